@@ -1,0 +1,234 @@
+#include "core/text/Unicode.h"
+
+#include <QChar>
+#include <QTextBoundaryFinder>
+
+namespace Unicode {
+
+qsizetype graphemeCount(const QString &text)
+{
+    if (text.isEmpty())
+        return 0;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0;
+    while (finder.toNextBoundary() != -1)
+        ++count;
+    return count;
+}
+
+QStringList graphemes(const QString &text)
+{
+    QStringList clusters;
+    if (text.isEmpty())
+        return clusters;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0;
+    qsizetype end;
+    while ((end = finder.toNextBoundary()) != -1) {
+        clusters.append(text.mid(start, end - start));
+        start = end;
+    }
+    return clusters;
+}
+
+QString prefixGraphemes(const QString &text, qsizetype maxGraphemes)
+{
+    if (maxGraphemes <= 0)
+        return {};
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype end = 0;
+    for (qsizetype i = 0; i < maxGraphemes; ++i) {
+        const qsizetype next = finder.toNextBoundary();
+        if (next == -1)
+            return text;
+        end = next;
+    }
+    return text.left(end);
+}
+
+bool isValidUtf16Offset(const QString &text, qsizetype offset)
+{
+    if (offset < 0 || offset > text.size())
+        return false;
+    if (offset == 0 || offset == text.size())
+        return true;
+    return !(text.at(offset - 1).isHighSurrogate() && text.at(offset).isLowSurrogate());
+}
+
+bool isGraphemeBoundary(const QString &text, qsizetype offset)
+{
+    if (offset < 0 || offset > text.size())
+        return false;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    finder.setPosition(offset);
+    return finder.isAtBoundary();
+}
+
+QString lowercased(const QString &text)
+{
+    // QString's case mapping is the locale-independent Unicode default mapping.
+    return text.toLower();
+}
+
+QString uppercased(const QString &text)
+{
+    return text.toUpper();
+}
+
+QString capitalizedFirst(const QString &text)
+{
+    if (text.isEmpty())
+        return text;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    const qsizetype end = finder.toNextBoundary();
+    return text.left(end).toUpper() + text.mid(end);
+}
+
+QString nfc(const QString &text)
+{
+    return text.normalized(QString::NormalizationForm_C);
+}
+
+bool equal(const QString &a, const QString &b)
+{
+    return a == b || nfc(a) == nfc(b);
+}
+
+bool equalIgnoringCase(const QString &a, const QString &b)
+{
+    return caselessKey(a) == caselessKey(b);
+}
+
+int compare(const QString &a, const QString &b)
+{
+    const QString x = nfc(a);
+    const QString y = nfc(b);
+    // Compare by code point: walk both as UTF-32.
+    const QList<uint> cx = x.toUcs4();
+    const QList<uint> cy = y.toUcs4();
+    const qsizetype n = std::min(cx.size(), cy.size());
+    for (qsizetype k = 0; k < n; ++k) {
+        if (cx[k] != cy[k])
+            return cx[k] < cy[k] ? -1 : 1;
+    }
+    if (cx.size() == cy.size())
+        return 0;
+    return cx.size() < cy.size() ? -1 : 1;
+}
+
+bool less(const QString &a, const QString &b)
+{
+    return compare(a, b) < 0;
+}
+
+QString equivalenceKey(const QString &text)
+{
+    return nfc(text);
+}
+
+QString caselessKey(const QString &text)
+{
+    return nfc(lowercased(text));
+}
+
+bool isWhitespace(char32_t c)
+{
+    return c == 0x09 || QChar::category(c) == QChar::Separator_Space;
+}
+
+bool isNewline(char32_t c)
+{
+    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+bool isWhitespaceOrNewline(char32_t c)
+{
+    if ((c >= 0x09 && c <= 0x0D) || c == 0x85)
+        return true;
+    const auto category = QChar::category(c);
+    return category == QChar::Separator_Space || category == QChar::Separator_Line
+        || category == QChar::Separator_Paragraph;
+}
+
+bool isLetter(char32_t c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Letter_Uppercase:
+    case QChar::Letter_Lowercase:
+    case QChar::Letter_Titlecase:
+    case QChar::Letter_Modifier:
+    case QChar::Letter_Other:
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isDecimalDigit(char32_t c)
+{
+    return QChar::category(c) == QChar::Number_DecimalDigit;
+}
+
+bool isPunctuation(char32_t c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Punctuation_Connector:
+    case QChar::Punctuation_Dash:
+    case QChar::Punctuation_Open:
+    case QChar::Punctuation_Close:
+    case QChar::Punctuation_InitialQuote:
+    case QChar::Punctuation_FinalQuote:
+    case QChar::Punctuation_Other:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isAlphanumeric(char32_t c)
+{
+    if (isLetter(c))
+        return true;
+    switch (QChar::category(c)) {
+    case QChar::Number_DecimalDigit:
+    case QChar::Number_Letter:
+    case QChar::Number_Other:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString trimmed(const QString &text, bool (*inClass)(char32_t))
+{
+    const QList<uint> units = text.toUcs4();
+    qsizetype begin = 0;
+    qsizetype end = units.size();
+    while (begin < end && inClass(units[begin]))
+        ++begin;
+    while (end > begin && inClass(units[end - 1]))
+        --end;
+    if (begin == 0 && end == units.size())
+        return text;
+    return QString::fromUcs4(reinterpret_cast<const char32_t *>(units.constData() + begin), end - begin);
+}
+
+QString trimmedWhitespace(const QString &text)
+{
+    return trimmed(text, &isWhitespace);
+}
+
+QString trimmedWhitespaceAndNewlines(const QString &text)
+{
+    return trimmed(text, &isWhitespaceOrNewline);
+}
+
+bool isBlank(const QString &text)
+{
+    return trimmedWhitespaceAndNewlines(text).isEmpty();
+}
+
+} // namespace Unicode

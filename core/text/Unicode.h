@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core/FexloCoreExport.h"
+
+#include <QString>
+#include <QStringList>
+
+// Every Unicode rule of the project, written once. Texts are QString (UTF-16), so
+// UTF-16 offsets are native; lengths that users see count grapheme clusters.
+namespace Unicode {
+
+// ---- user-perceived characters (extended grapheme clusters) ----
+FEXLOCORE_EXPORT qsizetype graphemeCount(const QString &text);
+FEXLOCORE_EXPORT QStringList graphemes(const QString &text);
+// The first `maxGraphemes` clusters of `text` (all of it when shorter).
+FEXLOCORE_EXPORT QString prefixGraphemes(const QString &text, qsizetype maxGraphemes);
+// Whether `offset` lies on a cluster boundary of `text` (0 and size() do).
+FEXLOCORE_EXPORT bool isGraphemeBoundary(const QString &text, qsizetype offset);
+// Whether `offset` is a valid UTF-16 cut: within 0...size() and not inside a surrogate pair.
+FEXLOCORE_EXPORT bool isValidUtf16Offset(const QString &text, qsizetype offset);
+
+// ---- case: the Unicode default mapping, never a locale's (no Turkish dotless-i rule) ----
+FEXLOCORE_EXPORT QString lowercased(const QString &text);
+FEXLOCORE_EXPORT QString uppercased(const QString &text);
+// Upper-cases the first grapheme cluster and keeps the rest as it is.
+FEXLOCORE_EXPORT QString capitalizedFirst(const QString &text);
+
+// ---- canonical equivalence and order ----
+FEXLOCORE_EXPORT QString nfc(const QString &text);
+// Equal under Unicode canonical equivalence (composed and decomposed forms match).
+FEXLOCORE_EXPORT bool equal(const QString &a, const QString &b);
+// Equal ignoring case (Unicode default lower-casing) under canonical equivalence.
+FEXLOCORE_EXPORT bool equalIgnoringCase(const QString &a, const QString &b);
+// Orders by Unicode code points of the NFC forms (not UTF-16 units): <0, 0, >0.
+FEXLOCORE_EXPORT int compare(const QString &a, const QString &b);
+FEXLOCORE_EXPORT bool less(const QString &a, const QString &b);
+// A key under which canonically equivalent texts hash alike (NFC).
+FEXLOCORE_EXPORT QString equivalenceKey(const QString &text);
+// Case-insensitive key (NFC of the lower-cased text).
+FEXLOCORE_EXPORT QString caselessKey(const QString &text);
+
+// ---- character classes (by code point) ----
+// Spaces and tabs: general category Zs and U+0009.
+FEXLOCORE_EXPORT bool isWhitespace(char32_t c);
+// Line breaks: U+000A...U+000D, U+0085, U+2028, U+2029.
+FEXLOCORE_EXPORT bool isNewline(char32_t c);
+// Spaces, tabs and line breaks: Z* categories, U+0009...U+000D, U+0085.
+FEXLOCORE_EXPORT bool isWhitespaceOrNewline(char32_t c);
+// Letters: general categories L* and M*.
+FEXLOCORE_EXPORT bool isLetter(char32_t c);
+// Decimal digits: general category Nd.
+FEXLOCORE_EXPORT bool isDecimalDigit(char32_t c);
+// Punctuation: general categories P*.
+FEXLOCORE_EXPORT bool isPunctuation(char32_t c);
+// Letters, marks and numbers (L*, M*, N*).
+FEXLOCORE_EXPORT bool isAlphanumeric(char32_t c);
+
+// ---- trimming ----
+FEXLOCORE_EXPORT QString trimmedWhitespace(const QString &text);
+FEXLOCORE_EXPORT QString trimmedWhitespaceAndNewlines(const QString &text);
+// Trims the code points for which `inClass` is true from both ends.
+FEXLOCORE_EXPORT QString trimmed(const QString &text, bool (*inClass)(char32_t));
+// True when nothing is left after trimming spaces, tabs and line breaks.
+FEXLOCORE_EXPORT bool isBlank(const QString &text);
+
+} // namespace Unicode

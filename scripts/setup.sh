@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, running and testing Fexlo needs.
+# Idempotent: when everything is already there it only asks dpkg and returns.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain
+  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev git ccache libbenchmark-dev
+  # Qt 6 and friends
+  qt6-base-dev qt6-declarative-dev qt6-charts-dev qt6-multimedia-dev qt6-tools-dev
+  qt6-shadertools-dev libqt6svg6 qt6-image-formats-plugins
+  qml6-module-qtqml qml6-module-qtqml-workerscript qml6-module-qtqml-models
+  qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
+  qml6-module-qtquick-shapes qml6-module-qtquick-templates qml6-module-qtquick-window
+  qml6-module-qtcharts qml6-module-qtmultimedia qml6-module-qttest
+  libqt6sql6-sqlite libgl-dev
+  qcoro-qt6-dev qtkeychain-qt6-dev libsecret-1-0 libicu-dev
+  # X11
+  libxcb1-dev libxcb-xtest0-dev libxcb-xfixes0-dev libxcb-xkb-dev libxcb-res0-dev
+  libxcb-keysyms1-dev libx11-dev libxtst-dev
+  # test harness
+  xvfb openbox xdotool xclip x11-utils x11-xkb-utils zenity dbus dbus-x11 gnome-keyring
+  python3 python3-dbusmock imagemagick tzdata
+  # fonts: icons, the fourteen languages, emoji
+  fonts-material-design-icons-iconfont fonts-noto-core fonts-noto-color-emoji
+  fonts-wqy-microhei fonts-lohit-deva fonts-dejavu-core
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+echo "setup: installing ${#missing[@]} packages: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+echo "setup: done"

@@ -1,0 +1,65 @@
+#include "core/text/Unicode.h"
+#include "tests/support/TestRegistry.h"
+
+class UnicodeTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void graphemes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("count");
+        QTest::newRow("ascii") << QStringLiteral("abc") << 3;
+        QTest::newRow("decomposed s-cedilla") << QStringLiteral("s\u0327") << 1;
+        QTest::newRow("family emoji") << QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467") << 1;
+        QTest::newRow("flag") << QStringLiteral("\U0001F1F9\U0001F1F7") << 1;
+        QTest::newRow("crlf") << QStringLiteral("\r\n") << 1;
+        QTest::newRow("empty") << QString() << 0;
+    }
+    void graphemes()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, count);
+        QCOMPARE(Unicode::graphemeCount(text), count);
+        QCOMPARE(Unicode::graphemes(text).size(), count);
+        QCOMPARE(Unicode::prefixGraphemes(text + text, count), text);
+    }
+
+    void caseMappingIsNotTurkishLocale()
+    {
+        QCOMPARE(Unicode::lowercased(QStringLiteral("I")), QStringLiteral("i"));
+        QCOMPARE(Unicode::uppercased(QStringLiteral("i")), QStringLiteral("I"));
+        QCOMPARE(Unicode::lowercased(QStringLiteral("\u0130")), QStringLiteral("i\u0307"));
+        QCOMPARE(Unicode::uppercased(QStringLiteral("\u0131")), QStringLiteral("I"));
+    }
+
+    void canonicalEquivalenceAndOrder()
+    {
+        QVERIFY(Unicode::equal(QStringLiteral("\u015F"), QStringLiteral("s\u0327")));
+        QVERIFY(Unicode::equalIgnoringCase(QStringLiteral("\u015Eu"), QStringLiteral("s\u0327U")));
+        // U+FB01 sorts after U+1F600 by UTF-16 units but before it by code points.
+        QVERIFY(Unicode::less(QStringLiteral("\uFB01"), QStringLiteral("\U0001F600")));
+        QCOMPARE(Unicode::compare(QStringLiteral("ab"), QStringLiteral("a")), 1);
+    }
+
+    void characterClassesAndTrimming()
+    {
+        QVERIFY(Unicode::isWhitespace(U'\t'));
+        QVERIFY(Unicode::isWhitespace(U'\u00A0'));
+        QVERIFY(!Unicode::isWhitespace(U'\n'));
+        QVERIFY(Unicode::isNewline(U'\u2028'));
+        QVERIFY(Unicode::isLetter(U'\u0327'));
+        QVERIFY(Unicode::isPunctuation(U'\u2019'));
+        QVERIFY(!Unicode::isPunctuation(U'+'));
+        QCOMPARE(Unicode::trimmedWhitespace(QStringLiteral(" \tx y\t\n")), QStringLiteral("x y\t\n"));
+        QCOMPARE(Unicode::trimmedWhitespaceAndNewlines(QStringLiteral("\u2028 x \r\n")), QStringLiteral("x"));
+        QVERIFY(Unicode::isBlank(QStringLiteral(" \n\u3000")));
+        QVERIFY(Unicode::isValidUtf16Offset(QStringLiteral("a\U0001F600"), 1));
+        QVERIFY(!Unicode::isValidUtf16Offset(QStringLiteral("a\U0001F600"), 2));
+        QVERIFY(!Unicode::isValidUtf16Offset(QStringLiteral("a"), 2));
+    }
+};
+
+FEXLO_TEST(UnicodeTest)
+#include "UnicodeTest.moc"

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Runs one command on a private X server (Xvfb) with openbox as the window manager, and
+# a private D-Bus session bus, so that tests never touch the user's desktop.
+set -u
+workdir=$(mktemp -d)
+cleanup() {
+  [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null
+  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$workdir"
+}
+trap cleanup EXIT
+
+exec 3>"$workdir/display"
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x800x24 >"$workdir/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 1 100); do
+  [ -s "$workdir/display" ] && break
+  sleep 0.05
+done
+if [ ! -s "$workdir/display" ]; then
+  echo "with-x11: Xvfb did not start" >&2
+  cat "$workdir/xvfb.log" >&2
+  exit 1
+fi
+export DISPLAY=":$(head -n1 "$workdir/display")"
+export XDG_RUNTIME_DIR="$workdir/runtime"
+mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+export QT_QPA_PLATFORM=xcb
+unset WAYLAND_DISPLAY
+
+openbox --sm-disable >"$workdir/openbox.log" 2>&1 &
+wm_pid=$!
+# openbox is ready once it has set _NET_SUPPORTING_WM_CHECK on the root window.
+for _ in $(seq 1 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.05
+done
+
+dbus-run-session -- "$@"
