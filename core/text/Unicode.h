@@ -2,6 +2,7 @@
 
 #include "core/FexloCoreExport.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -10,6 +11,11 @@
 // Every Unicode rule of the project, written once. Texts are QString (UTF-16), so
 // UTF-16 offsets are native; lengths that users see count grapheme clusters.
 namespace Unicode {
+
+// ---- decoding ----
+// UTF-8 to text; each maximal invalid subpart becomes one U+FFFD (the Unicode
+// recommended practice: a truncated sequence is one replacement, not one per byte).
+FEXLOCORE_EXPORT QString fromUtf8(QByteArrayView bytes);
 
 // ---- user-perceived characters (extended grapheme clusters) ----
 FEXLOCORE_EXPORT qsizetype graphemeCount(const QString &text);
