@@ -71,7 +71,7 @@ LoopbackHttpServer::Answer LoopbackHttpServer::Answer::status(int code, const QB
     answer.m_status = code;
     answer.m_body = body;
     if (!contentType.isEmpty())
-        answer.m_headers.append({"Content-Type", contentType});
+        answer.m_headers.append(std::make_pair(QByteArray("Content-Type"), contentType));
     return answer;
 }
 
@@ -80,8 +80,8 @@ LoopbackHttpServer::Answer LoopbackHttpServer::Answer::events(int code)
     Answer answer;
     answer.m_status = code;
     answer.m_chunked = true;
-    answer.m_headers.append({"Content-Type", "text/event-stream"});
-    answer.m_headers.append({"Cache-Control", "no-cache"});
+    answer.m_headers.append(std::make_pair(QByteArray("Content-Type"), QByteArray("text/event-stream")));
+    answer.m_headers.append(std::make_pair(QByteArray("Cache-Control"), QByteArray("no-cache")));
     return answer;
 }
 
