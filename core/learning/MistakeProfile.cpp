@@ -1,5 +1,6 @@
 #include "core/learning/MistakeProfile.h"
 
+#include "core/learning/DayMath.h"
 #include "core/text/Unicode.h"
 
 #include <QHash>
@@ -36,16 +37,18 @@ MistakeProfile::MistakeProfile(const QList<MistakeSample> &samples, const QDateT
         return groups[*found].category;
     };
 
+    // Days previousStart ... today: the previous window, then the window.
+    const DayMath::DayRange days(previousStart, 2 * windowDays, calendar);
     for (const MistakeSample &sample : samples) {
-        const QDate day = calendar.dayOf(sample.date);
-        if (start <= day && day <= today) {
+        const std::optional<qint64> day = days.indexOf(sample.date);
+        if (!day)
+            continue;
+        if (*day >= windowDays) {
             Category &category = group(sample.category);
             category.count += sample.count;
-            const qint64 index = start.daysTo(day);
-            if (index >= 0 && index < windowDays)
-                category.daily[index] += sample.count;
+            category.daily[*day - windowDays] += sample.count;
             category.examples.append(sample);
-        } else if (previousStart <= day && day < start) {
+        } else {
             group(sample.category).previousCount += sample.count;
         }
     }

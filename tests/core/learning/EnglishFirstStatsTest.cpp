@@ -114,6 +114,7 @@ private Q_SLOTS:
             QTest::addRow("gap breaks the run, %s", at.constData()) << zone << today << QList<int>{0, 1, 3, 4} << 2;
             QTest::addRow("same day counts once, %s", at.constData()) << zone << today << QList<int>{0, 0, 0, 1, 1} << 2;
             QTest::addRow("none, %s", at.constData()) << zone << today << QList<int>{} << 0;
+            QTest::addRow("tomorrow does not count, %s", at.constData()) << zone << today << QList<int>{-1, 0, 1} << 2;
         }
     }
     void streak()
