@@ -3,6 +3,8 @@
 #include <QChar>
 #include <QTextBoundaryFinder>
 
+#include <unicode/uchar.h>
+
 namespace Unicode {
 
 QString fromUtf8(QByteArrayView bytes)
@@ -284,6 +286,11 @@ bool isAlphanumeric(char32_t c)
     default:
         return false;
     }
+}
+
+bool isAlphabetic(char32_t c)
+{
+    return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC);
 }
 
 QString trimmed(const QString &text, bool (*inClass)(char32_t))

@@ -66,6 +66,9 @@ FEXLOCORE_EXPORT bool isDecimalDigit(char32_t c);
 FEXLOCORE_EXPORT bool isPunctuation(char32_t c);
 // Letters, marks and numbers (L*, M*, N*).
 FEXLOCORE_EXPORT bool isAlphanumeric(char32_t c);
+// The Unicode Alphabetic property (letters, letter numbers and the marks that belong to
+// letters, such as Devanagari vowel signs).
+FEXLOCORE_EXPORT bool isAlphabetic(char32_t c);
 
 // ---- trimming ----
 FEXLOCORE_EXPORT QString trimmedWhitespace(const QString &text);
