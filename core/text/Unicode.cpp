@@ -94,6 +94,31 @@ bool equal(const QString &a, const QString &b)
     return a == b || nfc(a) == nfc(b);
 }
 
+bool equal(const QStringList &a, const QStringList &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype k = 0; k < a.size(); ++k) {
+        if (!equal(a[k], b[k]))
+            return false;
+    }
+    return true;
+}
+
+bool equal(const std::optional<QString> &a, const std::optional<QString> &b)
+{
+    if (a.has_value() != b.has_value())
+        return false;
+    return !a || equal(*a, *b);
+}
+
+bool equal(const std::optional<QStringList> &a, const std::optional<QStringList> &b)
+{
+    if (a.has_value() != b.has_value())
+        return false;
+    return !a || equal(*a, *b);
+}
+
 bool equalIgnoringCase(const QString &a, const QString &b)
 {
     return caselessKey(a) == caselessKey(b);

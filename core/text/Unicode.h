@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // Every Unicode rule of the project, written once. Texts are QString (UTF-16), so
 // UTF-16 offsets are native; lengths that users see count grapheme clusters.
 namespace Unicode {
@@ -29,6 +31,10 @@ FEXLOCORE_EXPORT QString capitalizedFirst(const QString &text);
 FEXLOCORE_EXPORT QString nfc(const QString &text);
 // Equal under Unicode canonical equivalence (composed and decomposed forms match).
 FEXLOCORE_EXPORT bool equal(const QString &a, const QString &b);
+// The same element by element, and for optionals (absent equals absent only).
+FEXLOCORE_EXPORT bool equal(const QStringList &a, const QStringList &b);
+FEXLOCORE_EXPORT bool equal(const std::optional<QString> &a, const std::optional<QString> &b);
+FEXLOCORE_EXPORT bool equal(const std::optional<QStringList> &a, const std::optional<QStringList> &b);
 // Equal ignoring case (Unicode default lower-casing) under canonical equivalence.
 FEXLOCORE_EXPORT bool equalIgnoringCase(const QString &a, const QString &b);
 // Orders by Unicode code points of the NFC forms (not UTF-16 units): <0, 0, >0.
