@@ -3,6 +3,8 @@
 #include <QChar>
 #include <QTextBoundaryFinder>
 
+#include <unicode/uchar.h>
+
 namespace Unicode {
 
 qsizetype graphemeCount(const QString &text)
@@ -254,6 +256,16 @@ QString trimmedWhitespaceAndNewlines(const QString &text)
 bool isBlank(const QString &text)
 {
     return trimmedWhitespaceAndNewlines(text).isEmpty();
+}
+
+bool isEmoji(char32_t c)
+{
+    return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_EMOJI);
+}
+
+bool isEmojiPresentation(char32_t c)
+{
+    return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_EMOJI_PRESENTATION);
 }
 
 } // namespace Unicode
