@@ -322,4 +322,14 @@ bool isBlank(const QString &text)
     return trimmedWhitespaceAndNewlines(text).isEmpty();
 }
 
+bool isEmoji(char32_t c)
+{
+    return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_EMOJI);
+}
+
+bool isEmojiPresentation(char32_t c)
+{
+    return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_EMOJI_PRESENTATION);
+}
+
 } // namespace Unicode

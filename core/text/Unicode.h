@@ -78,4 +78,10 @@ FEXLOCORE_EXPORT QString trimmed(const QString &text, bool (*inClass)(char32_t))
 // True when nothing is left after trimming spaces, tabs and line breaks.
 FEXLOCORE_EXPORT bool isBlank(const QString &text);
 
+// ---- emoji (Unicode emoji properties, by code point) ----
+// The Emoji property (which digits, "#" and "*" also have).
+FEXLOCORE_EXPORT bool isEmoji(char32_t c);
+// The Emoji_Presentation property: shown as emoji by default.
+FEXLOCORE_EXPORT bool isEmojiPresentation(char32_t c);
+
 } // namespace Unicode
