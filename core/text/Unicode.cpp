@@ -3,6 +3,8 @@
 #include <QChar>
 #include <QTextBoundaryFinder>
 
+#include <unicode/uchar.h>
+
 namespace Unicode {
 
 QString fromUtf8(QByteArrayView bytes)
@@ -286,6 +288,11 @@ bool isAlphanumeric(char32_t c)
     }
 }
 
+bool isAlphabetic(char32_t c)
+{
+    return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC);
+}
+
 QString trimmed(const QString &text, bool (*inClass)(char32_t))
 {
     const QList<uint> units = text.toUcs4();
@@ -313,6 +320,16 @@ QString trimmedWhitespaceAndNewlines(const QString &text)
 bool isBlank(const QString &text)
 {
     return trimmedWhitespaceAndNewlines(text).isEmpty();
+}
+
+bool isEmoji(char32_t c)
+{
+    return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_EMOJI);
+}
+
+bool isEmojiPresentation(char32_t c)
+{
+    return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_EMOJI_PRESENTATION);
 }
 
 } // namespace Unicode
