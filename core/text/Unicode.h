@@ -2,12 +2,20 @@
 
 #include "core/FexloCoreExport.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 // Every Unicode rule of the project, written once. Texts are QString (UTF-16), so
 // UTF-16 offsets are native; lengths that users see count grapheme clusters.
 namespace Unicode {
+
+// ---- decoding ----
+// UTF-8 to text; each maximal invalid subpart becomes one U+FFFD (the Unicode
+// recommended practice: a truncated sequence is one replacement, not one per byte).
+FEXLOCORE_EXPORT QString fromUtf8(QByteArrayView bytes);
 
 // ---- user-perceived characters (extended grapheme clusters) ----
 FEXLOCORE_EXPORT qsizetype graphemeCount(const QString &text);
@@ -29,6 +37,10 @@ FEXLOCORE_EXPORT QString capitalizedFirst(const QString &text);
 FEXLOCORE_EXPORT QString nfc(const QString &text);
 // Equal under Unicode canonical equivalence (composed and decomposed forms match).
 FEXLOCORE_EXPORT bool equal(const QString &a, const QString &b);
+// The same element by element, and for optionals (absent equals absent only).
+FEXLOCORE_EXPORT bool equal(const QStringList &a, const QStringList &b);
+FEXLOCORE_EXPORT bool equal(const std::optional<QString> &a, const std::optional<QString> &b);
+FEXLOCORE_EXPORT bool equal(const std::optional<QStringList> &a, const std::optional<QStringList> &b);
 // Equal ignoring case (Unicode default lower-casing) under canonical equivalence.
 FEXLOCORE_EXPORT bool equalIgnoringCase(const QString &a, const QString &b);
 // Orders by Unicode code points of the NFC forms (not UTF-16 units): <0, 0, >0.
@@ -54,6 +66,9 @@ FEXLOCORE_EXPORT bool isDecimalDigit(char32_t c);
 FEXLOCORE_EXPORT bool isPunctuation(char32_t c);
 // Letters, marks and numbers (L*, M*, N*).
 FEXLOCORE_EXPORT bool isAlphanumeric(char32_t c);
+// The Unicode Alphabetic property (letters, letter numbers and the marks that belong to
+// letters, such as Devanagari vowel signs).
+FEXLOCORE_EXPORT bool isAlphabetic(char32_t c);
 
 // ---- trimming ----
 FEXLOCORE_EXPORT QString trimmedWhitespace(const QString &text);
@@ -62,5 +77,11 @@ FEXLOCORE_EXPORT QString trimmedWhitespaceAndNewlines(const QString &text);
 FEXLOCORE_EXPORT QString trimmed(const QString &text, bool (*inClass)(char32_t));
 // True when nothing is left after trimming spaces, tabs and line breaks.
 FEXLOCORE_EXPORT bool isBlank(const QString &text);
+
+// ---- emoji (Unicode emoji properties, by code point) ----
+// The Emoji property (which digits, "#" and "*" also have).
+FEXLOCORE_EXPORT bool isEmoji(char32_t c);
+// The Emoji_Presentation property: shown as emoji by default.
+FEXLOCORE_EXPORT bool isEmojiPresentation(char32_t c);
 
 } // namespace Unicode

@@ -1,0 +1,70 @@
+#include "core/text/WordDiff.h"
+
+#include "core/text/Unicode.h"
+
+#include <vector>
+
+namespace WordDiff {
+
+QStringList words(const QString &text)
+{
+    return text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+QString comparable(const QString &word)
+{
+    return Unicode::nfc(Unicode::trimmed(Unicode::lowercased(word), &Unicode::isPunctuation));
+}
+
+QList<Token> diff(const QString &text, const QString &corrected)
+{
+    const QStringList a = words(text);
+    const QStringList b = words(corrected);
+    const qsizetype n = a.size();
+    const qsizetype m = b.size();
+    QStringList na;
+    QStringList nb;
+    na.reserve(n);
+    nb.reserve(m);
+    for (const QString &word : a)
+        na.append(comparable(word));
+    for (const QString &word : b)
+        nb.append(comparable(word));
+
+    // lcs(i, j): length of the longest common subsequence of a[i...] and b[j...].
+    const size_t width = static_cast<size_t>(m) + 1;
+    std::vector<qint32> table((static_cast<size_t>(n) + 1) * width, 0);
+    const auto lcs = [&](qsizetype i, qsizetype j) -> qint32 & {
+        return table[static_cast<size_t>(i) * width + static_cast<size_t>(j)];
+    };
+    for (qsizetype i = n - 1; i >= 0; --i) {
+        for (qsizetype j = m - 1; j >= 0; --j)
+            lcs(i, j) = na[i] == nb[j] ? lcs(i + 1, j + 1) + 1 : std::max(lcs(i + 1, j), lcs(i, j + 1));
+    }
+
+    QList<Token> tokens;
+    tokens.reserve(n + m);
+    const auto append = [&](Kind kind, const QString &word) { tokens.append(Token{tokens.size(), kind, word}); };
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < n && j < m) {
+        if (na[i] == nb[j]) {
+            append(Kind::same, b[j]);
+            ++i;
+            ++j;
+        } else if (lcs(i + 1, j) < lcs(i, j + 1)) {
+            append(Kind::added, b[j]);
+            ++j;
+        } else {
+            append(Kind::removed, a[i]);
+            ++i;
+        }
+    }
+    for (; i < n; ++i)
+        append(Kind::removed, a[i]);
+    for (; j < m; ++j)
+        append(Kind::added, b[j]);
+    return tokens;
+}
+
+} // namespace WordDiff

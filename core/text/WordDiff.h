@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/FexloCoreExport.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// A word-by-word comparison of the user's text with the corrected text.
+namespace WordDiff {
+
+enum class Kind { same, removed, added };
+
+struct FEXLOCORE_EXPORT Token
+{
+    qint64 id = 0; // position in the returned list
+    Kind kind = Kind::same;
+    QString text; // as written in the corrected text (same, added) or the user's text (removed)
+
+    bool operator==(const Token &other) const = default;
+};
+
+// The words of a text: cut at U+0020 only, empty pieces dropped. Punctuation, tabs and
+// line breaks stay inside their word.
+FEXLOCORE_EXPORT QStringList words(const QString &text);
+// A word's form for comparison: lower-cased, punctuation stripped from both ends, composed.
+FEXLOCORE_EXPORT QString comparable(const QString &word);
+
+// The longest-common-subsequence walk from `text` to `corrected`; on a tie the removal
+// comes before the addition.
+FEXLOCORE_EXPORT QList<Token> diff(const QString &text, const QString &corrected);
+
+} // namespace WordDiff

@@ -1,0 +1,114 @@
+#include "core/text/RetryScore.h"
+#include "core/text/WordDiff.h"
+#include "tests/support/TestRegistry.h"
+
+using WordDiff::Kind;
+
+namespace {
+
+// Tokens written compactly: "=word" same, "-word" removed, "+word" added.
+QStringList render(const QList<WordDiff::Token> &tokens)
+{
+    QStringList out;
+    for (qsizetype k = 0; k < tokens.size(); ++k) {
+        const WordDiff::Token &token = tokens[k];
+        if (token.id != k)
+            return {QStringLiteral("bad id at %1").arg(k)};
+        const char sign = token.kind == Kind::same ? '=' : token.kind == Kind::removed ? '-' : '+';
+        out.append(QLatin1Char(sign) + token.text);
+    }
+    return out;
+}
+
+} // namespace
+
+class WordDiffTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void diff_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("corrected");
+        QTest::addColumn<QStringList>("tokens");
+        QTest::newRow("replaced word") << "I go to school yesterday." << "I went to school yesterday."
+                                       << QStringList{"=I", "-go", "+went", "=to", "=school", "=yesterday."};
+        QTest::newRow("tie removes first") << "a b" << "b a" << QStringList{"-a", "=b", "+a"};
+        QTest::newRow("case and punctuation ignored, corrected spelling kept")
+            << "Hello, world" << "hello world!" << QStringList{"=hello", "=world!"};
+        QTest::newRow("empty user text") << "" << "I went." << QStringList{"+I", "+went."};
+        QTest::newRow("empty corrected text") << "I go" << "" << QStringList{"-I", "-go"};
+        QTest::newRow("both empty") << "" << "" << QStringList{};
+        QTest::newRow("runs of spaces") << "  I   go  " << "I  went" << QStringList{"=I", "-go", "+went"};
+        QTest::newRow("line break stays inside a word") << "I go\nhome" << "I go home"
+                                                        << QStringList{"=I", "-go\nhome", "+go", "+home"};
+        QTest::newRow("punctuation-only words match") << "wait ... what" << "wait -- what"
+                                                      << QStringList{"=wait", "=--", "=what"};
+        QTest::newRow("symbols are not punctuation") << "$5" << "5" << QStringList{"-$5", "+5"};
+        QTest::newRow("decomposed equals composed") << u"gu\u0308zel day"_qs << u"G\u00FCzel day"_qs
+                                                    << QStringList{u"=G\u00FCzel"_qs, "=day"};
+        QTest::newRow("dotted capital I is not dotless")
+            << u"\u0130yi"_qs << u"\u0131yi"_qs << QStringList{u"-\u0130yi"_qs, u"+\u0131yi"_qs};
+        QTest::newRow("emoji words") << u"I love it \U0001F600"_qs << u"I love it! \U0001F600"_qs
+                                     << QStringList{"=I", "=love", "=it!", u"=\U0001F600"_qs};
+    }
+    void diff()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, corrected);
+        QFETCH(QStringList, tokens);
+        QCOMPARE(render(WordDiff::diff(text, corrected)), tokens);
+    }
+
+    void score_data()
+    {
+        QTest::addColumn<QString>("original");
+        QTest::addColumn<QString>("attempt");
+        QTest::addColumn<QString>("corrected");
+        QTest::addColumn<int>("total");
+        QTest::addColumn<int>("right");
+        QTest::addColumn<QStringList>("missed");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("all reproduced") << "She go to market" << "she goes to the market." << "She goes to the market."
+                                        << 2 << 2 << QStringList{} << "All 2 right";
+        QTest::newRow("part of a run lacking") << "I like it" << "I really like it very" << "I really like it very much"
+                                               << 2 << 1 << QStringList{"much"} << "1 of 2 right, missed: much";
+        QTest::newRow("replacement and insertion are one run")
+            << "I go school" << "I went school" << "I went to school" << 1 << 0 << QStringList{"to"}
+            << "0 of 1 right, missed: to";
+        QTest::newRow("nothing to correct") << "All good here" << "whatever" << "All good here" << 0 << 0
+                                            << QStringList{} << "Right";
+        QTest::newRow("one correction reproduced") << "I go home" << "I went home" << "I went home" << 1 << 1
+                                                   << QStringList{} << "Right";
+        QTest::newRow("several missed, punctuation as written")
+            << "He go school every days" << "He go to school every days" << "He goes to school every day."
+            << 2 << 0 << QStringList{"goes", "day."} << "0 of 2 right, missed: goes, day.";
+        QTest::newRow("lacking words outside runs do not count")
+            << "I went to school" << "went" << "I went to school today" << 1 << 0 << QStringList{"today"}
+            << "0 of 1 right, missed: today";
+        QTest::newRow("empty attempt") << "I go" << "" << "I went" << 1 << 0 << QStringList{"went"}
+                                       << "0 of 1 right, missed: went";
+        QTest::newRow("percent signs are kept as written") << "save" << "" << "save %1 now" << 1 << 0
+                                                           << QStringList{"%1 now"} << "0 of 1 right, missed: %1 now";
+    }
+    void score()
+    {
+        QFETCH(QString, original);
+        QFETCH(QString, attempt);
+        QFETCH(QString, corrected);
+        QFETCH(int, total);
+        QFETCH(int, right);
+        QFETCH(QStringList, missed);
+        QFETCH(QString, line);
+        const RetryScore result = RetryScore::score(original, attempt, corrected);
+        QCOMPARE(result.total, total);
+        QCOMPARE(result.right, right);
+        QCOMPARE(result.missed, missed);
+        QCOMPARE(result.line(), line);
+        QCOMPARE(result.isPerfect(), total == right);
+    }
+};
+
+FEXLO_TEST(WordDiffTest)
+#include "WordDiffTest.moc"
