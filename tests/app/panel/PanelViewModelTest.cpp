@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 
 Q_DECLARE_METATYPE(PanelPhase)
+Q_DECLARE_METATYPE(PanelRunState)
 Q_DECLARE_METATYPE(DeferredFinish)
 Q_DECLARE_METATYPE(std::optional<SourceContext>)
 
@@ -210,8 +211,6 @@ private Q_SLOTS:
         QVERIFY(model.fieldFocused());
     }
 };
-
-Q_DECLARE_METATYPE(PanelRunState)
 
 FEXLO_TEST(PanelViewModelTest)
 #include "PanelViewModelTest.moc"
