@@ -5,6 +5,10 @@ function(fexlo_target_defaults target)
   if(FEXLO_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
+  # With Ninja, automoc re-runs only when a source it saw last time changes, so a file
+  # added to a globbed folder would never get its .moc. Adding a file re-runs CMake (the
+  # globs are CONFIGURE_DEPENDS): drop the stamp then, and automoc looks again.
+  file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
 endfunction()
 
 if(FEXLO_SANITIZE)

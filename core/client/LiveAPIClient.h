@@ -1,0 +1,156 @@
+#pragma once
+
+#include "core/FexloCoreExport.h"
+#include "core/client/RetryPolicy.h"
+#include "core/models/APIError.h"
+#include "core/models/DrillRecords.h"
+#include "core/models/FeedbackRequest.h"
+#include "core/models/Json.h"
+#include "core/models/RemoteMistake.h"
+#include "core/models/RemoteProfile.h"
+#include "core/models/RemoteUser.h"
+#include "core/models/TranslateRequest.h"
+#include "core/models/TranslateResult.h"
+#include "core/system/Cancellation.h"
+#include "core/system/Clock.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QNetworkRequest>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+#include <exception>
+#include <functional>
+#include <optional>
+
+class QNetworkAccessManager;
+
+// The client of the maker's HTTP service. Its fields never change after construction and
+// it keeps no state between operations, so any number of operations may run at once.
+// Everything runs on the main thread, where the session lives.
+class FEXLOCORE_EXPORT LiveAPIClient final
+{
+public:
+    // The bearer token to send for a user id, or nothing.
+    using TokenHook = std::function<std::optional<QString>(const QString &userID)>;
+    // Told that the service refused the token sent for a user id.
+    using InvalidTokenHook = std::function<void(const QString &userID)>;
+
+    // A request as built, before it is sent: address, headers, timeout, method, body.
+    struct Request
+    {
+        QNetworkRequest request;
+        QByteArray method;
+        QByteArray body;
+    };
+
+    // Reads the reply bytes as the wanted type; throws DecodingError.
+    template<typename T>
+    using Decoder = std::function<T(const QByteArray &)>;
+
+    // `session` is normally warmSession(); `clock` times the pause before a retry.
+    LiveAPIClient(QUrl baseURL, QString userID, QNetworkAccessManager *session, Clock &clock = Clock::system());
+
+    QUrl baseURL() const { return m_baseURL; }
+    QString userID() const { return m_userID; }
+    QNetworkAccessManager *session() const { return m_session; }
+
+    // The one session every client shares: made on first use (on the main thread), no
+    // cache, at most four requests per host at once. Connections stay warm between clients.
+    static QNetworkAccessManager *warmSession();
+
+    // Process-wide hooks, set by the application at start-up. Safe to read and call from
+    // any thread. The defaults give no token and ignore refusals.
+    static TokenHook token();
+    static void setToken(TokenHook hook);
+    static InvalidTokenHook onInvalidToken();
+    static void setOnInvalidToken(InvalidTokenHook hook);
+
+    // ---- service operations ----
+    QCoro::Task<bool> health(CancellationToken cancel = {});
+    QCoro::Task<QList<DrillItem>> drill(CancellationToken cancel = {});
+    QCoro::Task<DrillAnswerResult> answer(qint64 drillID, QString answer, CancellationToken cancel = {});
+    QCoro::Task<QList<RemoteMistake>> mistakes(CancellationToken cancel = {});
+    QCoro::Task<RemoteUser> me(CancellationToken cancel = {});
+    // Passes loading failures on as NetworkError, unmapped.
+    QCoro::Task<void> deleteMe(CancellationToken cancel = {});
+    QCoro::Task<RemoteProfile> profile(CancellationToken cancel = {});
+    QCoro::Task<TranslateResult> translate(TranslateRequest request, CancellationToken cancel = {});
+    QCoro::Task<void> feedback(FeedbackRequest request, CancellationToken cancel = {});
+
+    // ---- the common request path, shared by every operation of the live service ----
+
+    // Builds a request for `path` (components separated by "/", appended to the base
+    // address) with the query item "native_lang", the identity header and, when given,
+    // a JSON body. The bearer token goes only to https addresses and loopback hosts;
+    // elsewhere the request carries "x-user-id".
+    Request buildRequest(const QString &path, const QByteArray &method, std::chrono::milliseconds timeout,
+                         std::optional<QByteArray> jsonBody = std::nullopt) const;
+
+    // Fetches the request (once more after RetryPolicy::delay on a passing failure when
+    // `retry`) and decodes the reply; a reply that does not decode is APIError::decoding.
+    template<typename T>
+    QCoro::Task<T> send(Request request, bool retry, Decoder<T> decode, CancellationToken cancel = {})
+    {
+        QString label = request.request.url().path();
+        if (request.request.url().isEmpty())
+            label = QStringLiteral("?");
+        QByteArray bytes;
+        if (retry) {
+            bytes = co_await RetryPolicy::once<QByteArray>(
+                label, RetryPolicy::delay, [this, request, cancel] { return fetch(request, cancel); }, *m_clock,
+                cancel);
+        } else {
+            bytes = co_await fetch(request, cancel);
+        }
+        co_return decodeReply(bytes, decode);
+    }
+
+    // Loads the request whole and returns the body of a 2xx reply; otherwise throws
+    // httpError() (with this client's user id) or transportError().
+    QCoro::Task<QByteArray> fetch(Request request, CancellationToken cancel = {});
+
+    // An APIError::http from a status and an error body ({"error": code, "message": text}).
+    // A 401 "invalid_token" tells onInvalidToken when a user id is given.
+    static APIError httpError(int status, const QByteArray &body, const std::optional<QString> &userID);
+    // An APIError or OperationCancelled unchanged; any other failure becomes
+    // APIError::unreachable with its description.
+    static std::exception_ptr transportError(const std::exception_ptr &error);
+
+    // One whole reply: its HTTP status (0 when the reply is not HTTP) and its body.
+    struct Loaded
+    {
+        int status = 0;
+        QByteArray body;
+    };
+    // Loads a request once through `session`, holding one of the host's slots meanwhile.
+    // Throws NetworkError for a loading failure, OperationCancelled when `cancel` fires
+    // (the transfer is aborted at once).
+    static QCoro::Task<Loaded> load(QNetworkAccessManager *session, Request request, CancellationToken cancel);
+
+    // Decodes a JSON object reply with `T::fromJson`.
+    template<typename T>
+    static T decodeObject(const QByteArray &bytes)
+    {
+        return T::fromJson(Json::parseObject(bytes));
+    }
+
+private:
+    template<typename T>
+    static T decodeReply(const QByteArray &bytes, const Decoder<T> &decode)
+    {
+        try {
+            return decode(bytes);
+        } catch (const DecodingError &error) {
+            throw APIError::decoding(error.message());
+        }
+    }
+    QCoro::Task<void> sendOnce(Request request, bool mapTransport, CancellationToken cancel);
+
+    QUrl m_baseURL;
+    QString m_userID;
+    QNetworkAccessManager *m_session;
+    Clock *m_clock;
+};

@@ -1,0 +1,112 @@
+// The request-and-reply operations of the live client (the correction stream is in
+// LiveCorrectionStream.cpp).
+#include "core/client/LiveAPIClient.h"
+
+#include "core/client/NetworkError.h"
+
+#include <QJsonArray>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto healthTimeout = 2500ms;
+constexpr auto recordTimeout = 10s;
+constexpr auto translateTimeout = 30s;
+
+// {"items": [...]}, each item decoded strictly.
+template<typename Item>
+QList<Item> decodeItems(const QByteArray &bytes)
+{
+    const QJsonArray array = Json::requireArray(Json::parseObject(bytes), "items"_L1);
+    QList<Item> items;
+    items.reserve(array.size());
+    for (const QJsonValue &element : array) {
+        if (!element.isObject())
+            throw DecodingError(u"Expected an object in \"items\"."_s);
+        items.append(Item::fromJson(element.toObject()));
+    }
+    return items;
+}
+
+} // namespace
+
+QCoro::Task<bool> LiveAPIClient::health(CancellationToken cancel)
+{
+    try {
+        co_return co_await send<bool>(buildRequest(u"health"_s, "GET", healthTimeout), false,
+                                      [](const QByteArray &bytes) {
+                                          return Json::requireBool(Json::parseObject(bytes), "ok"_L1);
+                                      },
+                                      cancel);
+    } catch (...) {
+        co_return false;
+    }
+}
+
+QCoro::Task<QList<DrillItem>> LiveAPIClient::drill(CancellationToken cancel)
+{
+    co_return co_await send<QList<DrillItem>>(buildRequest(u"drill"_s, "GET", recordTimeout), true,
+                                              &decodeItems<DrillItem>, cancel);
+}
+
+QCoro::Task<DrillAnswerResult> LiveAPIClient::answer(qint64 drillID, QString answer, CancellationToken cancel)
+{
+    const QByteArray body = Json::serialize(QJsonObject{{u"answer"_s, answer}});
+    co_return co_await send<DrillAnswerResult>(
+        buildRequest(u"drill/%1/answer"_s.arg(drillID), "POST", recordTimeout, body), true,
+        &decodeObject<DrillAnswerResult>, cancel);
+}
+
+QCoro::Task<QList<RemoteMistake>> LiveAPIClient::mistakes(CancellationToken cancel)
+{
+    co_return co_await send<QList<RemoteMistake>>(buildRequest(u"mistakes"_s, "GET", recordTimeout), true,
+                                                  &decodeItems<RemoteMistake>, cancel);
+}
+
+QCoro::Task<RemoteUser> LiveAPIClient::me(CancellationToken cancel)
+{
+    co_return co_await send<RemoteUser>(buildRequest(u"me"_s, "GET", recordTimeout), true,
+                                        &decodeObject<RemoteUser>, cancel);
+}
+
+QCoro::Task<RemoteProfile> LiveAPIClient::profile(CancellationToken cancel)
+{
+    co_return co_await send<RemoteProfile>(buildRequest(u"profile"_s, "GET", recordTimeout), true,
+                                           &decodeObject<RemoteProfile>, cancel);
+}
+
+QCoro::Task<TranslateResult> LiveAPIClient::translate(TranslateRequest request, CancellationToken cancel)
+{
+    const QByteArray body = Json::serialize(request.toJson());
+    co_return co_await send<TranslateResult>(
+        buildRequest(u"translate"_s, "POST", translateTimeout, body), true,
+        [](const QByteArray &bytes) { return TranslateResult::fromJson(Json::parseValue(bytes)); }, cancel);
+}
+
+QCoro::Task<void> LiveAPIClient::feedback(FeedbackRequest request, CancellationToken cancel)
+{
+    const QByteArray body = Json::serialize(request.toJson());
+    co_await sendOnce(buildRequest(u"feedback"_s, "POST", recordTimeout, body), true, cancel);
+}
+
+QCoro::Task<void> LiveAPIClient::deleteMe(CancellationToken cancel)
+{
+    co_await sendOnce(buildRequest(u"me"_s, "DELETE", recordTimeout), false, cancel);
+}
+
+// One attempt, reply body ignored, no user id for the error (a refused token is kept).
+QCoro::Task<void> LiveAPIClient::sendOnce(Request request, bool mapTransport, CancellationToken cancel)
+{
+    Loaded loaded;
+    try {
+        loaded = co_await load(m_session, std::move(request), cancel);
+    } catch (...) {
+        if (mapTransport)
+            std::rethrow_exception(transportError(std::current_exception()));
+        throw;
+    }
+    if (loaded.status < 200 || loaded.status > 299)
+        throw httpError(loaded.status, loaded.body, std::nullopt);
+}
