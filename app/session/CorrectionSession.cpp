@@ -5,14 +5,20 @@
 #include "core/models/APIError.h"
 #include "core/models/CorrectRequest.h"
 #include "core/models/StreamEvent.h"
-#include "core/speech/SayCheck.h"
 #include "core/system/Cancellation.h"
 #include "core/text/LanguageDetector.h"
 #include "core/text/Unicode.h"
 
+#if __has_include("core/speech/SayCheck.h")
+#include "core/speech/SayCheck.h"
+#define FEXLO_HAS_SAY_CHECK 1
+#endif
+
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 
+#include <cxxabi.h>
+#include <cstdlib>
 #include <set>
 
 Q_LOGGING_CATEGORY(lcFix, "ai.tessolt.fexlo.fix")
@@ -20,6 +26,36 @@ Q_LOGGING_CATEGORY(lcFix, "ai.tessolt.fexlo.fix")
 namespace {
 
 const QString interruptedMessage = QStringLiteral("The request was interrupted. Press ↩ to try again.");
+
+// A type's name as written in the source, without namespaces.
+QString typeName(const std::type_info &type)
+{
+    int status = 0;
+    char *demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    QString name = QString::fromLatin1(status == 0 && demangled ? demangled : type.name());
+    std::free(demangled);
+    const qsizetype colons = name.lastIndexOf(QLatin1String("::"));
+    return colons >= 0 ? name.mid(colons + 2) : name;
+}
+
+// The service gave the native-language text back instead of English.
+bool isEcho(const QString &transcript, const QString &prompt)
+{
+#ifdef FEXLO_HAS_SAY_CHECK
+    return SayCheck::isEcho(transcript, prompt);
+#else
+    // Until the speech library's check is there: letters only, case ignored.
+    auto letters = [](const QString &text) {
+        QString kept;
+        for (const QChar c : Unicode::caselessKey(text))
+            if (c.isLetter())
+                kept.append(c);
+        return kept;
+    };
+    const QString a = letters(transcript);
+    return !a.isEmpty() && a == letters(prompt);
+#endif
+}
 
 QString eventLabel(const StreamEvent &event)
 {
@@ -65,7 +101,7 @@ QString logText(const std::exception_ptr &error)
             return QStringLiteral("decoding");
         }
     } catch (const std::exception &e) {
-        return QString::fromLatin1(typeid(e).name());
+        return typeName(typeid(e));
     } catch (...) {
     }
     return QStringLiteral("unknown");
@@ -220,13 +256,15 @@ QCoro::Task<void> CorrectionSession::runTask(QPointer<CorrectionSession> session
     if (!session)
         co_return;
     std::shared_ptr<FexloAPI> client = session->m_router.client();
-    const QString clientName = client->typeName();
     std::exception_ptr failure;
     try {
+        if (!client)
+            throw APIError::unreachable(QStringLiteral("no client"));
+        const QString clientName = typeName(typeid(*client));
         EventStream<StreamEvent> stream = client->correct(run->request);
         while (true) {
-            // Events are awaited without the run's token: a cancelled run is told apart
-            // from a transfer cancelled elsewhere by checking the token after each wait.
+            // A wait ended by the run's own token is told apart from a transfer cancelled
+            // elsewhere by checking the token afterwards.
             std::optional<StreamEvent> event = co_await stream.next(run->cancel);
             if (!event)
                 break;
@@ -260,7 +298,7 @@ QCoro::Task<void> CorrectionSession::runTask(QPointer<CorrectionSession> session
                                          .arg(run->labels.size())
                                          .arg(sorted.join(QLatin1Char(',')), clientName));
         }
-        if (run->answer->mode == InputMode::say && SayCheck::isEcho(run->answer->corrected, run->request.text))
+        if (run->answer->mode == InputMode::say && isEcho(run->answer->corrected, run->request.text))
             throw APIError::stream(QStringLiteral("say_echo"),
                                    QStringLiteral("I couldn't turn that into English. Say it again, or type it."));
         session->assign(session->m_result, run->answer, &CorrectionSession::resultChanged);

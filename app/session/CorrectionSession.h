@@ -1,8 +1,7 @@
 #pragma once
 
 #include "app/session/CorrectionPhase.h"
-#include "app/session/ReplaceOutcome.h"
-#include "app/session/SourceContext.h"
+#include "app/services/SourceContext.h"
 #include "core/models/CorrectionResult.h"
 #include "core/models/FeedbackRequest.h"
 #include "core/text/RetryScore.h"
