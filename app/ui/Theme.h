@@ -75,7 +75,8 @@ public:
     static constexpr int fontKeycap = 10;
 
     // Follows the palette until an override or a portal preference is set.
-    explicit Theme(QObject *parent = nullptr);
+    // Not default-constructible: QML must take the shared instance from create().
+    explicit Theme(QObject *parent);
     ~Theme() override;
 
     // The one theme the views share.
