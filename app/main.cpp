@@ -1,8 +1,12 @@
 #include "app/shell/DisplayCheck.h"
 
 #include <QApplication>
+#include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
+
+// The views are a static QML plugin of the application library.
+Q_IMPORT_QML_PLUGIN(FexloPlugin)
 
 int main(int argc, char *argv[])
 {

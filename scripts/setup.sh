@@ -19,7 +19,7 @@ PACKAGES=(
   libxcb1-dev libxcb-xtest0-dev libxcb-xfixes0-dev libxcb-xkb-dev libxcb-res0-dev
   libxcb-keysyms1-dev libx11-dev libxtst-dev
   # test harness
-  xvfb openbox xdotool xclip x11-utils x11-xkb-utils zenity dbus dbus-x11 gnome-keyring
+  xvfb openbox xdotool xclip x11-utils x11-xkb-utils zenity dbus dbus-x11 gnome-keyring libsecret-tools
   python3 python3-dbusmock imagemagick tzdata
   # fonts: icons, the fourteen languages, emoji
   fonts-material-design-icons-iconfont fonts-noto-core fonts-noto-color-emoji

@@ -3,7 +3,68 @@
 #include <QChar>
 #include <QTextBoundaryFinder>
 
+#include <unicode/uchar.h>
+
 namespace Unicode {
+
+QString fromUtf8(QByteArrayView bytes)
+{
+    if (bytes.isValidUtf8())
+        return QString::fromUtf8(bytes);
+
+    QString text;
+    text.reserve(bytes.size());
+    const auto *at = reinterpret_cast<const uchar *>(bytes.data());
+    const auto *end = at + bytes.size();
+    while (at < end) {
+        const uchar lead = *at;
+        if (lead < 0x80) {
+            text.append(QChar(lead));
+            ++at;
+            continue;
+        }
+        // Length and the allowed range of the second byte (well-formed sequences table).
+        int length = 0;
+        uchar low = 0x80;
+        uchar high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0)
+                low = 0xA0;
+            else if (lead == 0xED)
+                high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0)
+                low = 0x90;
+            else if (lead == 0xF4)
+                high = 0x8F;
+        }
+        if (length == 0) {
+            text.append(QChar::ReplacementCharacter);
+            ++at;
+            continue;
+        }
+        char32_t code = lead & (0xFF >> (length + 1));
+        int taken = 1;
+        for (; taken < length && at + taken < end; ++taken) {
+            const uchar next = at[taken];
+            const uchar min = taken == 1 ? low : 0x80;
+            const uchar max = taken == 1 ? high : 0xBF;
+            if (next < min || next > max)
+                break;
+            code = (code << 6) | (next & 0x3F);
+        }
+        if (taken == length)
+            text.append(QString::fromUcs4(&code, 1));
+        else
+            text.append(QChar::ReplacementCharacter); // the maximal subpart, as one
+        at += taken;
+    }
+    return text;
+}
 
 qsizetype graphemeCount(const QString &text)
 {
@@ -227,6 +288,11 @@ bool isAlphanumeric(char32_t c)
     }
 }
 
+bool isAlphabetic(char32_t c)
+{
+    return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC);
+}
+
 QString trimmed(const QString &text, bool (*inClass)(char32_t))
 {
     const QList<uint> units = text.toUcs4();
@@ -254,6 +320,16 @@ QString trimmedWhitespaceAndNewlines(const QString &text)
 bool isBlank(const QString &text)
 {
     return trimmedWhitespaceAndNewlines(text).isEmpty();
+}
+
+bool isEmoji(char32_t c)
+{
+    return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_EMOJI);
+}
+
+bool isEmojiPresentation(char32_t c)
+{
+    return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_EMOJI_PRESENTATION);
 }
 
 } // namespace Unicode

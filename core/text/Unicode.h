@@ -2,14 +2,21 @@
 
 #include "core/FexloCoreExport.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 // Every Unicode rule of the project, written once. Texts are QString (UTF-16), so
 // UTF-16 offsets are native; lengths that users see count grapheme clusters.
 namespace Unicode {
+
+// ---- decoding ----
+// UTF-8 to text; each maximal invalid subpart becomes one U+FFFD (the Unicode
+// recommended practice: a truncated sequence is one replacement, not one per byte).
+FEXLOCORE_EXPORT QString fromUtf8(QByteArrayView bytes);
 
 // ---- user-perceived characters (extended grapheme clusters) ----
 FEXLOCORE_EXPORT qsizetype graphemeCount(const QString &text);
@@ -60,6 +67,9 @@ FEXLOCORE_EXPORT bool isDecimalDigit(char32_t c);
 FEXLOCORE_EXPORT bool isPunctuation(char32_t c);
 // Letters, marks and numbers (L*, M*, N*).
 FEXLOCORE_EXPORT bool isAlphanumeric(char32_t c);
+// The Unicode Alphabetic property (letters, letter numbers and the marks that belong to
+// letters, such as Devanagari vowel signs).
+FEXLOCORE_EXPORT bool isAlphabetic(char32_t c);
 
 // ---- trimming ----
 FEXLOCORE_EXPORT QString trimmedWhitespace(const QString &text);
@@ -68,5 +78,24 @@ FEXLOCORE_EXPORT QString trimmedWhitespaceAndNewlines(const QString &text);
 FEXLOCORE_EXPORT QString trimmed(const QString &text, bool (*inClass)(char32_t));
 // True when nothing is left after trimming spaces, tabs and line breaks.
 FEXLOCORE_EXPORT bool isBlank(const QString &text);
+
+// ---- emoji (Unicode emoji properties, by code point) ----
+// The Emoji property (which digits, "#" and "*" also have).
+FEXLOCORE_EXPORT bool isEmoji(char32_t c);
+// The Emoji_Presentation property: shown as emoji by default.
+FEXLOCORE_EXPORT bool isEmojiPresentation(char32_t c);
+
+
+// ---- words and searching ----
+// The words of a text by the Unicode word boundaries (UAX #29), as UTF-16 ranges
+// (start, end), in order; spaces and punctuation between them are not words.
+FEXLOCORE_EXPORT QList<std::pair<qsizetype, qsizetype>> wordRanges(const QString &text);
+// The first match of `pattern` in `text` at or after `from`, as a UTF-16 range (start,
+// end); canonically equivalent sequences match. Nothing for an empty pattern.
+FEXLOCORE_EXPORT std::optional<std::pair<qsizetype, qsizetype>> find(const QString &text, const QString &pattern, qsizetype from = 0);
+// The same ignoring case and diacritics (no locale's rules).
+FEXLOCORE_EXPORT std::optional<std::pair<qsizetype, qsizetype>> findIgnoringCaseAndDiacritics(const QString &text, const QString &pattern, qsizetype from = 0);
+// Case and diacritics folded away (Unicode default case folding, no locale), in NFC.
+FEXLOCORE_EXPORT QString foldedCaseAndDiacritics(const QString &text);
 
 } // namespace Unicode

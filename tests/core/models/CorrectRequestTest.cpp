@@ -4,6 +4,8 @@
 
 #include <QJsonArray>
 
+Q_DECLARE_METATYPE(std::optional<QString>)
+
 class CorrectRequestTest : public QObject
 {
     Q_OBJECT
@@ -137,7 +139,6 @@ private Q_SLOTS:
     }
 };
 
-Q_DECLARE_METATYPE(std::optional<QString>)
 
 FEXLO_TEST(CorrectRequestTest)
 #include "CorrectRequestTest.moc"

@@ -1,0 +1,62 @@
+#include "app/platform/QtClipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+QtClipboard::QtClipboard(QObject *parent)
+    : QObject(parent)
+{
+    connect(QGuiApplication::clipboard(), &QClipboard::changed, this, [this](QClipboard::Mode mode) {
+        if (mode == QClipboard::Clipboard)
+            ++m_changes;
+    });
+}
+
+bool QtClipboard::isProtocolFormat(const QString &format)
+{
+    static const QStringList protocol{QStringLiteral("TARGETS"), QStringLiteral("MULTIPLE"),
+                                      QStringLiteral("TIMESTAMP"), QStringLiteral("SAVE_TARGETS"),
+                                      QStringLiteral("application/x-qt-image")};
+    return protocol.contains(format);
+}
+
+ClipboardSnapshot QtClipboard::snapshot()
+{
+    ClipboardSnapshot snapshot;
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    if (!data)
+        return snapshot;
+    for (const QString &format : data->formats()) {
+        if (isProtocolFormat(format))
+            continue;
+        snapshot.formats.append({format, data->data(format)});
+    }
+    return snapshot;
+}
+
+void QtClipboard::restore(const ClipboardSnapshot &snapshot)
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (snapshot.isEmpty()) {
+        clipboard->clear(QClipboard::Clipboard);
+        return;
+    }
+    auto *data = new QMimeData;
+    for (const auto &[format, bytes] : snapshot.formats)
+        data->setData(format, bytes);
+    clipboard->setMimeData(data, QClipboard::Clipboard);
+}
+
+void QtClipboard::setText(const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+}
+
+std::optional<QString> QtClipboard::text()
+{
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    if (!data || !data->hasText())
+        return std::nullopt;
+    return data->text();
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "app/platform/DesktopApps.h"
+
+#include <QList>
+
+#include <functional>
+
+// Desktop applications for tests: the test sets who is frontmost and which processes
+// run; activation is recorded, and `focusAfterChecks` says how many focus checks pass
+// before the activated application has focus (-1: never).
+class FakeDesktopApps final : public DesktopApps
+{
+public:
+    std::optional<DesktopApp> front;
+    QList<DesktopApp> apps;
+    qint32 pid = 4242;
+    std::optional<QString> id = QStringLiteral("Fexlo");
+    int focusAfterChecks = 0;
+    bool ownWindowFocused = false;
+    QList<qint32> activated;
+    int focusChecks = 0;
+
+    std::optional<DesktopApp> frontmost() override { return front; }
+    qint32 ownPid() const override { return pid; }
+    std::optional<QString> ownID() const override { return id; }
+    std::optional<DesktopApp> running(qint32 processID) override
+    {
+        for (const DesktopApp &app : apps) {
+            if (app.pid == processID)
+                return app;
+        }
+        return std::nullopt;
+    }
+    void activate(const DesktopApp &app) override { activated.append(app.pid); }
+    bool hasFocus(const DesktopApp &app) override
+    {
+        ++focusChecks;
+        if (activated.isEmpty())
+            return front && front->pid == app.pid && !ownWindowFocused;
+        return focusAfterChecks >= 0 && focusChecks > focusAfterChecks;
+    }
+};

@@ -1,0 +1,30 @@
+#include "app/platform/x11/X11PrimarySelection.h"
+
+#include "app/platform/x11/X11Display.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include <cstdlib>
+
+std::optional<QString> X11PrimarySelection::selectedText(qint32 pid)
+{
+    xcb_connection_t *c = X11Display::connection();
+    if (!c)
+        return std::nullopt;
+    auto *reply = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, XCB_ATOM_PRIMARY), nullptr);
+    const xcb_window_t owner = reply ? reply->owner : XCB_NONE;
+    std::free(reply);
+    const xcb_window_t active = X11Display::activeWindow();
+    if (owner == XCB_NONE || active == XCB_NONE)
+        return std::nullopt;
+    if (X11Display::clientBase(owner) != X11Display::clientBase(active)
+        || X11Display::clientBase(owner) == X11Display::ownClientBase())
+        return std::nullopt;
+    if (X11Display::pidOfWindow(active) != pid)
+        return std::nullopt;
+    const QString text = QGuiApplication::clipboard()->text(QClipboard::Selection);
+    if (text.isNull())
+        return std::nullopt;
+    return text;
+}

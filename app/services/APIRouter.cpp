@@ -1,0 +1,256 @@
+#include "app/services/APIRouter.h"
+
+#include "app/services/Preferences.h"
+#include "core/client/Brand.h"
+#include "core/client/LiveAPIClient.h"
+
+#if __has_include("core/client/DeviceAuth.h")
+#include "core/client/DeviceAuth.h"
+#define FEXLO_HAS_DEVICE_AUTH 1
+#endif
+
+#include <type_traits>
+
+namespace {
+
+// The live client serves requests once it implements the service interface.
+template<typename Live = LiveAPIClient>
+std::shared_ptr<FexloAPI> makeLiveClient(const QUrl &base, const QString &userID)
+{
+    if constexpr (std::is_base_of_v<FexloAPI, Live>)
+        return std::make_shared<Live>(base, userID, Live::warmSession());
+    else
+        return nullptr;
+}
+
+} // namespace
+
+APIRouter::BaseAddresses APIRouter::BaseAddresses::brand()
+{
+    return {Brand::defaultBaseURL(), Brand::publicFallbackURL(), Brand::tailnetBaseURL(), Brand::fallbackBaseURL()};
+}
+
+bool APIRouter::BaseAddresses::isBuiltIn(const QUrl &url) const
+{
+    return url == defaultBase || url == publicFallback || url == tailnet || url == fallback;
+}
+
+APIRouter::Backends APIRouter::Backends::standard()
+{
+    Backends backends;
+    backends.tokens = DeviceTokenStore::shared();
+    backends.makeLive = [](const QUrl &base, const QString &userID) { return makeLiveClient(base, userID); };
+    backends.fetchAccount = [](QUrl base, QString userID) -> QCoro::Task<RemoteUser> {
+        LiveAPIClient client(base, userID, LiveAPIClient::warmSession());
+        co_return co_await client.me();
+    };
+#ifdef FEXLO_HAS_DEVICE_AUTH
+    std::shared_ptr<DeviceTokenStore> tokens = backends.tokens;
+    backends.ensureDevice = [tokens](DeviceAuthRequest request) {
+        return DeviceAuth::ensure(request.publicBase, request.tailnet, request.userID, request.legacy, request.name,
+                                  tokens, LiveAPIClient::warmSession());
+    };
+#endif
+    // The offline client is made by the program (makeOffline), which owns its clock.
+    return backends;
+}
+
+APIRouter::APIRouter(Preferences &prefs, Backends backends, QObject *parent)
+    : QObject(parent)
+    , m_prefs(prefs)
+    , m_backends(std::move(backends))
+{
+    if (!m_backends.tokens)
+        m_backends.tokens = std::make_shared<DeviceTokenStore>(std::nullopt, false);
+    if (m_backends.makeOffline)
+        m_fake = m_backends.makeOffline();
+    if (!m_prefs.isScratch()) {
+        std::shared_ptr<DeviceTokenStore> tokens = m_backends.tokens;
+        LiveAPIClient::setToken([tokens](const QString &userID) { return tokens->token(userID); });
+        LiveAPIClient::setOnInvalidToken([tokens](const QString &userID) { tokens->set(std::nullopt, userID); });
+    }
+}
+
+APIRouter::~APIRouter()
+{
+    if (m_loop)
+        m_loop->cancel();
+}
+
+void APIRouter::setConnection(const Connection &value)
+{
+    if (m_connection == value)
+        return;
+    m_connection = value;
+    Q_EMIT connectionChanged();
+}
+
+void APIRouter::setLastChecked(const QDateTime &value)
+{
+    if (m_lastChecked == value)
+        return;
+    m_lastChecked = value;
+    Q_EMIT lastCheckedChanged();
+}
+
+bool APIRouter::hasToken(const QString &userID) const
+{
+    return m_backends.tokens->token(userID).has_value();
+}
+
+std::shared_ptr<FexloAPI> APIRouter::client()
+{
+    if (m_prefs.aiConsentVersion() < 1 || m_prefs.forceOffline())
+        return m_fake;
+    if (m_live)
+        return m_live;
+    const QUrl base = chooseBaseURL().value_or(m_backends.addresses.defaultBase);
+    return m_backends.makeLive ? m_backends.makeLive(base, m_prefs.userID()) : nullptr;
+}
+
+bool APIRouter::isLive() const
+{
+    return m_connection.kind() == Connection::Kind::live && m_prefs.aiConsentVersion() > 0;
+}
+
+void APIRouter::markOffline()
+{
+    m_live.reset();
+    setConnection(Connection::offline());
+}
+
+std::optional<QUrl> APIRouter::chooseBaseURL() const
+{
+    const std::optional<QUrl> url = m_prefs.serverURL();
+    if (!url)
+        return std::nullopt;
+    const BaseAddresses &a = m_backends.addresses;
+    if (!a.isBuiltIn(*url))
+        return url; // a developer's own server
+    if (m_prefs.isScratch())
+        return a.tailnet;
+    if (m_prefs.legacyAuth())
+        return hasToken(m_prefs.userID()) ? a.defaultBase : a.tailnet;
+    return a.defaultBase;
+}
+
+QList<QUrl> APIRouter::candidates(const QUrl &base) const
+{
+    const BaseAddresses &a = m_backends.addresses;
+    if (base == a.tailnet)
+        return {base, a.fallback};
+    if (base == a.defaultBase)
+        return {base, a.publicFallback};
+    return {base};
+}
+
+QCoro::Task<bool> APIRouter::isHealthy(std::shared_ptr<FexloAPI> client)
+{
+    if (!client)
+        co_return false;
+    try {
+        co_return co_await client->health();
+    } catch (...) {
+        co_return false;
+    }
+}
+
+QCoro::Task<void> APIRouter::refresh()
+{
+    QPointer<APIRouter> self(this);
+    if (m_prefs.forceOffline()) {
+        setConnection(Connection::offline());
+        co_return;
+    }
+    const std::optional<QUrl> base = chooseBaseURL();
+    if (!base) {
+        setConnection(Connection::offline());
+        co_return;
+    }
+    if (m_connection != Connection::live(*base) && !m_live)
+        setConnection(Connection::checking());
+
+    const BaseAddresses addresses = m_backends.addresses;
+    for (const QUrl &candidate : candidates(*base)) {
+        const QString probeUserID = m_prefs.userID();
+        std::shared_ptr<FexloAPI> probe =
+            m_backends.makeLive ? m_backends.makeLive(candidate, probeUserID) : nullptr;
+        const bool healthy = co_await isHealthy(probe);
+        if (!self)
+            co_return;
+        if (!healthy)
+            continue;
+
+        const bool needsToken = !m_prefs.isScratch() && !hasToken(m_prefs.userID())
+            && (m_prefs.aiConsentVersion() > 0 || m_prefs.legacyAuth());
+        if (needsToken && m_backends.ensureDevice) {
+            QUrl publicBase = candidate;
+            if (addresses.isDevelopment(candidate)) {
+                publicBase = addresses.defaultBase;
+                for (const QUrl &pub : {addresses.defaultBase, addresses.publicFallback}) {
+                    const bool answers =
+                        co_await isHealthy(m_backends.makeLive ? m_backends.makeLive(pub, QString()) : nullptr);
+                    if (!self)
+                        co_return;
+                    if (answers) {
+                        publicBase = pub;
+                        break;
+                    }
+                }
+            }
+            const std::optional<QString> issued = co_await m_backends.ensureDevice(
+                DeviceAuthRequest{publicBase, addresses.tailnet, m_prefs.userID(), m_prefs.legacyAuth(), deviceName});
+            if (!self)
+                co_return;
+            if (issued) {
+                m_prefs.setUserID(*issued);
+                if (addresses.isDevelopment(candidate)) {
+                    // The new id only works through the public service: check again.
+                    co_await refresh();
+                    co_return;
+                }
+            }
+        }
+
+        m_live = probe;
+        setConnection(Connection::live(candidate));
+        setLastChecked(m_backends.clock->now());
+        if (m_backends.fetchAccount) {
+            try {
+                const RemoteUser user = co_await m_backends.fetchAccount(candidate, probeUserID);
+                if (self)
+                    m_prefs.adoptServerDefaults(user.level, user.explainIn);
+            } catch (...) {
+                // The account's suggestions are optional.
+            }
+        }
+        co_return;
+    }
+    m_live.reset();
+    setConnection(Connection::offline());
+    setLastChecked(m_backends.clock->now());
+}
+
+void APIRouter::startLoop()
+{
+    if (m_loop)
+        m_loop->cancel();
+    m_loop = std::make_unique<CancellationSource>();
+    loop(QPointer<APIRouter>(this), m_loop->token(), m_backends.clock);
+}
+
+QCoro::Task<void> APIRouter::loop(QPointer<APIRouter> router, CancellationToken cancel, Clock *clock)
+{
+    while (!cancel.isCancelled()) {
+        if (!router)
+            co_return;
+        co_await router->refresh();
+        if (cancel.isCancelled())
+            co_return;
+        try {
+            co_await clock->sleep(recheckInterval, cancel);
+        } catch (const OperationCancelled &) {
+            // Only a replaced or ended loop interrupts the pause; the check above ends it.
+        }
+    }
+}

@@ -1,0 +1,151 @@
+#include "app/services/SettingsValues.h"
+
+#include "core/client/Brand.h"
+
+#include <QVariant>
+
+namespace {
+
+std::optional<qint64> integerOf(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+        return value.toLongLong();
+    case QMetaType::QString: {
+        bool ok = false;
+        const qint64 number = value.toString().toLongLong(&ok);
+        return ok ? std::optional<qint64>(number) : std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+std::shared_ptr<QSettings> SettingsValues::openDomain(const QString &name)
+{
+    return std::make_shared<QSettings>(QSettings::IniFormat, QSettings::UserScope, name);
+}
+
+std::shared_ptr<QSettings> SettingsValues::openStandardDomain()
+{
+    return openDomain(Brand::bundleID());
+}
+
+std::optional<bool> SettingsValues::readBool(const QSettings &settings, const QString &key)
+{
+    const QVariant value = settings.value(key);
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool();
+    if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString();
+        if (text == QLatin1String("true"))
+            return true;
+        if (text == QLatin1String("false"))
+            return false;
+    }
+    return std::nullopt;
+}
+
+std::optional<qint64> SettingsValues::readInteger(const QSettings &settings, const QString &key)
+{
+    return integerOf(settings.value(key));
+}
+
+std::optional<QString> SettingsValues::readString(const QSettings &settings, const QString &key)
+{
+    const QVariant value = settings.value(key);
+    if (value.typeId() == QMetaType::QString)
+        return value.toString();
+    return std::nullopt;
+}
+
+std::optional<QStringList> SettingsValues::readStringList(const QSettings &settings, const QString &key)
+{
+    if (!settings.contains(key))
+        return std::nullopt;
+    const QVariant value = settings.value(key);
+    switch (value.typeId()) {
+    case QMetaType::QStringList:
+        return value.toStringList();
+    case QMetaType::QString: // a one-element list reads back as its element
+        return QStringList{value.toString()};
+    case QMetaType::QVariantList: {
+        QStringList list;
+        for (const QVariant &element : value.toList()) {
+            if (element.typeId() != QMetaType::QString)
+                return std::nullopt;
+            list.append(element.toString());
+        }
+        return list;
+    }
+    default:
+        if (!value.isValid()) // how the file keeps an empty list
+            return QStringList();
+        return std::nullopt;
+    }
+}
+
+std::optional<QList<qint64>> SettingsValues::readIntegerList(const QSettings &settings, const QString &key)
+{
+    if (!settings.contains(key))
+        return std::nullopt;
+    const QVariant value = settings.value(key);
+    QVariantList elements;
+    switch (value.typeId()) {
+    case QMetaType::QVariantList:
+        elements = value.toList();
+        break;
+    case QMetaType::QStringList:
+        for (const QString &text : value.toStringList())
+            elements.append(text);
+        break;
+    case QMetaType::QString:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        elements.append(value);
+        break;
+    default:
+        if (!value.isValid())
+            return QList<qint64>();
+        return std::nullopt;
+    }
+    QList<qint64> numbers;
+    for (const QVariant &element : std::as_const(elements)) {
+        const auto number = integerOf(element);
+        if (!number)
+            return std::nullopt;
+        numbers.append(*number);
+    }
+    return numbers;
+}
+
+std::optional<QDateTime> SettingsValues::readDate(const QSettings &settings, const QString &key)
+{
+    const QVariant value = settings.value(key);
+    QDateTime date;
+    if (value.typeId() == QMetaType::QDateTime)
+        date = value.toDateTime();
+    else if (value.typeId() == QMetaType::QString)
+        date = QDateTime::fromString(value.toString(), Qt::ISODateWithMs);
+    if (!date.isValid())
+        return std::nullopt;
+    return date.toUTC();
+}
+
+void SettingsValues::writeDate(QSettings &settings, const QString &key, const QDateTime &value)
+{
+    settings.setValue(key, value.toUTC().toString(Qt::ISODateWithMs));
+}
+
+void SettingsValues::writeIntegerList(QSettings &settings, const QString &key, const QList<qint64> &values)
+{
+    QVariantList list;
+    for (qint64 number : values)
+        list.append(number);
+    settings.setValue(key, list);
+}

@@ -1,0 +1,138 @@
+#include "app/services/TextBridge.h"
+
+#include "app/platform/Clipboard.h"
+#include "app/platform/KeySender.h"
+#include "app/platform/Platform.h"
+#include "app/platform/SelectionReader.h"
+#include "app/platform/TrustCheck.h"
+#include "app/services/ConsoleLine.h"
+#include "core/system/ClipboardRestore.h"
+#include "core/system/Clock.h"
+#include "core/system/ReplaceGate.h"
+
+TextBridge::TextBridge(DesktopApps &desktop, SelectionReader &selection, Clipboard &clipboard, KeySender &keys,
+                       TrustCheck &trust, Clock &clock)
+    : m_desktop(desktop)
+    , m_selection(selection)
+    , m_clipboard(clipboard)
+    , m_keys(keys)
+    , m_trust(trust)
+    , m_clock(clock)
+{
+}
+
+TextBridge &TextBridge::shared()
+{
+    static auto *bridge = new TextBridge(Platform::desktopApps(), Platform::selectionReader(), Platform::clipboard(),
+                                         Platform::keySender(), Platform::trustCheck(), Clock::system());
+    return *bridge;
+}
+
+ReplaceGate &TextBridge::replaceGate()
+{
+    static auto *gate = new ReplaceGate;
+    return *gate;
+}
+
+std::optional<SourceContext> TextBridge::captureSourceContext()
+{
+    const auto front = m_desktop.frontmost();
+    if (!front)
+        return std::nullopt;
+    if (front->id == m_desktop.ownID())
+        return std::nullopt;
+    return SourceContext{front->name.isEmpty() ? QStringLiteral("App") : front->name, front->id, front->pid, false};
+}
+
+bool TextBridge::isFrontmost(qint32 pid)
+{
+    if (pid == m_desktop.ownPid())
+        return false;
+    const auto front = m_desktop.frontmost();
+    return front && front->pid == pid;
+}
+
+QCoro::Task<void> TextBridge::pause(std::chrono::milliseconds duration, CancellationToken token)
+{
+    try {
+        co_await m_clock.sleep(duration, token);
+    } catch (const OperationCancelled &) {
+        // Counts as a completed wait: the operation goes on with its next step.
+    }
+}
+
+std::optional<QString> TextBridge::readAXSelection(qint32 pid)
+{
+    return m_selection.selectedText(pid);
+}
+
+QCoro::Task<std::optional<QString>> TextBridge::readSelection(qint32 pid, CancellationToken token)
+{
+    if (!m_trust.isTrusted() || !isFrontmost(pid))
+        co_return std::nullopt;
+    if (auto text = readAXSelection(pid); text && !text->trimmed().isEmpty())
+        co_return text;
+    co_return co_await copySelectionFallback(token);
+}
+
+QCoro::Task<std::optional<QString>> TextBridge::copySelectionFallback(CancellationToken token)
+{
+    const ClipboardSnapshot before = m_clipboard.snapshot();
+    const qint64 count = m_clipboard.changeCount();
+    co_await m_keys.send(EditKey::Copy, token);
+    bool changed = false;
+    for (int poll = 0; poll < copyPolls && !changed; ++poll) {
+        co_await pause(pollInterval, token);
+        changed = m_clipboard.changeCount() != count;
+    }
+    if (!changed)
+        co_return std::nullopt;
+    std::optional<QString> text = m_clipboard.text();
+    m_clipboard.restore(before);
+    co_return text;
+}
+
+bool TextBridge::targetHasFocus(const DesktopApp &target)
+{
+    return m_desktop.hasFocus(target);
+}
+
+QCoro::Task<bool> TextBridge::reactivateTarget(DesktopApp target, CancellationToken token)
+{
+    const auto front = m_desktop.frontmost();
+    if (!front || front->pid != target.pid)
+        m_desktop.activate(target);
+    for (int check = 0; check < focusPolls; ++check) {
+        if (targetHasFocus(target))
+            break;
+        co_await pause(pollInterval, token);
+    }
+    if (!targetHasFocus(target))
+        co_return false;
+    co_await pause(settleAfterFocus, token);
+    co_return true;
+}
+
+QCoro::Task<ReplaceOutcome> TextBridge::replaceSelection(QString fix, std::optional<SourceContext> source,
+                                                         CancellationToken token)
+{
+    const ClipboardSnapshot before = m_clipboard.snapshot();
+    m_clipboard.setText(fix);
+    const qint64 written = m_clipboard.changeCount();
+    if (!m_trust.isTrusted() || !source)
+        co_return ReplaceOutcome::copiedOnly;
+    const auto target = m_desktop.running(source->pid);
+    if (!target)
+        co_return ReplaceOutcome::copiedOnly;
+    if (!co_await reactivateTarget(*target, token)) {
+        const QString name = target->name.isEmpty() ? QStringLiteral("the app") : target->name;
+        ConsoleLine::write(QStringLiteral("Quendix: replace gave up — ") + name
+                           + QStringLiteral(" never took focus back; the fix is on the clipboard"));
+        co_return ReplaceOutcome::copiedOnly;
+    }
+    co_await m_keys.send(EditKey::Paste, token);
+    co_await pause(pasteWait, token);
+    if (ClipboardRestore::shouldRestore(written, m_clipboard.changeCount()))
+        m_clipboard.restore(before);
+    co_return ReplaceOutcome::pasted;
+}

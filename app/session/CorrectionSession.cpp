@@ -1,0 +1,343 @@
+#include "app/session/CorrectionSession.h"
+
+#include "app/services/APIRouter.h"
+#include "app/services/Preferences.h"
+#include "core/models/APIError.h"
+#include "core/models/CorrectRequest.h"
+#include "core/models/StreamEvent.h"
+#include "core/system/Cancellation.h"
+#include "core/text/LanguageDetector.h"
+#include "core/text/Unicode.h"
+
+#if __has_include("core/speech/SayCheck.h")
+#include "core/speech/SayCheck.h"
+#define FEXLO_HAS_SAY_CHECK 1
+#endif
+
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+
+#include <cxxabi.h>
+#include <cstdlib>
+#include <set>
+
+Q_LOGGING_CATEGORY(lcFix, "ai.tessolt.fexlo.fix")
+
+namespace {
+
+const QString interruptedMessage = QStringLiteral("The request was interrupted. Press ↩ to try again.");
+
+// A type's name as written in the source, without namespaces.
+QString typeName(const std::type_info &type)
+{
+    int status = 0;
+    char *demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    QString name = QString::fromLatin1(status == 0 && demangled ? demangled : type.name());
+    std::free(demangled);
+    const qsizetype colons = name.lastIndexOf(QLatin1String("::"));
+    return colons >= 0 ? name.mid(colons + 2) : name;
+}
+
+// The service gave the native-language text back instead of English.
+bool isEcho(const QString &transcript, const QString &prompt)
+{
+#ifdef FEXLO_HAS_SAY_CHECK
+    return SayCheck::isEcho(transcript, prompt);
+#else
+    // Until the speech library's check is there: letters only, case ignored.
+    auto letters = [](const QString &text) {
+        QString kept;
+        for (const QChar c : Unicode::caselessKey(text))
+            if (c.isLetter())
+                kept.append(c);
+        return kept;
+    };
+    const QString a = letters(transcript);
+    return !a.isEmpty() && a == letters(prompt);
+#endif
+}
+
+QString eventLabel(const StreamEvent &event)
+{
+    QString printed;
+    switch (event.kind()) {
+    case StreamEvent::Kind::delta:
+        printed = QStringLiteral("delta(") + event.as<StreamEvent::Delta>()->text;
+        break;
+    case StreamEvent::Kind::result:
+        printed = QStringLiteral("result(") + event.as<StreamEvent::Result>()->result.corrected;
+        break;
+    case StreamEvent::Kind::saved: {
+        const auto id = event.as<StreamEvent::Saved>()->mistakeID;
+        printed = QStringLiteral("saved(") + (id ? QString::number(*id) : QStringLiteral("nil"));
+        break;
+    }
+    case StreamEvent::Kind::done:
+        printed = QStringLiteral("done(");
+        break;
+    }
+    return printed.left(12);
+}
+
+qint64 elapsedMs(const QElapsedTimer &timer)
+{
+    return qint64(double(timer.nsecsElapsed()) / 1e6);
+}
+
+// Only the kind, status and code of an error are logged, never the texts it carries.
+QString logText(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const APIError &e) {
+        switch (e.kind()) {
+        case APIError::Case::Unreachable:
+            return QStringLiteral("unreachable");
+        case APIError::Case::Http:
+            return QStringLiteral("http %1 %2").arg(e.status()).arg(e.code());
+        case APIError::Case::Stream:
+            return QStringLiteral("stream ") + e.code();
+        case APIError::Case::Decoding:
+            return QStringLiteral("decoding");
+        }
+    } catch (const std::exception &e) {
+        return typeName(typeid(e));
+    } catch (...) {
+    }
+    return QStringLiteral("unknown");
+}
+
+QString userMessage(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const APIError &e) {
+        return e.errorDescription();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    return QStringLiteral("Something went wrong.");
+}
+
+} // namespace
+
+struct CorrectionSession::Run
+{
+    CorrectRequest request;
+    qint64 token;
+    QElapsedTimer started;
+    CancellationToken cancel;
+    std::optional<CorrectionResult> answer;
+    std::optional<qint64> serverMistakeID;
+    QStringList labels;
+};
+
+CorrectionSession::CorrectionSession(APIRouter &router, Preferences &prefs, ResultCallback onResult, QObject *parent)
+    : QObject(parent)
+    , m_explainIn(prefs.explainIn())
+    , m_router(router)
+    , m_prefs(prefs)
+    , m_onResult(std::move(onResult))
+{
+}
+
+CorrectionSession::~CorrectionSession()
+{
+    cancelTask();
+}
+
+void CorrectionSession::cancelTask()
+{
+    if (m_task)
+        m_task->cancel();
+}
+
+void CorrectionSession::reset(const std::optional<SourceContext> &source)
+{
+    cancelTask();
+    setSource(source);
+    setInput(QString());
+    assign(m_streamed, QString(), &CorrectionSession::streamedChanged);
+    assign(m_result, std::optional<CorrectionResult>(), &CorrectionSession::resultChanged);
+    assign(m_usedOffline, false, &CorrectionSession::usedOfflineChanged);
+    assign(m_seenCount, qint64(0), &CorrectionSession::seenCountChanged);
+    assign(m_latencyMs, std::optional<qint64>(), &CorrectionSession::latencyMsChanged);
+    assign(m_doneMs, std::optional<qint64>(), &CorrectionSession::doneMsChanged);
+    assign(m_replaceOutcome, std::optional<ReplaceOutcome>(), &CorrectionSession::replaceOutcomeChanged);
+    assign(m_runID, std::optional<QString>(), &CorrectionSession::runIDChanged);
+    setSayItHint(false);
+    setReplaceWhenDone(false);
+    assign(m_chosenAlternative, std::optional<qint64>(), &CorrectionSession::chosenAlternativeChanged);
+    serverCorrected.reset();
+    setShowFeedback(false);
+    setFeedbackConfirmation(std::nullopt);
+    setRetrying(false);
+    setRetryText(QString());
+    setRetryCorrect(std::nullopt);
+    setShowActions(false);
+    setExplainMore(false);
+    setExplainIn(m_prefs.explainIn());
+    setPhase(source ? CorrectionPhase::reading() : CorrectionPhase::input());
+}
+
+void CorrectionSession::cancel()
+{
+    ++m_runToken;
+    cancelTask();
+    m_task.reset();
+}
+
+bool CorrectionSession::canStart() const
+{
+    return !Unicode::isBlank(m_input) && !m_phase.is(CorrectionPhase::Kind::streaming);
+}
+
+QString CorrectionSession::englishInput() const
+{
+    QString english = m_input;
+    if (m_mode == InputMode::mixed)
+        english = LanguageDetector::detect(m_input).english;
+    return english.isEmpty() ? m_input : english;
+}
+
+QList<WordDiff::Token> CorrectionSession::diffTokens() const
+{
+    if (!m_result || m_mode == InputMode::say)
+        return {};
+    return WordDiff::diff(englishInput(), m_result->corrected);
+}
+
+void CorrectionSession::startFix(const std::optional<QString> &intent, bool preview)
+{
+    if (!canStart())
+        return;
+    cancelTask();
+    assign(m_intent, intent, &CorrectionSession::intentChanged);
+    const QString text = Unicode::trimmedWhitespaceAndNewlines(m_input);
+    assign(m_mode, LanguageDetector::detect(text).mode, &CorrectionSession::modeChanged);
+    CorrectRequest request(text, m_prefs.level(), m_prefs.explainIn(), QStringLiteral("casual"), m_mode, intent,
+                           m_prefs.myWords(), preview, NativeLanguage::current());
+    assign(m_streamed, QString(), &CorrectionSession::streamedChanged);
+    assign(m_result, std::optional<CorrectionResult>(), &CorrectionSession::resultChanged);
+    assign(m_runID, std::optional<QString>(), &CorrectionSession::runIDChanged);
+    assign(m_chosenAlternative, std::optional<qint64>(), &CorrectionSession::chosenAlternativeChanged);
+    serverCorrected.reset();
+    assign(m_latencyMs, std::optional<qint64>(), &CorrectionSession::latencyMsChanged);
+    assign(m_doneMs, std::optional<qint64>(), &CorrectionSession::doneMsChanged);
+    setPhase(CorrectionPhase::streaming());
+    assign(m_usedOffline, !m_router.isLive(), &CorrectionSession::usedOfflineChanged);
+    setShowFeedback(false);
+    setFeedbackConfirmation(std::nullopt);
+
+    auto source = std::make_shared<CancellationSource>();
+    auto run = std::make_shared<Run>(Run{std::move(request), ++m_runToken, {}, source->token(), {}, {}, {}});
+    run->started.start();
+    qCInfo(lcFix, "fix start mode=%s live=%d chars=%lld", qUtf8Printable(run->request.mode.rawValue()),
+           int(m_router.isLive()), static_cast<long long>(Unicode::graphemeCount(text)));
+    m_task = source;
+    runTask(QPointer<CorrectionSession>(this), run);
+}
+
+void CorrectionSession::rerun(const std::optional<QString> &intent)
+{
+    if (Unicode::isBlank(m_input))
+        return;
+    if (m_phase.is(CorrectionPhase::Kind::streaming)) {
+        cancelTask();
+        setPhase(CorrectionPhase::done());
+    }
+    setRetrying(false);
+    startFix(intent, false);
+}
+
+QCoro::Task<void> CorrectionSession::runTask(QPointer<CorrectionSession> session, std::shared_ptr<Run> run)
+{
+    if (!session)
+        co_return;
+    std::shared_ptr<FexloAPI> client = session->m_router.client();
+    std::exception_ptr failure;
+    try {
+        if (!client)
+            throw APIError::unreachable(QStringLiteral("no client"));
+        const QString clientName = typeName(typeid(*client));
+        EventStream<StreamEvent> stream = client->correct(run->request);
+        while (true) {
+            // A wait ended by the run's own token is told apart from a transfer cancelled
+            // elsewhere by checking the token afterwards.
+            std::optional<StreamEvent> event = co_await stream.next(run->cancel);
+            if (!event)
+                break;
+            if (run->cancel.isCancelled() || !session)
+                throw OperationCancelled();
+            if (run->labels.size() < 40)
+                run->labels.append(eventLabel(*event));
+            if (const auto *delta = event->as<StreamEvent::Delta>()) {
+                if (!session->m_latencyMs)
+                    session->assign(session->m_latencyMs, std::optional<qint64>(elapsedMs(run->started)),
+                                    &CorrectionSession::latencyMsChanged);
+                session->m_streamed.append(delta->text);
+                Q_EMIT session->streamedChanged();
+            } else if (const auto *result = event->as<StreamEvent::Result>()) {
+                run->answer = result->result;
+                if (run->answer->mode == InputMode::check)
+                    run->answer->mode = run->request.mode;
+            } else if (const auto *saved = event->as<StreamEvent::Saved>()) {
+                run->serverMistakeID = saved->mistakeID;
+            } else if (const auto *done = event->as<StreamEvent::Done>()) {
+                session->assign(session->m_runID, session->m_usedOffline ? std::nullopt : done->runID,
+                                &CorrectionSession::runIDChanged);
+            }
+        }
+        if (run->cancel.isCancelled() || !session)
+            co_return;
+        if (!run->answer) {
+            std::set<QString> distinct(run->labels.cbegin(), run->labels.cend());
+            QStringList sorted(distinct.cbegin(), distinct.cend());
+            throw APIError::decoding(QStringLiteral("no result (%1 events: %2; api %3)")
+                                         .arg(run->labels.size())
+                                         .arg(sorted.join(QLatin1Char(',')), clientName));
+        }
+        if (run->answer->mode == InputMode::say && isEcho(run->answer->corrected, run->request.text))
+            throw APIError::stream(QStringLiteral("say_echo"),
+                                   QStringLiteral("I couldn't turn that into English. Say it again, or type it."));
+        session->assign(session->m_result, run->answer, &CorrectionSession::resultChanged);
+        session->assign(session->m_streamed, run->answer->corrected, &CorrectionSession::streamedChanged);
+        session->assign(session->m_doneMs, std::optional<qint64>(elapsedMs(run->started)),
+                        &CorrectionSession::doneMsChanged);
+        session->setPhase(CorrectionPhase::done());
+        const std::optional<qint64> mistakeID = session->m_usedOffline ? std::nullopt : run->serverMistakeID;
+        if (session->m_onResult) {
+            const qint64 seen = session->m_onResult(*session, *run->answer, mistakeID);
+            if (session)
+                session->assign(session->m_seenCount, seen, &CorrectionSession::seenCountChanged);
+        }
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+
+    if (run->cancel.isCancelled() || !session)
+        co_return;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const OperationCancelled &) {
+        if (run->token == session->m_runToken && session->m_phase.is(CorrectionPhase::Kind::streaming)) {
+            qCCritical(lcFix, "fix interrupted (cancelled, not by the user)");
+            session->setPhase(CorrectionPhase::failed(interruptedMessage));
+        }
+        co_return;
+    } catch (const APIError &error) {
+        if (error.isOffline())
+            session->m_router.markOffline();
+    } catch (...) {
+    }
+    session->fail(failure);
+}
+
+void CorrectionSession::fail(std::exception_ptr error)
+{
+    lastError = error;
+    qCCritical(lcFix, "fix failed: %s", qUtf8Printable(logText(error)));
+    setPhase(CorrectionPhase::failed(userMessage(error)));
+}

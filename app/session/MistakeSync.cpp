@@ -1,0 +1,79 @@
+#include "app/session/MistakeSync.h"
+
+#include "app/services/Preferences.h"
+#include "app/store/StoreQueries.h"
+#include "core/learning/SyncFilter.h"
+#include "core/text/NativeLanguage.h"
+#include "core/text/Unicode.h"
+
+namespace {
+
+// An ISO 8601 time stamp with or without fractional seconds; it must name its zone.
+std::optional<QDateTime> readTimestamp(const QString &text)
+{
+    const QDateTime time = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!time.isValid() || time.timeSpec() == Qt::LocalTime)
+        return std::nullopt;
+    return time.toUTC();
+}
+
+} // namespace
+
+QCoro::Task<void> syncMistakes(std::shared_ptr<FexloAPI> client, Preferences &prefs, ModelContext &context,
+                               Clock &clock)
+{
+    const QList<std::shared_ptr<MistakeRecord>> all = allMistakes(context);
+
+    int pushed = 0;
+    for (const auto &record : all) {
+        if (!record->needsSync)
+            continue;
+        if (pushed++ == pushesPerPass)
+            break;
+        CorrectRequest request(record->original, prefs.level(), prefs.explainIn(), QStringLiteral("casual"),
+                               InputMode::check, std::nullopt, prefs.myWords(), false, NativeLanguage::current());
+        const FexloAPI::Drained drained = co_await client->correctAll(std::move(request));
+        record->remoteID = drained.mistakeID;
+        record->needsSync = false;
+    }
+
+    const QList<RemoteMistake> remote = co_await client->mistakes();
+
+    QSet<qint64> known;
+    for (const auto &record : all) {
+        if (record->remoteID)
+            known.insert(*record->remoteID);
+    }
+    QList<qint64> remoteIDs;
+    remoteIDs.reserve(remote.size());
+    for (const RemoteMistake &mistake : remote)
+        remoteIDs.append(mistake.id);
+    const QList<qint64> importable = SyncFilter::importable(remoteIDs, known, prefs.deletedRemoteMistakeIDs());
+    const QSet<qint64> importSet(importable.cbegin(), importable.cend());
+
+    for (const RemoteMistake &pulled : remote) {
+        if (!importSet.contains(pulled.id))
+            continue;
+        const QString wrong = Unicode::caselessKey(pulled.wrong);
+        const QString fix = Unicode::caselessKey(pulled.fix);
+        std::shared_ptr<MistakeRecord> match;
+        for (const auto &record : all) {
+            if (Unicode::caselessKey(record->wrong) == wrong && Unicode::caselessKey(record->fix) == fix) {
+                match = record;
+                break;
+            }
+        }
+        if (match) {
+            match->remoteID = pulled.id;
+            continue;
+        }
+        const QDateTime seen = readTimestamp(pulled.lastSeenAt).value_or(clock.now());
+        auto record = std::make_shared<MistakeRecord>(
+            pulled.originalSentence, pulled.correctedSentence,
+            Mistake(pulled.wrong, pulled.fix, pulled.category, pulled.explanation, QString()), syncedSourceApp,
+            pulled.id, false, seen);
+        record->seenCount = pulled.seenCount;
+        context.insert(record);
+    }
+    context.save();
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "app/store/ModelContext.h"
+#include "core/client/FexloAPI.h"
+#include "core/system/Clock.h"
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+
+class Preferences;
+
+// One pass of the mistake sync with the service: first the mistakes recorded offline are
+// sent (at most `pushesPerPass`, most recently seen first), then the service's mistakes
+// that this computer neither knows nor deleted are imported. The first error of the
+// service ends the pass unsaved and is thrown. `prefs` and `context` live as long as the
+// program. Main thread.
+QCoro::Task<void> syncMistakes(std::shared_ptr<FexloAPI> client, Preferences &prefs, ModelContext &context,
+                               Clock &clock = Clock::system());
+
+inline constexpr int pushesPerPass = 10;
+// Where imported mistakes say they came from.
+inline const QString syncedSourceApp = QStringLiteral("Synced");

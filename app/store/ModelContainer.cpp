@@ -1,0 +1,104 @@
+#include "app/store/ModelContainer.h"
+
+#include "app/store/StoreSchema.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QUuid>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+QString pragma(QSqlDatabase &database, const QString &statement, QString *value = nullptr)
+{
+    QSqlQuery query(database);
+    if (!query.exec(statement))
+        return query.lastError().text();
+    if (value && query.next())
+        *value = query.value(0).toString();
+    return {};
+}
+
+void writeConsoleLine(const QString &line)
+{
+    // Written as it is: the text is never used as a format.
+    const QByteArray bytes = line.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    std::fflush(stderr);
+}
+
+} // namespace
+
+ModelContainer::~ModelContainer()
+{
+    m_context.reset();
+    {
+        QSqlDatabase database = QSqlDatabase::database(m_connectionName, false);
+        database.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+QString ModelContainer::defaultLocation()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/store.sqlite");
+}
+
+std::unique_ptr<ModelContainer> ModelContainer::open(const QString &path, QString *error)
+{
+    auto fail = [error](const QString &text) -> std::unique_ptr<ModelContainer> {
+        if (error)
+            *error = text;
+        return nullptr;
+    };
+    const bool inMemory = path.isEmpty();
+    if (!inMemory) {
+        const QString folder = QFileInfo(path).absolutePath();
+        if (!QDir().mkpath(folder))
+            return fail(QStringLiteral("can't create the folder %1").arg(folder));
+    }
+
+    std::unique_ptr<ModelContainer> container(new ModelContainer);
+    container->m_inMemory = inMemory;
+    container->m_connectionName = QStringLiteral("fexlo-store-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), container->m_connectionName);
+    if (!database.isValid())
+        return fail(QStringLiteral("the SQLite driver is not available"));
+    database.setDatabaseName(inMemory ? QStringLiteral(":memory:") : path);
+    if (!database.open())
+        return fail(database.lastError().text());
+
+    if (!inMemory) {
+        QString mode;
+        if (QString problem = pragma(database, QStringLiteral("PRAGMA journal_mode = WAL"), &mode); !problem.isEmpty())
+            return fail(problem);
+        if (mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+            return fail(QStringLiteral("the store can't use write-ahead logging"));
+        // With WAL, NORMAL survives a crash of the program; only a power loss may drop
+        // the last commits, never corrupt the file.
+        if (QString problem = pragma(database, QStringLiteral("PRAGMA synchronous = NORMAL")); !problem.isEmpty())
+            return fail(problem);
+    }
+    if (QString problem = StoreSchema::prepare(database); !problem.isEmpty())
+        return fail(problem);
+
+    container->m_context = std::make_unique<ModelContext>(database);
+    return container;
+}
+
+std::unique_ptr<ModelContainer> makeModelContainer(bool inMemory, const QString &location)
+{
+    QString error;
+    if (auto container = ModelContainer::open(inMemory ? QString() : location, &error))
+        return container;
+    writeConsoleLine(QStringLiteral("Quendix: store failed (") + error + QStringLiteral("); using an in-memory store"));
+    if (auto container = ModelContainer::open(QString(), &error))
+        return container;
+    writeConsoleLine(QStringLiteral("Quendix: the in-memory store can't be made either (") + error + QStringLiteral(")"));
+    std::exit(EXIT_FAILURE);
+}

@@ -1,0 +1,224 @@
+#include "app/store/ModelContext.h"
+
+#include "app/store/RecordRows.h"
+
+#include <QSqlQuery>
+
+#include <algorithm>
+
+ModelContext::ModelContext(QSqlDatabase database, QObject *parent)
+    : QObject(parent)
+    , m_database(std::move(database))
+    , m_mistakes(std::make_unique<Table<MistakeRecord>>())
+    , m_chunks(std::make_unique<Table<ChunkRecord>>())
+    , m_events(std::make_unique<Table<CheckEvent>>())
+{
+}
+
+ModelContext::~ModelContext() = default;
+
+template<>
+ModelContext::Table<MistakeRecord> &ModelContext::table<MistakeRecord>()
+{
+    return *m_mistakes;
+}
+template<>
+ModelContext::Table<ChunkRecord> &ModelContext::table<ChunkRecord>()
+{
+    return *m_chunks;
+}
+template<>
+ModelContext::Table<CheckEvent> &ModelContext::table<CheckEvent>()
+{
+    return *m_events;
+}
+
+template<typename T>
+QList<std::shared_ptr<T>> ModelContext::fetchAll()
+{
+    using Rows = RecordRows<T>;
+    Table<T> &state = table<T>();
+    QList<std::shared_ptr<T>> records;
+    if (!state.deleteAll) {
+        QSqlQuery query(m_database);
+        query.setForwardOnly(true);
+        if (query.exec(QStringLiteral("SELECT rowid, %1 FROM %2")
+                           .arg(QLatin1StringView(Rows::columns), QLatin1StringView(Rows::table)))) {
+            records.reserve(state.registered.size() + state.inserted.size());
+            while (query.next()) {
+                const qint64 row = query.value(0).toLongLong();
+                if (state.deleted.contains(row))
+                    continue;
+                auto found = state.registered.constFind(row);
+                if (found != state.registered.constEnd()) {
+                    records.append(found->object);
+                    continue;
+                }
+                auto record = std::make_shared<T>();
+                Rows::read(query, 1, *record);
+                record->m_rowID = row;
+                state.registered.insert(row, {record, *record});
+                records.append(record);
+            }
+        } else {
+            return {}; // a failed read counts as an empty table
+        }
+    }
+    for (const auto &record : state.inserted)
+        records.append(record);
+    return records;
+}
+
+template<typename T>
+void ModelContext::insert(const std::shared_ptr<T> &record)
+{
+    if (!record)
+        return;
+    Table<T> &state = table<T>();
+    if (record->m_rowID != 0 && state.registered.contains(record->m_rowID))
+        return;
+    if (std::find(state.inserted.begin(), state.inserted.end(), record) == state.inserted.end())
+        state.inserted.push_back(record);
+}
+
+template<typename T>
+void ModelContext::remove(const std::shared_ptr<T> &record)
+{
+    if (!record)
+        return;
+    Table<T> &state = table<T>();
+    auto pending = std::find(state.inserted.begin(), state.inserted.end(), record);
+    if (pending != state.inserted.end()) {
+        state.inserted.erase(pending);
+        return;
+    }
+    const qint64 row = record->m_rowID;
+    if (row != 0 && state.registered.remove(row) > 0)
+        state.deleted.insert(row);
+}
+
+template<typename T>
+void ModelContext::removeAll()
+{
+    Table<T> &state = table<T>();
+    state.registered.clear();
+    state.inserted.clear();
+    state.deleted.clear();
+    state.deleteAll = true;
+}
+
+template<typename T>
+bool ModelContext::hasChanges(Table<T> &state) const
+{
+    if (state.deleteAll || !state.inserted.empty() || !state.deleted.isEmpty())
+        return true;
+    return std::any_of(state.registered.cbegin(), state.registered.cend(),
+                       [](const auto &entry) { return entry.object->values() != entry.snapshot.values(); });
+}
+
+bool ModelContext::hasChanges()
+{
+    return hasChanges(*m_mistakes) || hasChanges(*m_chunks) || hasChanges(*m_events);
+}
+
+template<typename T>
+bool ModelContext::write(Table<T> &state, std::vector<std::pair<std::shared_ptr<T>, qint64>> &newRows)
+{
+    using Rows = RecordRows<T>;
+    const QLatin1StringView tableName(Rows::table);
+    QSqlQuery query(m_database);
+
+    if (state.deleteAll) {
+        if (!query.exec(QStringLiteral("DELETE FROM %1").arg(tableName)))
+            return false;
+    } else if (!state.deleted.isEmpty()) {
+        if (!query.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(tableName)))
+            return false;
+        for (qint64 row : std::as_const(state.deleted)) {
+            query.addBindValue(row);
+            if (!query.exec())
+                return false;
+        }
+    }
+
+    bool updatePrepared = false;
+    for (const auto &entry : std::as_const(state.registered)) {
+        if (entry.object->values() == entry.snapshot.values())
+            continue;
+        if (!updatePrepared) {
+            const QStringList columns = QString::fromLatin1(Rows::columns).split(QStringLiteral(", "));
+            QStringList assignments;
+            for (const QString &column : columns)
+                assignments.append(column.trimmed() + QStringLiteral(" = ?"));
+            if (!query.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                                   .arg(tableName, assignments.join(QStringLiteral(", ")))))
+                return false;
+            updatePrepared = true;
+        }
+        Rows::bind(query, *entry.object);
+        query.addBindValue(entry.object->m_rowID);
+        if (!query.exec())
+            return false;
+    }
+
+    if (!state.inserted.empty()) {
+        QStringList marks;
+        for (int i = 0; i < Rows::count; ++i)
+            marks.append(QStringLiteral("?"));
+        if (!query.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                               .arg(tableName, QLatin1StringView(Rows::columns), marks.join(QLatin1Char(',')))))
+            return false;
+        for (const auto &record : state.inserted) {
+            Rows::bind(query, *record);
+            if (!query.exec())
+                return false;
+            newRows.emplace_back(record, query.lastInsertId().toLongLong());
+        }
+    }
+    return true;
+}
+
+template<typename T>
+void ModelContext::commit(Table<T> &state, const std::vector<std::pair<std::shared_ptr<T>, qint64>> &newRows)
+{
+    state.deleteAll = false;
+    state.deleted.clear();
+    state.inserted.clear();
+    for (auto &entry : state.registered)
+        entry.snapshot = *entry.object;
+    for (const auto &[record, row] : newRows) {
+        record->m_rowID = row;
+        state.registered.insert(row, {record, *record});
+    }
+}
+
+bool ModelContext::save()
+{
+    if (!hasChanges())
+        return true;
+    if (!m_database.transaction())
+        return false;
+    std::vector<std::pair<std::shared_ptr<MistakeRecord>, qint64>> mistakes;
+    std::vector<std::pair<std::shared_ptr<ChunkRecord>, qint64>> chunks;
+    std::vector<std::pair<std::shared_ptr<CheckEvent>, qint64>> events;
+    const bool written = write(*m_mistakes, mistakes) && write(*m_chunks, chunks) && write(*m_events, events);
+    if (!written || !m_database.commit()) {
+        m_database.rollback();
+        return false;
+    }
+    commit(*m_mistakes, mistakes);
+    commit(*m_chunks, chunks);
+    commit(*m_events, events);
+    Q_EMIT didSave();
+    return true;
+}
+
+#define FEXLO_CONTEXT_RECORD(T)                                                   \
+    template QList<std::shared_ptr<T>> ModelContext::fetchAll<T>();                \
+    template void ModelContext::insert<T>(const std::shared_ptr<T> &);             \
+    template void ModelContext::remove<T>(const std::shared_ptr<T> &);             \
+    template void ModelContext::removeAll<T>();
+
+FEXLO_CONTEXT_RECORD(MistakeRecord)
+FEXLO_CONTEXT_RECORD(ChunkRecord)
+FEXLO_CONTEXT_RECORD(CheckEvent)

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QSqlDatabase>
+
+#include <memory>
+#include <vector>
+
+class MistakeRecord;
+class ChunkRecord;
+class CheckEvent;
+
+// The unit of work over the store: records are loaded once per row and kept, so every
+// fetch hands out the same object for the same row and changes made in memory show in
+// later fetches. Inserts, deletes and changed properties reach the database only at
+// save(), in one transaction. Main thread only.
+//
+// Record types: MistakeRecord, ChunkRecord, CheckEvent.
+class ModelContext : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ModelContext(QSqlDatabase database, QObject *parent = nullptr);
+    ~ModelContext() override;
+
+    // Every record of the type, unsaved inserts included and unsaved deletes left out,
+    // in no particular order. A failing read gives what the context holds in memory.
+    template<typename T>
+    QList<std::shared_ptr<T>> fetchAll();
+
+    template<typename T>
+    void insert(const std::shared_ptr<T> &record);
+    // Deletes one record (at the next save).
+    template<typename T>
+    void remove(const std::shared_ptr<T> &record);
+    // Deletes every record of the type, loaded or not (at the next save).
+    template<typename T>
+    void removeAll();
+
+    bool hasChanges();
+    // Writes every pending change in one transaction; on failure nothing is written,
+    // the changes stay pending and false is returned.
+    bool save();
+
+    QSqlDatabase database() const { return m_database; }
+
+Q_SIGNALS:
+    // After a save that wrote something: readers showing records should read again.
+    void didSave();
+
+private:
+    template<typename T>
+    struct Table
+    {
+        struct Entry
+        {
+            std::shared_ptr<T> object;
+            T snapshot;
+        };
+        QHash<qint64, Entry> registered;
+        std::vector<std::shared_ptr<T>> inserted;
+        QSet<qint64> deleted;
+        bool deleteAll = false;
+    };
+
+    template<typename T>
+    Table<T> &table();
+    template<typename T>
+    bool hasChanges(Table<T> &table) const;
+    template<typename T>
+    bool write(Table<T> &table, std::vector<std::pair<std::shared_ptr<T>, qint64>> &newRows);
+    template<typename T>
+    void commit(Table<T> &table, const std::vector<std::pair<std::shared_ptr<T>, qint64>> &newRows);
+
+    QSqlDatabase m_database;
+    std::unique_ptr<Table<MistakeRecord>> m_mistakes;
+    std::unique_ptr<Table<ChunkRecord>> m_chunks;
+    std::unique_ptr<Table<CheckEvent>> m_events;
+};

@@ -1,0 +1,140 @@
+#include "app/store/StoreQueries.h"
+
+#include "app/services/Preferences.h"
+#include "core/learning/DrillScheduler.h"
+#include "core/text/Unicode.h"
+
+#include <algorithm>
+
+QList<std::shared_ptr<MistakeRecord>> allMistakes(ModelContext &context)
+{
+    auto records = context.fetchAll<MistakeRecord>();
+    std::stable_sort(records.begin(), records.end(),
+                     [](const auto &a, const auto &b) { return a->lastSeenAt > b->lastSeenAt; });
+    return records;
+}
+
+QList<std::shared_ptr<ChunkRecord>> allChunks(ModelContext &context)
+{
+    auto records = context.fetchAll<ChunkRecord>();
+    std::stable_sort(records.begin(), records.end(),
+                     [](const auto &a, const auto &b) { return a->createdAt > b->createdAt; });
+    return records;
+}
+
+RecordedCheck recordCheck(const QString &original, const CorrectionResult &result,
+                          const std::optional<QString> &sourceApp, std::optional<qint64> remoteID, bool needsSync,
+                          const std::optional<QString> &runID, const std::optional<QString> &sourceBundleID,
+                          bool recordEvent, const QDateTime &now, ModelContext &context, const Calendar &calendar)
+{
+    RecordedCheck recorded;
+    if (recordEvent) {
+        auto event = std::make_shared<CheckEvent>(now, result.mode, sourceApp);
+        event->original = original;
+        event->corrected = result.corrected;
+        event->sourceBundleID = sourceBundleID;
+        if (result.mistake) {
+            event->wrong = result.mistake->wrong;
+            event->fix = result.mistake->fix;
+        }
+        context.insert(event);
+    }
+
+    if (result.mistake) {
+        const Mistake &mistake = *result.mistake;
+        const QString wrong = Unicode::caselessKey(mistake.wrong);
+        const QString fix = Unicode::caselessKey(mistake.fix);
+        for (const auto &record : context.fetchAll<MistakeRecord>()) {
+            if (Unicode::caselessKey(record->wrong) == wrong && Unicode::caselessKey(record->fix) == fix) {
+                recorded.mistake = record;
+                break;
+            }
+        }
+        if (auto &record = recorded.mistake) {
+            record->seenCount += 1;
+            record->lastSeenAt = now;
+            record->original = original;
+            record->corrected = result.corrected;
+            record->setCard(DrillScheduler::relapse(record->card(), now, calendar));
+            if (remoteID)
+                record->remoteID = remoteID;
+            record->runID = runID;
+        } else {
+            record = std::make_shared<MistakeRecord>(original, result.corrected, mistake, sourceApp, remoteID,
+                                                     needsSync, now, calendar);
+            record->runID = runID;
+            context.insert(record);
+        }
+    }
+
+    if (result.chunk) {
+        const QString english = Unicode::caselessKey(result.chunk->english);
+        for (const auto &record : context.fetchAll<ChunkRecord>()) {
+            if (Unicode::caselessKey(record->english) == english) {
+                recorded.chunk = record;
+                break;
+            }
+        }
+        if (recorded.chunk) {
+            recorded.chunk->seenCount += 1;
+        } else {
+            recorded.chunk = std::make_shared<ChunkRecord>(*result.chunk, sourceApp, now, calendar);
+            context.insert(recorded.chunk);
+        }
+    }
+
+    context.save();
+    return recorded;
+}
+
+void deleteMistake(const std::shared_ptr<MistakeRecord> &record, Preferences &prefs, ModelContext &context)
+{
+    if (!record)
+        return;
+    if (record->remoteID) {
+        QSet<qint64> deleted = prefs.deletedRemoteMistakeIDs();
+        deleted.insert(*record->remoteID);
+        prefs.setDeletedRemoteMistakeIDs(deleted);
+    }
+    context.remove(record);
+}
+
+void eraseLocalData(Preferences &prefs, ModelContext &context)
+{
+    QSet<qint64> deleted = prefs.deletedRemoteMistakeIDs();
+    for (const auto &record : allMistakes(context)) {
+        if (record->remoteID)
+            deleted.insert(*record->remoteID);
+    }
+    prefs.setDeletedRemoteMistakeIDs(deleted);
+    context.removeAll<MistakeRecord>();
+    context.removeAll<ChunkRecord>();
+    context.removeAll<CheckEvent>();
+    context.save();
+}
+
+qint64 dueCount(const QDateTime &now, ModelContext &context)
+{
+    qint64 count = 0;
+    for (const auto &record : allMistakes(context))
+        count += record->due <= now ? 1 : 0;
+    for (const auto &record : allChunks(context))
+        count += record->due <= now ? 1 : 0;
+    return count;
+}
+
+std::optional<RecentCheck> recentCheck(const CheckEvent &event)
+{
+    if (!event.corrected)
+        return std::nullopt;
+    RecentCheck check;
+    check.id = event.id.value_or(QUuid::createUuid()).toString(QUuid::WithoutBraces).toUpper();
+    check.date = event.date;
+    check.original = event.original.value_or(QString());
+    check.corrected = *event.corrected;
+    check.sourceApp = event.sourceApp;
+    check.sourceBundleID = event.sourceBundleID;
+    check.wrong = event.wrong;
+    check.fix = event.fix;
+    return check;
+}

@@ -1,0 +1,83 @@
+#include "app/ui/Glyphs.h"
+
+#include <QFontDatabase>
+#include <QJSEngine>
+
+#include <utility>
+
+namespace {
+// name → Material icon (its ligature name in the comment).
+constexpr std::pair<const char *, char32_t> table[] = {
+    // The application's own icons.
+    {"IconSayIt", 0xe050},        // volume_up
+    {"IconTryAgain", 0xe042},     // replay
+    {"IconSpark", 0xe65f},        // auto_awesome
+    {"IconFix", 0xe869},          // build
+    {"IconWrongMeaning", 0xe0cb}, // chat_bubble_outline
+    {"IconChunkSaved", 0xe599},   // bookmark_added
+    {"IconStreak", 0xef55},       // local_fire_department
+    {"IconCopy", 0xe14d},         // content_copy
+    // Symbol names.
+    {"doc.on.doc", 0xe14d},            // content_copy
+    {"wifi.slash", 0xe648},            // wifi_off
+    {"text.bubble", 0xe261},           // short_text
+    {"scissors", 0xe14e},              // content_cut
+    {"checkmark.circle.fill", 0xe86c}, // check_circle
+    {"checkmark", 0xe5ca},             // check
+    {"exclamationmark.triangle", 0xe002}, // warning
+    {"arrow.clockwise", 0xe5d5},       // refresh
+    {"ellipsis", 0xe5d3},              // more_horiz
+    {"xmark", 0xe5cd},                 // close
+    {"globe", 0xe894},                 // language
+    {"character.bubble", 0xe8e2},      // translate
+};
+
+QString loadFamily()
+{
+    const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(Glyphs::fontFile));
+    const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
+    // Fontconfig knows the installed font under this family too.
+    return families.isEmpty() ? QStringLiteral("Material Icons") : families.first();
+}
+} // namespace
+
+Glyphs::Glyphs(QObject *parent)
+    : QObject(parent)
+{
+}
+
+Glyphs *Glyphs::create(QQmlEngine *, QJSEngine *)
+{
+    static Glyphs *const shared = new Glyphs(QCoreApplication::instance());
+    QJSEngine::setObjectOwnership(shared, QJSEngine::CppOwnership);
+    return shared;
+}
+
+std::optional<char32_t> Glyphs::codepoint(const QString &name)
+{
+    for (const auto &[key, code] : table) {
+        if (name == QLatin1String(key))
+            return code;
+    }
+    return std::nullopt;
+}
+
+QStringList Glyphs::names()
+{
+    QStringList all;
+    for (const auto &[key, code] : table)
+        all.append(QString::fromLatin1(key));
+    return all;
+}
+
+QString Glyphs::text(const QString &name)
+{
+    const auto code = codepoint(name);
+    return code ? QString::fromUcs4(&*code, 1) : QString();
+}
+
+QString Glyphs::fontFamily()
+{
+    static const QString family = loadFamily();
+    return family;
+}

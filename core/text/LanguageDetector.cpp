@@ -1,0 +1,189 @@
+#include "core/text/LanguageDetector.h"
+
+#include "core/text/Unicode.h"
+
+namespace LanguageDetector {
+
+namespace {
+
+bool isWordCharacter(const QString &character)
+{
+    if (character == QLatin1String("'"))
+        return true;
+    const char32_t first = QStringView(character).toUcs4().value(0);
+    return Unicode::isAlphabetic(first);
+}
+
+bool isTurkishWord(const QString &word)
+{
+    const QSet<QString> &letters = turkishLetters();
+    for (const QString &character : Unicode::graphemes(word)) {
+        if (letters.contains(Unicode::nfc(character)))
+            return true;
+    }
+    const QString folded = fold(word);
+    if (turkishWords().contains(folded))
+        return true;
+    if (Unicode::graphemeCount(folded) >= 6) {
+        for (const QString &suffix : turkishSuffixes()) {
+            if (folded.endsWith(suffix))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool isSentenceCut(QChar c)
+{
+    switch (c.unicode()) {
+    case u'\n':
+    case u'.':
+    case u'!':
+    case u'?':
+    case u';':
+    case u'(':
+    case u')':
+        return true;
+    default:
+        return false;
+    }
+}
+
+QStringList sentences(const QString &text)
+{
+    QStringList result;
+    qsizetype start = 0;
+    for (qsizetype k = 0; k <= text.size(); ++k) {
+        if (k < text.size() && !isSentenceCut(text[k]))
+            continue;
+        const QString piece = Unicode::trimmedWhitespace(text.mid(start, k - start));
+        if (!piece.isEmpty())
+            result.append(piece);
+        start = k + 1;
+    }
+    return result;
+}
+
+} // namespace
+
+const QSet<QString> &turkishLetters()
+{
+    static const QSet<QString> letters{
+        u"ç"_qs, u"ğ"_qs, u"ı"_qs, u"ö"_qs, u"ş"_qs, u"ü"_qs,
+        u"Ç"_qs, u"Ğ"_qs, u"İ"_qs, u"Ö"_qs, u"Ş"_qs, u"Ü"_qs,
+    };
+    return letters;
+}
+
+const QSet<QString> &turkishWords()
+{
+    static const QSet<QString> words{
+    u"ve"_qs, u"bir"_qs, u"bu"_qs, u"su"_qs, u"ne"_qs, u"neden"_qs, u"nasil"_qs, u"icin"_qs, u"gibi"_qs,
+    u"ama"_qs, u"cok"_qs, u"daha"_qs, u"degil"_qs, u"var"_qs, u"yok"_qs, u"ben"_qs, u"sen"_qs, u"biz"_qs,
+    u"siz"_qs, u"onlar"_qs, u"benim"_qs, u"senin"_qs, u"bana"_qs, u"sana"_qs, u"beni"_qs, u"seni"_qs,
+    u"mi"_qs, u"mu"_qs, u"misin"_qs, u"musun"_qs, u"miyim"_qs, u"tamam"_qs, u"evet"_qs, u"hayir"_qs,
+    u"olur"_qs, u"oldu"_qs, u"olsun"_qs, u"canim"_qs, u"askim"_qs, u"kanka"_qs, u"abi"_qs, u"yarin"_qs,
+    u"bugun"_qs, u"dun"_qs, u"simdi"_qs, u"sonra"_qs, u"once"_qs, u"hep"_qs, u"hic"_qs, u"bak"_qs,
+    u"bakalim"_qs, u"konusuruz"_qs, u"gorusuruz"_qs, u"seviyorum"_qs, u"istiyorum"_qs, u"diyorum"_qs,
+    u"demek"_qs, u"dedim"_qs, u"yani"_qs, u"aslinda"_qs, u"galiba"_qs, u"bence"_qs, u"sakin"_qs, u"deme"_qs,
+    u"eglenmene"_qs, u"eglen"_qs, u"iyi"_qs, u"guzel"_qs, u"kotu"_qs, u"geliyorum"_qs, u"gidiyorum"_qs,
+    u"geldim"_qs, u"gittim"_qs, u"yaptim"_qs, u"yapiyorum"_qs, u"biliyorum"_qs, u"bilmiyorum"_qs,
+    u"ozledim"_qs, u"tesekkurler"_qs, u"tesekkur"_qs, u"sagol"_qs, u"lutfen"_qs, u"merhaba"_qs, u"selam"_qs,
+    u"naber"_qs, u"nerede"_qs, u"nereye"_qs, u"zaman"_qs, u"kadar"_qs, u"hala"_qs, u"artik"_qs, u"belki"_qs,
+    u"herkes"_qs, u"hersey"_qs, u"seyi"_qs, u"sey"_qs, u"ile"_qs, u"da"_qs, u"de"_qs, u"ki"_qs,
+    u"anlatmak"_qs, u"istedigim"_qs, u"gormek"_qs, u"gelmek"_qs, u"gitmek"_qs, u"olmak"_qs, u"soylemek"_qs,
+    u"kastettigim"_qs, u"yazmak"_qs,
+    };
+    return words;
+}
+
+const QStringList &turkishSuffixes()
+{
+    static const QStringList suffixes{
+        u"iyorum"_qs, u"iyorsun"_qs, u"iyoruz"_qs, u"acagim"_qs, u"ecegim"_qs, u"misin"_qs, u"lerim"_qs,
+        u"larim"_qs, u"sinda"_qs, u"sinde"_qs, u"dikten"_qs, u"mamiz"_qs, u"memiz"_qs,
+    };
+    return suffixes;
+}
+
+const QStringList &intentMarkers()
+{
+    static const QStringList markers{
+        u"demek istedigim"_qs, u"anlatmak istedigim"_qs, u"soylemek istedigim"_qs,
+        u"kastettigim"_qs,     u"yani"_qs,               u"turkcesi"_qs,
+    };
+    return markers;
+}
+
+QString fold(const QString &text)
+{
+    // Composing first lets a decomposed letter ("s" + combining cedilla) fold like the
+    // precomposed one. "İ" lower-cases to "i" + combining dot above, which nothing composes.
+    QString folded = Unicode::nfc(Unicode::lowercased(text));
+    static const std::pair<QString, QString> replacements[] = {
+        {u"ı"_qs, u"i"_qs}, {u"ğ"_qs, u"g"_qs}, {u"ş"_qs, u"s"_qs},        {u"ç"_qs, u"c"_qs},
+        {u"ö"_qs, u"o"_qs}, {u"ü"_qs, u"u"_qs}, {u"i\u0307"_qs, u"i"_qs},
+    };
+    for (const auto &[from, to] : replacements)
+        folded.replace(from, to);
+    return folded;
+}
+
+QStringList words(const QString &text)
+{
+    QStringList result;
+    QString current;
+    for (const QString &character : Unicode::graphemes(text)) {
+        if (isWordCharacter(character)) {
+            current += character;
+        } else if (!current.isEmpty()) {
+            result.append(current);
+            current.clear();
+        }
+    }
+    if (!current.isEmpty())
+        result.append(current);
+    return result;
+}
+
+double turkishScore(const QString &text)
+{
+    const QStringList all = words(text);
+    if (all.isEmpty())
+        return 0;
+    qsizetype turkish = 0;
+    for (const QString &word : all) {
+        if (isTurkishWord(word))
+            ++turkish;
+    }
+    return static_cast<double>(turkish) / static_cast<double>(all.size());
+}
+
+Split detect(const QString &text)
+{
+    const QString trimmed = Unicode::trimmedWhitespaceAndNewlines(text);
+    if (trimmed.isEmpty())
+        return Split{InputMode::check, QString(), QString()};
+
+    QStringList turkish;
+    QStringList english;
+    for (const QString &sentence : sentences(trimmed)) {
+        if (turkishScore(sentence) >= turkishFrom)
+            turkish.append(sentence);
+        if (turkishScore(sentence) < englishBelow && words(sentence).size() >= 2)
+            english.append(sentence);
+    }
+    const QString folded = fold(trimmed);
+    bool marker = false;
+    for (const QString &phrase : intentMarkers())
+        marker = marker || folded.contains(phrase);
+
+    const QString joiner = QStringLiteral(". ");
+    if (!english.isEmpty() && (!turkish.isEmpty() || marker))
+        return Split{InputMode::mixed, english.join(joiner), turkish.join(joiner)};
+    if (turkishScore(trimmed) >= turkishFrom)
+        return Split{InputMode::say, QString(), trimmed};
+    return Split{InputMode::check, trimmed, QString()};
+}
+
+} // namespace LanguageDetector

@@ -1,0 +1,347 @@
+#include "app/platform/fake/FakeClipboard.h"
+#include "app/platform/fake/FakeDesktopApps.h"
+#include "app/platform/fake/FakeKeySender.h"
+#include "app/platform/fake/FakeSelectionReader.h"
+#include "app/platform/fake/FakeTrustCheck.h"
+#include "app/services/TextBridge.h"
+#include "core/system/ReplaceGate.h"
+#include "tests/app/services/FakeClockDriver.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TestRegistry.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const ClipboardSnapshot userClipboard{{{QStringLiteral("text/plain"), QByteArray("user text")},
+                                       {QStringLiteral("text/html"), QByteArray("<b>user</b>")},
+                                       {QStringLiteral("image/png"), QByteArray("\x89PNG\r\n\x1a\n", 8)}}};
+
+DesktopApp editor(qint32 pid = 777, QString name = QStringLiteral("Text Editor"))
+{
+    return DesktopApp{name, QStringLiteral("org.example.Editor"), pid, 0x1200001};
+}
+
+struct Desk
+{
+    FakeDesktopApps desktop;
+    FakeSelectionReader selection;
+    FakeClipboard clipboard;
+    FakeKeySender keys;
+    FakeTrustCheck trust;
+    FakeClock clock;
+    TextBridge bridge{desktop, selection, clipboard, keys, trust, clock};
+    QDateTime start = clock.now();
+
+    qint64 elapsedMs() const { return start.msecsTo(clock.now()); }
+};
+
+} // namespace
+
+class TextBridgeTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void capture_data()
+    {
+        QTest::addColumn<bool>("hasFront");
+        QTest::addColumn<QString>("frontName");
+        QTest::addColumn<QString>("frontID"); // empty: none
+        QTest::addColumn<QString>("ownID");   // empty: none
+        QTest::addColumn<bool>("captured");
+        QTest::addColumn<QString>("appName");
+        QTest::newRow("nothing frontmost") << false << "" << "" << "Fexlo" << false << "";
+        QTest::newRow("another application") << true << "Text Editor" << "org.example.Editor" << "Fexlo" << true
+                                             << "Text Editor";
+        QTest::newRow("this application") << true << "Fexlo" << "Fexlo" << "Fexlo" << false << "";
+        QTest::newRow("no name is App") << true << "" << "org.example.Editor" << "Fexlo" << true << "App";
+        QTest::newRow("no id, but we have one") << true << "xterm" << "" << "Fexlo" << true << "xterm";
+        QTest::newRow("both without id count as equal") << true << "xterm" << "" << "" << false << "";
+    }
+    void capture()
+    {
+        QFETCH(bool, hasFront);
+        QFETCH(QString, frontName);
+        QFETCH(QString, frontID);
+        QFETCH(QString, ownID);
+        QFETCH(bool, captured);
+        QFETCH(QString, appName);
+        Desk desk;
+        if (hasFront)
+            desk.desktop.front = DesktopApp{frontName, frontID.isEmpty() ? std::nullopt : std::optional(frontID), 31, 5};
+        desk.desktop.id = ownID.isEmpty() ? std::nullopt : std::optional(ownID);
+        const auto source = desk.bridge.captureSourceContext();
+        QCOMPARE(source.has_value(), captured);
+        if (captured) {
+            const SourceContext expected{appName, frontID.isEmpty() ? std::nullopt : std::optional(frontID), 31, false};
+            QCOMPARE(*source, expected);
+        }
+    }
+
+    void sourceContextEquality()
+    {
+        const SourceContext a{QStringLiteral("A"), std::nullopt, 1, false};
+        SourceContext b = a;
+        QVERIFY(a == b);
+        b.bundleID = QString();
+        QVERIFY(a != b); // an absent id equals only another absent one
+        b = a;
+        b.hadSelection = true;
+        QVERIFY(a != b);
+    }
+
+    void frontmostIsNeverThisProcess()
+    {
+        Desk desk;
+        desk.desktop.front = editor(desk.desktop.pid);
+        QVERIFY(!desk.bridge.isFrontmost(desk.desktop.pid));
+        desk.desktop.front = editor(777);
+        QVERIFY(desk.bridge.isFrontmost(777));
+        QVERIFY(!desk.bridge.isFrontmost(778));
+    }
+
+    void readWithoutTrustOrFocusGivesNothing_data()
+    {
+        QTest::addColumn<bool>("trusted");
+        QTest::addColumn<qint32>("frontPid");
+        QTest::newRow("not trusted") << false << 777;
+        QTest::newRow("not frontmost") << true << 778;
+    }
+    void readWithoutTrustOrFocusGivesNothing()
+    {
+        QFETCH(bool, trusted);
+        QFETCH(qint32, frontPid);
+        Desk desk;
+        desk.trust.trusted = trusted;
+        desk.desktop.front = editor(frontPid);
+        desk.selection.text = QStringLiteral("selected");
+        const auto text = driveWithClock(desk.bridge.readSelection(777), desk.clock);
+        QVERIFY(text.has_value());
+        QCOMPARE(*text, std::optional<QString>());
+        QVERIFY(desk.keys.sent.isEmpty()); // no synthetic copy either
+    }
+
+    void directReadKeepsSpaces()
+    {
+        Desk desk;
+        desk.desktop.front = editor();
+        desk.selection.text = QStringLiteral("  teh cat \n");
+        const auto text = driveWithClock(desk.bridge.readSelection(777), desk.clock);
+        QCOMPARE(*text, std::optional<QString>(QStringLiteral("  teh cat \n")));
+        QVERIFY(desk.keys.sent.isEmpty());
+        QCOMPARE(desk.selection.asked, QList<qint32>{777});
+    }
+
+    void copyFallback_data()
+    {
+        QTest::addColumn<std::optional<QString>>("direct");
+        QTest::addColumn<bool>("appCopies");
+        QTest::addColumn<bool>("copiesText");
+        QTest::addColumn<bool>("emptyBefore");
+        QTest::addColumn<std::optional<QString>>("expected");
+        QTest::addColumn<qint64>("elapsed");
+        const std::optional<QString> none;
+        const std::optional<QString> copied(QStringLiteral("copied text"));
+        QTest::newRow("blank direct read") << std::optional<QString>(QStringLiteral(" \n\t ")) << true << true << false
+                                           << copied << qint64(20);
+        QTest::newRow("no direct read") << none << true << true << false << copied << qint64(20);
+        QTest::newRow("empty clipboard before") << none << true << true << true << copied << qint64(20);
+        QTest::newRow("copy without text") << none << true << false << false << none << qint64(20);
+        QTest::newRow("copy ignored") << none << false << false << false << none << qint64(240);
+    }
+    void copyFallback()
+    {
+        QFETCH(std::optional<QString>, direct);
+        QFETCH(bool, appCopies);
+        QFETCH(bool, copiesText);
+        QFETCH(bool, emptyBefore);
+        QFETCH(std::optional<QString>, expected);
+        QFETCH(qint64, elapsed);
+        Desk desk;
+        desk.desktop.front = editor();
+        desk.selection.text = direct;
+        const ClipboardSnapshot before = emptyBefore ? ClipboardSnapshot{} : userClipboard;
+        desk.clipboard.content = before;
+        desk.keys.onSend = [&](EditKey key) {
+            QCOMPARE(key, EditKey::Copy);
+            if (!appCopies)
+                return;
+            desk.clipboard.writeFromElsewhere(
+                copiesText ? ClipboardSnapshot{{{QStringLiteral("text/plain"), QByteArray("copied text")}}}
+                           : ClipboardSnapshot{{{QStringLiteral("image/png"), QByteArray("png")}}});
+        };
+        const qint64 changesBefore = desk.clipboard.changes;
+        const auto text = driveWithClock(desk.bridge.readSelection(777), desk.clock);
+        QCOMPARE(*text, expected);
+        QCOMPARE(desk.keys.sent, QList<EditKey>{EditKey::Copy});
+        QCOMPARE(desk.clipboard.content, before);
+        QCOMPARE(desk.elapsedMs(), elapsed);
+        if (!appCopies)
+            QCOMPARE(desk.clipboard.changes, changesBefore); // untouched, not rewritten
+    }
+
+    void replaceThatCannotPasteLeavesTheFix_data()
+    {
+        QTest::addColumn<bool>("trusted");
+        QTest::addColumn<bool>("withSource");
+        QTest::addColumn<bool>("running");
+        QTest::newRow("not trusted") << false << true << true;
+        QTest::newRow("no source") << true << false << true;
+        QTest::newRow("source quit") << true << true << false;
+    }
+    void replaceThatCannotPasteLeavesTheFix()
+    {
+        QFETCH(bool, trusted);
+        QFETCH(bool, withSource);
+        QFETCH(bool, running);
+        Desk desk;
+        desk.trust.trusted = trusted;
+        desk.clipboard.content = userClipboard;
+        if (running)
+            desk.desktop.apps = {editor()};
+        const std::optional<SourceContext> source =
+            withSource ? std::optional(SourceContext{QStringLiteral("Text Editor"), std::nullopt, 777, true}) : std::nullopt;
+        LogCapture log;
+        const auto outcome = driveWithClock(desk.bridge.replaceSelection(QStringLiteral("the cat"), source), desk.clock);
+        QCOMPARE(*outcome, ReplaceOutcome::copiedOnly);
+        QCOMPARE(desk.clipboard.text(), std::optional<QString>(QStringLiteral("the cat")));
+        QCOMPARE(desk.elapsedMs(), qint64(0));
+        QVERIFY(desk.keys.sent.isEmpty());
+        QVERIFY(desk.desktop.activated.isEmpty());
+        QVERIFY(log.texts().isEmpty());
+    }
+
+    void replaceGivesUpWhenFocusNeverComesBack_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("named") << "Text Editor"
+                               << "Quendix: replace gave up — Text Editor never took focus back; the fix is on the clipboard";
+        QTest::newRow("unnamed, with a format sign") << ""
+                                                     << "Quendix: replace gave up — the app never took focus back; the fix is on the clipboard";
+        QTest::newRow("name with %s") << "50%s off"
+                                      << "Quendix: replace gave up — 50%s off never took focus back; the fix is on the clipboard";
+    }
+    void replaceGivesUpWhenFocusNeverComesBack()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, line);
+        Desk desk;
+        desk.clipboard.content = userClipboard;
+        desk.desktop.apps = {editor(777, name)};
+        desk.desktop.focusAfterChecks = -1;
+        LogCapture log;
+        const auto outcome = driveWithClock(
+            desk.bridge.replaceSelection(QStringLiteral("the cat"), SourceContext{name, std::nullopt, 777, true}),
+            desk.clock);
+        QCOMPARE(*outcome, ReplaceOutcome::copiedOnly);
+        QCOMPARE(log.texts(), QStringList{line});
+        QCOMPARE(desk.desktop.activated, QList<qint32>{777});
+        QCOMPARE(desk.desktop.focusChecks, 51); // 50 checks 20 ms apart, then the last word
+        QCOMPARE(desk.elapsedMs(), qint64(1000));
+        QCOMPARE(desk.clipboard.text(), std::optional<QString>(QStringLiteral("the cat")));
+        QVERIFY(desk.keys.sent.isEmpty());
+    }
+
+    void replacePastesAndRestores_data()
+    {
+        QTest::addColumn<bool>("alreadyFront");
+        QTest::addColumn<int>("focusAfterChecks");
+        QTest::addColumn<qint64>("elapsed");
+        QTest::newRow("target still frontmost") << true << 0 << qint64(660);
+        QTest::newRow("focus back after three checks") << false << 3 << qint64(3 * 20 + 60 + 600);
+    }
+    void replacePastesAndRestores()
+    {
+        QFETCH(bool, alreadyFront);
+        QFETCH(int, focusAfterChecks);
+        QFETCH(qint64, elapsed);
+        Desk desk;
+        desk.clipboard.content = userClipboard;
+        desk.desktop.apps = {editor()};
+        if (alreadyFront)
+            desk.desktop.front = editor();
+        desk.desktop.focusAfterChecks = focusAfterChecks;
+        std::optional<QString> clipboardAtPaste;
+        desk.keys.onSend = [&](EditKey) { clipboardAtPaste = desk.clipboard.text(); };
+        const auto outcome = driveWithClock(desk.bridge.replaceSelection(
+                                                QStringLiteral("the cat"), SourceContext{QStringLiteral("Text Editor"), std::nullopt, 777, true}),
+                                            desk.clock);
+        QCOMPARE(*outcome, ReplaceOutcome::pasted);
+        QCOMPARE(desk.keys.sent, QList<EditKey>{EditKey::Paste});
+        QCOMPARE(clipboardAtPaste, std::optional<QString>(QStringLiteral("the cat")));
+        QCOMPARE(desk.desktop.activated.isEmpty(), alreadyFront);
+        QCOMPARE(desk.clipboard.content, userClipboard);
+        QCOMPARE(desk.elapsedMs(), elapsed);
+    }
+
+    void newerClipboardDuringThePasteWaitIsKept()
+    {
+        Desk desk;
+        desk.clipboard.content = userClipboard;
+        desk.desktop.apps = {editor()};
+        desk.desktop.front = editor();
+        const ClipboardSnapshot newer{{{QStringLiteral("text/plain"), QByteArray("copied meanwhile")}}};
+        desk.keys.onSend = [&](EditKey) { desk.clipboard.writeFromElsewhere(newer); };
+        const auto outcome = driveWithClock(desk.bridge.replaceSelection(
+                                                QStringLiteral("the cat"), SourceContext{QStringLiteral("Text Editor"), std::nullopt, 777, true}),
+                                            desk.clock);
+        QCOMPARE(*outcome, ReplaceOutcome::pasted);
+        QCOMPARE(desk.clipboard.content, newer);
+    }
+
+    void cancelledReplaceStillRestores()
+    {
+        Desk desk;
+        desk.clipboard.content = userClipboard;
+        desk.desktop.apps = {editor()};
+        desk.desktop.focusAfterChecks = 5;
+        CancellationSource cancel;
+        cancel.cancel();
+        const auto outcome = driveWithClock(
+            desk.bridge.replaceSelection(QStringLiteral("the cat"),
+                                         SourceContext{QStringLiteral("Text Editor"), std::nullopt, 777, true}, cancel.token()),
+            desk.clock);
+        // Every wait ended at once, yet the steps ran in order: focus checks, paste, restore.
+        QCOMPARE(*outcome, ReplaceOutcome::pasted);
+        QCOMPARE(desk.desktop.focusChecks, 7);
+        QCOMPARE(desk.keys.sent, QList<EditKey>{EditKey::Paste});
+        QCOMPARE(desk.clipboard.content, userClipboard);
+        QCOMPARE(desk.elapsedMs(), qint64(0));
+    }
+
+    void twoReplacesRunInArrivalOrder()
+    {
+        Desk desk;
+        desk.clipboard.content = userClipboard;
+        desk.desktop.apps = {editor()};
+        desk.desktop.front = editor();
+        QStringList events;
+        desk.keys.onSend = [&](EditKey) { events.append(QStringLiteral("paste ") + desk.clipboard.text().value_or(QString())); };
+        ReplaceGate gate;
+        const SourceContext source{QStringLiteral("Text Editor"), std::nullopt, 777, true};
+        const auto replace = [&](QString fix) {
+            return gate.run([&desk, &events, source, fix]() -> QCoro::Task<ReplaceOutcome> {
+                events.append(QStringLiteral("snapshot ") + desk.clipboard.text().value_or(QString()));
+                co_return co_await desk.bridge.replaceSelection(fix, source);
+            });
+        };
+        auto first = replace(QStringLiteral("first fix"));
+        auto second = replace(QStringLiteral("second fix"));
+        const auto both = driveWithClock(
+            [](QCoro::Task<ReplaceOutcome> a, QCoro::Task<ReplaceOutcome> b) -> QCoro::Task<QList<ReplaceOutcome>> {
+                const ReplaceOutcome x = co_await std::move(a);
+                const ReplaceOutcome y = co_await std::move(b);
+                co_return QList<ReplaceOutcome>{x, y};
+            }(std::move(first), std::move(second)),
+            desk.clock);
+        QCOMPARE(*both, (QList<ReplaceOutcome>{ReplaceOutcome::pasted, ReplaceOutcome::pasted}));
+        QCOMPARE(events, (QStringList{QStringLiteral("snapshot user text"), QStringLiteral("paste first fix"),
+                                      QStringLiteral("snapshot user text"), QStringLiteral("paste second fix")}));
+        QCOMPARE(desk.clipboard.content, userClipboard);
+    }
+};
+
+FEXLO_TEST(TextBridgeTest)
+#include "TextBridgeTest.moc"

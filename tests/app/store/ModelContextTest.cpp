@@ -1,0 +1,170 @@
+#include "app/store/CheckEvent.h"
+#include "app/store/ChunkRecord.h"
+#include "app/store/MistakeRecord.h"
+#include "app/store/ModelContainer.h"
+#include "tests/support/TestRegistry.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QDateTime monday9(QDate(2026, 3, 2), QTime(9, 0, 0, 123), QTimeZone::utc());
+
+std::shared_ptr<MistakeRecord> mistake(const QString &wrong)
+{
+    return std::make_shared<MistakeRecord>(QStringLiteral("I goed home"), QStringLiteral("I went home"),
+                                           Mistake(wrong, QStringLiteral("went"), QStringLiteral("verb_tense"),
+                                                   QStringLiteral("tr"), QStringLiteral("en")),
+                                           QStringLiteral("Mail"), 42, true, monday9, Calendar(QTimeZone::utc()));
+}
+
+} // namespace
+
+class ModelContextTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void everyPropertySurvivesTheRoundTrip()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("store.sqlite"));
+        auto fullMistake = mistake(QStringLiteral("goed"));
+        fullMistake->runID = QStringLiteral("run-1");
+        fullMistake->retries = 3;
+        fullMistake->retriesCorrect = 2;
+        fullMistake->ease = 1.7;
+        auto bareMistake = mistake(QStringLiteral("bare"));
+        bareMistake->sourceApp.reset();
+        bareMistake->remoteID.reset();
+        auto chunk = std::make_shared<ChunkRecord>(Chunk(QStringLiteral("on the other hand"), QStringLiteral("öte yandan"),
+                                                         QStringLiteral("not"), QStringLiteral("note")),
+                                                   std::nullopt, monday9, Calendar(QTimeZone::utc()));
+        auto fullEvent = std::make_shared<CheckEvent>(monday9, InputMode::mixed, QStringLiteral("Notes"));
+        fullEvent->original = QStringLiteral("o");
+        fullEvent->corrected = QStringLiteral("c");
+        fullEvent->sourceBundleID = QStringLiteral("org.example.notes");
+        fullEvent->wrong = QStringLiteral("w");
+        fullEvent->fix = QStringLiteral("f");
+        auto bareEvent = std::make_shared<CheckEvent>(monday9, InputMode::say, std::nullopt);
+        bareEvent->id.reset();
+        {
+            auto container = makeModelContainer(false, path);
+            ModelContext &context = container->mainContext();
+            context.insert(fullMistake);
+            context.insert(bareMistake);
+            context.insert(chunk);
+            context.insert(fullEvent);
+            context.insert(bareEvent);
+            QVERIFY(context.save());
+        }
+        auto container = makeModelContainer(false, path);
+        ModelContext &context = container->mainContext();
+        auto find = [](const auto &list, auto predicate) {
+            auto it = std::find_if(list.begin(), list.end(), predicate);
+            return it == list.end() ? nullptr : *it;
+        };
+        const auto mistakes = context.fetchAll<MistakeRecord>();
+        QCOMPARE(mistakes.size(), 2);
+        auto readFull = find(mistakes, [](const auto &r) { return r->wrong == QLatin1String("goed"); });
+        auto readBare = find(mistakes, [](const auto &r) { return r->wrong == QLatin1String("bare"); });
+        QVERIFY(readFull && readBare);
+        QVERIFY(readFull->values() == fullMistake->values());
+        QVERIFY(readBare->values() == bareMistake->values());
+        const auto chunks = context.fetchAll<ChunkRecord>();
+        QCOMPARE(chunks.size(), 1);
+        QVERIFY(chunks.first()->values() == chunk->values());
+        const auto events = context.fetchAll<CheckEvent>();
+        QCOMPARE(events.size(), 2);
+        auto readFullEvent = find(events, [](const auto &e) { return e->id.has_value(); });
+        auto readBareEvent = find(events, [](const auto &e) { return !e->id.has_value(); });
+        QVERIFY(readFullEvent && readBareEvent);
+        QVERIFY(readFullEvent->values() == fullEvent->values());
+        QVERIFY(readBareEvent->values() == bareEvent->values());
+    }
+
+    void oneObjectPerRowAndUnsavedChangesShow()
+    {
+        auto container = makeModelContainer(true);
+        ModelContext &context = container->mainContext();
+        auto record = mistake(QStringLiteral("a"));
+        context.insert(record);
+        QCOMPARE(context.fetchAll<MistakeRecord>().first(), record); // pending insert is visible
+        QVERIFY(context.save());
+        QVERIFY(record->persistentID() != 0);
+        record->seenCount = 7; // unsaved
+        const auto again = context.fetchAll<MistakeRecord>();
+        QCOMPARE(again.size(), 1);
+        QCOMPARE(again.first(), record);
+        QCOMPARE(again.first()->seenCount, 7);
+        QVERIFY(context.hasChanges());
+        QVERIFY(context.save());
+        QVERIFY(!context.hasChanges());
+    }
+
+    void savesOnlyWhenSomethingChangedAndTellsReaders()
+    {
+        auto container = makeModelContainer(true);
+        ModelContext &context = container->mainContext();
+        QSignalSpy saved(&context, &ModelContext::didSave);
+        QVERIFY(context.save());
+        QCOMPARE(saved.size(), 0);
+        context.insert(mistake(QStringLiteral("a")));
+        QVERIFY(context.save());
+        QCOMPARE(saved.size(), 1);
+        QVERIFY(context.save());
+        QCOMPARE(saved.size(), 1);
+    }
+
+    void deletesReachTheDatabaseAtSave()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("store.sqlite"));
+        {
+            auto container = makeModelContainer(false, path);
+            ModelContext &context = container->mainContext();
+            auto kept = mistake(QStringLiteral("kept"));
+            auto gone = mistake(QStringLiteral("gone"));
+            auto neverSaved = mistake(QStringLiteral("never"));
+            context.insert(kept);
+            context.insert(gone);
+            QVERIFY(context.save());
+            context.remove(gone);
+            context.insert(neverSaved);
+            context.remove(neverSaved);
+            QCOMPARE(context.fetchAll<MistakeRecord>().size(), 1);
+            QVERIFY(context.save());
+        }
+        auto container = makeModelContainer(false, path);
+        const auto left = container->mainContext().fetchAll<MistakeRecord>();
+        QCOMPARE(left.size(), 1);
+        QCOMPARE(left.first()->wrong, QStringLiteral("kept"));
+    }
+
+    void removeAllTakesRowsNeverLoaded()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("store.sqlite"));
+        {
+            auto container = makeModelContainer(false, path);
+            for (int i = 0; i < 5; ++i)
+                container->mainContext().insert(mistake(QString::number(i)));
+            QVERIFY(container->mainContext().save());
+        }
+        auto container = makeModelContainer(false, path);
+        ModelContext &context = container->mainContext();
+        context.removeAll<MistakeRecord>();
+        QCOMPARE(context.fetchAll<MistakeRecord>().size(), 0);
+        auto fresh = mistake(QStringLiteral("after"));
+        context.insert(fresh); // made after the delete: survives it
+        QVERIFY(context.save());
+        const auto left = context.fetchAll<MistakeRecord>();
+        QCOMPARE(left.size(), 1);
+        QCOMPARE(left.first(), fresh);
+    }
+};
+
+FEXLO_TEST(ModelContextTest)
+#include "ModelContextTest.moc"

@@ -1,0 +1,76 @@
+#!/bin/bash
+# A private Secret Service for keychain tests: a session bus of our own that activates
+# nothing by itself (so no keyring prompter can ever appear), and on request an unlocked
+# gnome-keyring whose storage lives in a scratch HOME. The real session bus is never used.
+#
+# Protocol (line based): prints "address <bus address>" once the bus is up, then reads
+# commands on stdin: "on" starts the keyring ("on ok" / "on failed"), "off" stops it
+# ("off ok"). End of stdin (the test process exited or closed the pipe) tears it all down.
+set -uo pipefail
+if [ -z "${FEXLO_SS_INNER:-}" ]; then
+  export FEXLO_SS_INNER=1
+  scratch=$(mktemp -d /tmp/fexlo-ss-XXXXXX)
+  cat > "$scratch/session.conf" <<'CONF'
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <keep_umask/>
+  <listen>unix:tmpdir=/tmp</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+  export FEXLO_SS_SCRATCH=$scratch
+  dbus-run-session --config-file="$scratch/session.conf" -- "$0" "$@"
+  rc=$?
+  rm -rf "$scratch"
+  exit $rc
+fi
+
+scratch=$FEXLO_SS_SCRATCH
+export HOME=$scratch/home XDG_DATA_HOME=$scratch/data XDG_CONFIG_HOME=$scratch/config \
+       XDG_CACHE_HOME=$scratch/cache XDG_RUNTIME_DIR=$scratch/run
+mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset DISPLAY WAYLAND_DISPLAY
+
+kpid=""
+owned() {
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q 'boolean true'
+}
+stop_keyring() {
+  if [ -n "$kpid" ]; then
+    kill "$kpid" 2>/dev/null; wait "$kpid" 2>/dev/null
+    kpid=""
+  fi
+  for _ in $(seq 1 100); do owned || return 0; sleep 0.02; done
+}
+start_keyring() {
+  stop_keyring
+  # --unlock reads the keyring password on stdin (an empty one would not unlock).
+  echo test-password | gnome-keyring-daemon --foreground --unlock --components=secrets \
+      > "$scratch/gk.env" 2> "$scratch/gk.log" &
+  kpid=$!
+  for _ in $(seq 1 100); do   # at most 5 s
+    owned && return 0
+    sleep 0.05
+  done
+  cat "$scratch/gk.log" >&2
+  return 1
+}
+trap stop_keyring EXIT
+
+echo "address $DBUS_SESSION_BUS_ADDRESS"
+while read -r command; do
+  case "$command" in
+    on) if start_keyring; then echo "on ok"; else echo "on failed"; fi ;;
+    off) stop_keyring; echo "off ok" ;;
+    *) echo "unknown $command" ;;
+  esac
+done
