@@ -97,14 +97,12 @@ public:
         QString label = request.request.url().path();
         if (request.request.url().isEmpty())
             label = QStringLiteral("?");
-        QByteArray bytes;
-        if (retry) {
-            bytes = co_await RetryPolicy::once<QByteArray>(
-                label, RetryPolicy::delay, [this, request, cancel] { return fetch(request, cancel); }, *m_clock,
-                cancel);
-        } else {
-            bytes = co_await fetch(request, cancel);
-        }
+        // Tasks are named before they are awaited: g++ 12 mishandles the temporaries of an
+        // awaited expression that throws.
+        std::function<QCoro::Task<QByteArray>()> attempt = [this, request, cancel] { return fetch(request, cancel); };
+        auto loading = retry ? RetryPolicy::once<QByteArray>(label, RetryPolicy::delay, attempt, *m_clock, cancel)
+                             : attempt();
+        const QByteArray bytes = co_await std::move(loading);
         co_return decodeReply(bytes, decode);
     }
 

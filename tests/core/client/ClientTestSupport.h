@@ -14,6 +14,13 @@
 
 using Answer = LoopbackHttpServer::Answer;
 
+// The exact bytes of a whole HTTP answer that closes its connection.
+inline QByteArray httpReply(int status, const QByteArray &body, const QByteArray &type = "application/json")
+{
+    return "HTTP/1.1 " + QByteArray::number(status) + " Status\r\nContent-Type: " + type
+        + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+}
+
 // A loopback server, a session of its own and a client of user "user-1" on it. The fake
 // clock finishes retry pauses at once (set `autoAdvance` false to hold them).
 struct ClientFixture
@@ -65,16 +72,17 @@ std::optional<APIError> apiFailure(QCoro::Task<T> task)
     return std::nullopt;
 }
 
-namespace QTest {
-template<>
-inline char *toString(const APIError &error)
+inline QString describe(const APIError &error)
 {
     static const char *names[] = {"unreachable", "http", "stream", "decoding"};
-    return qstrdup(QStringLiteral("%1(%2, \"%3\", \"%4\")")
-                       .arg(QLatin1String(names[int(error.kind())]))
-                       .arg(error.status())
-                       .arg(error.code(), error.message())
-                       .toUtf8()
-                       .constData());
+    return QStringLiteral("%1(%2, \"%3\", \"%4\")")
+        .arg(QLatin1String(names[int(error.kind())]))
+        .arg(error.status())
+        .arg(error.code(), error.message());
 }
-} // namespace QTest
+
+// Found by QCOMPARE through argument-dependent lookup.
+inline char *toString(const APIError &error)
+{
+    return qstrdup(describe(error).toUtf8().constData());
+}

@@ -3,6 +3,8 @@
 #include "tests/core/client/LogCapture.h"
 #include "tests/support/TestRegistry.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -125,9 +127,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("answer"); // exact bytes sent back
         QTest::addColumn<APIError>("expected");
-        auto reply = [](int status, const QByteArray &reason, const QByteArray &type, const QByteArray &body) {
-            return "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason + "\r\nContent-Type: " + type
-                + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+        auto reply = [](int status, const QByteArray &, const QByteArray &type, const QByteArray &body) {
+            return httpReply(status, body, type);
         };
         QTest::newRow("503 json") << reply(503, "Unavailable", "application/json",
                                            R"({"error":"busy","message":"try later"})")
@@ -150,25 +151,26 @@ private Q_SLOTS:
             << QByteArray("HTTP/1.1 302 Found\r\nLocation: http://elsewhere.invalid/\r\nContent-Length: 0\r\n"
                           "Connection: close\r\n\r\n")
             << APIError::http(302, "http_302", "");
-        QTest::newRow("not http") << QByteArray("SSH-2.0-OpenSSH\r\n\r\nhello") << APIError::http(0, "http_0", "");
     }
     void errorMapping()
     {
         QFETCH(QByteArray, answer);
         QFETCH(APIError, expected);
         ClientFixture f;
-        f.server.enqueue(Answer::raw(answer));
+        // Every attempt gets the same answer (the network layer may resend on its own).
+        f.server.setHandler([answer](const LoopbackHttpServer::Request &) { return Answer::raw(answer); });
         const auto error = apiFailure(f.client.fetch(f.client.buildRequest("me", "GET", 10s)));
         QVERIFY(error);
-        QCOMPARE(*error, expected);
+        QVERIFY2(*error == expected, qPrintable(describe(*error)));
     }
 
     void transportFailuresAreUnreachable_data()
     {
-        QTest::addColumn<int>("kind"); // 0 refused, 1 dropped before answer, 2 cut mid-body
+        QTest::addColumn<int>("kind"); // 0 refused, 1 dropped before answer, 2 cut mid-body, 3 not HTTP
         QTest::newRow("refused") << 0;
         QTest::newRow("dropped") << 1;
         QTest::newRow("cut mid-body") << 2;
+        QTest::newRow("garbage instead of HTTP") << 3;
     }
     void transportFailuresAreUnreachable()
     {
@@ -179,15 +181,35 @@ private Q_SLOTS:
             LoopbackHttpServer closed;
             base = closed.baseUrl();
         } else if (kind == 1) {
-            f.server.enqueue(Answer::dropped());
+            f.server.setHandler([](const LoopbackHttpServer::Request &) { return Answer::dropped(); });
+        } else if (kind == 2) {
+            f.server.setHandler([](const LoopbackHttpServer::Request &) {
+                return Answer::raw("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{\"ok\"").drop();
+            });
         } else {
-            f.server.enqueue(Answer::raw("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{\"ok\"").drop());
+            f.server.setHandler([](const LoopbackHttpServer::Request &) {
+                return Answer::raw("SSH-2.0-OpenSSH\r\n\r\nhello");
+            });
         }
         LiveAPIClient client = f.clientAt(base.toString());
         const auto error = apiFailure(client.fetch(client.buildRequest("me", "GET", 10s)));
         QVERIFY(error);
         QCOMPARE(error->kind(), APIError::Case::Unreachable);
         QVERIFY(!error->message().isEmpty());
+    }
+
+    // A reply that is not HTTP at all (here a file) has no status: http 0.
+    void replyWithoutHttpStatus()
+    {
+        QTemporaryDir dir;
+        QFile file(dir.filePath("me"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"({"user_id":"u"})");
+        file.close();
+        ClientFixture f;
+        LiveAPIClient client = f.clientAt(QUrl::fromLocalFile(dir.path() + "/").toString());
+        const auto error = apiFailure(client.fetch(client.buildRequest("me", "GET", 10s)));
+        QCOMPARE(error, APIError::http(0, "http_0", ""));
     }
 
     void timeoutIsUnreachable()
@@ -337,8 +359,9 @@ private Q_SLOTS:
     void atMostFourRequestsPerHostAtOnce()
     {
         ClientFixture f;
+        // Each answer waits, before its first byte, until the test releases it.
         f.server.setHandler([](const LoopbackHttpServer::Request &) {
-            return Answer::json(200, R"({"user_id":"u"})").hold();
+            return Answer().hold().write(httpReply(200, R"({"user_id":"u"})"));
         });
         std::vector<QCoro::Task<RemoteUser>> tasks;
         for (int i = 0; i < 6; ++i)
@@ -375,7 +398,7 @@ private Q_SLOTS:
             try {
                 std::rethrow_exception(LiveAPIClient::transportError(error));
             } catch (const APIError &apiError) {
-                return QTest::toString(apiError);
+                return toString(apiError);
             } catch (const OperationCancelled &) {
                 return qstrdup("cancelled");
             } catch (...) {
