@@ -75,11 +75,13 @@ QCoro::Task<OpenAnswer> openStream(QNetworkAccessManager *session, LiveAPIClient
         const auto error = reply->error();
         return error != QNetworkReply::NoError && !(status > 0 && isStatusError(error));
     };
+    // A 2xx head opens the stream even when the transfer already broke off after it: the
+    // events that did arrive are still read, then the stream fails.
+    if (status >= 200 && status <= 299)
+        co_return std::move(open);
     if (reply->isFinished() && failedInTransfer())
         std::rethrow_exception(
             LiveAPIClient::transportError(std::make_exception_ptr(NetworkError(reply->error(), reply->errorString()))));
-    if (status >= 200 && status <= 299)
-        co_return std::move(open);
 
     // Read the error body to its end.
     if (!reply->isFinished()) {
