@@ -54,9 +54,9 @@ public:
     QPoint mouse() const override { return {640, 400}; }
 };
 
+// The desktop's sleep and wake, emitted by the test.
 class TestSystemEvents final : public SystemEvents
 {
-    Q_OBJECT
 };
 
 // The application model over fakes of the whole desktop: scratch settings, an in-memory
