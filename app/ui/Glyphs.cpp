@@ -30,6 +30,12 @@ constexpr std::pair<const char *, char32_t> table[] = {
     {"xmark", 0xe5cd},                 // close
     {"globe", 0xe894},                 // language
     {"character.bubble", 0xe8e2},      // translate
+    // The status item and its menu.
+    {"MenuBarIcon", 0xe8ce},           // spellcheck
+    {"IconDrill", 0xe80c},             // school
+    {"play.circle", 0xe038},           // play_circle_outline
+    {"pause.circle", 0xe036},          // pause_circle_outline
+    {"gearshape", 0xe8b8},             // settings
 };
 
 QString loadFamily()
