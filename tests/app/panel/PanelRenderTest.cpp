@@ -1,3 +1,4 @@
+#include "app/panel/BottomBarModel.h"
 #include "app/panel/CorrectionPanel.h"
 #include "app/panel/PanelInputModel.h"
 #include "app/panel/PanelViewModel.h"
@@ -90,6 +91,17 @@ struct RenderFixture
         SessionFixture::settle();
     }
 
+    // Shows the panel where the controller places it and gives it the keyboard focus.
+    QQuickWindow *showActive()
+    {
+        panel->controller().show();
+        QQuickWindow *window = panel->controller().surface()->quickWindow();
+        window->requestActivate();
+        if (!QTest::qWaitForWindowActive(window))
+            return nullptr;
+        return window;
+    }
+
     QImage render(const QString &name)
     {
         panel->controller().warmUp();
@@ -151,6 +163,31 @@ private Q_SLOTS:
         // The background is the theme's opaque window colour.
         QCOMPARE(image.pixelColor(image.width() - 30, image.height() / 2).rgb(),
                  Theme::instance()->windowBackground().rgb());
+    }
+
+    // Keys pressed in the real window go through the one key router; other keys reach
+    // the focused editor.
+    void keysReachTheRouterAndTheEditor()
+    {
+        RenderFixture r(QStringLiteral("done"));
+        QQuickWindow *window = r.showActive();
+        QVERIFY(window);
+        QTest::keyClick(window, Qt::Key_Return);
+        QCOMPARE(r.clipboard.text(), std::optional<QString>(marketAnswer().corrected));
+        QVERIFY(r.panel->barModel().copied());
+        QTest::keyClick(window, Qt::Key_Escape);
+        QVERIFY(!r.panel->controller().isVisible());
+        r.f.clock.advance(PanelSessionAdapter::copiedFor);
+        SessionFixture::settle();
+
+        // While typing, the editor has the focus and gets the letters; Return fixes.
+        RenderFixture typing(QStringLiteral("input"));
+        window = typing.showActive();
+        QVERIFY(window);
+        QTest::keyClick(window, 'x');
+        QCOMPARE(typing.f.session->input(), QStringLiteral("x"));
+        QTest::keyClick(window, Qt::Key_Return);
+        QCOMPARE(typing.f.session->phase(), CorrectionPhase::streaming());
     }
 };
 
