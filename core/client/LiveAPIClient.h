@@ -99,9 +99,10 @@ public:
             label = QStringLiteral("?");
         QByteArray bytes;
         if (retry) {
-            bytes = co_await RetryPolicy::once<QByteArray>(
-                label, RetryPolicy::delay, [this, request, cancel] { return fetch(request, cancel); }, *m_clock,
-                cancel);
+            // Bound to a local first: g++ 12 destroys a lambda made inside a co_await
+            // expression twice, which released `request` and `cancel` one time too many.
+            std::function<QCoro::Task<QByteArray>()> attempt = [this, request, cancel] { return fetch(request, cancel); };
+            bytes = co_await RetryPolicy::once<QByteArray>(label, RetryPolicy::delay, attempt, *m_clock, cancel);
         } else {
             bytes = co_await fetch(request, cancel);
         }
