@@ -241,7 +241,9 @@ bool PanelSessionAdapter::copyResult()
 QCoro::Task<void> PanelSessionAdapter::clearCopied(QPointer<BottomBarModel> bar, Clock *clock, CancellationToken token)
 {
     try {
-        co_await clock->sleep(copiedFor, token);
+        // Made outside the co_await: g++ 12 destroys temporaries made inside it twice.
+        QCoro::Task<void> wait = clock->sleep(copiedFor, std::move(token));
+        co_await std::move(wait);
     } catch (const OperationCancelled &) {
     }
     if (bar)
@@ -266,7 +268,8 @@ QCoro::Task<void> PanelSessionAdapter::runReplace(Replace replace, QString fix, 
 {
     try {
         // The outcome is not shown: the panel is closed already.
-        (void)co_await replace(std::move(fix), std::move(target));
+        QCoro::Task<ReplaceOutcome> replacing = replace(std::move(fix), std::move(target));
+        (void)co_await std::move(replacing);
     } catch (const std::exception &) {
     }
 }
