@@ -25,6 +25,8 @@ constexpr std::pair<const char *, char32_t> table[] = {
     {"checkmark.circle.fill", 0xe86c}, // check_circle
     {"checkmark", 0xe5ca},             // check
     {"exclamationmark.triangle", 0xe002}, // warning
+    {"exclamationmark.circle", 0xe001},   // error_outline
+    {"magnifyingglass", 0xe8b6},          // search
     {"arrow.clockwise", 0xe5d5},       // refresh
     {"ellipsis", 0xe5d3},              // more_horiz
     {"xmark", 0xe5cd},                 // close
