@@ -30,6 +30,9 @@ constexpr std::pair<const char *, char32_t> table[] = {
     {"xmark", 0xe5cd},                 // close
     {"globe", 0xe894},                 // language
     {"character.bubble", 0xe8e2},      // translate
+    {"command", 0xe312},               // keyboard
+    {"hand.raised", 0xe925},           // pan_tool
+    {"power", 0xe8ac},                 // power_settings_new
 };
 
 QString loadFamily()
