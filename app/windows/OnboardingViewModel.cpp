@@ -273,8 +273,9 @@ void OnboardingViewModel::chooseExplain(bool native)
 
 void OnboardingViewModel::useSuggestion()
 {
-    m_shortcuts.setShortcut(ShortcutName::checkText, suggestedCheckShortcut);
-    setHasShortcut(true);
+    // Refused when another application holds it: the recorder shows why.
+    if (m_recorder->store(suggestedCheckShortcut))
+        setHasShortcut(true);
 }
 
 void OnboardingViewModel::setLoginOn(bool on)

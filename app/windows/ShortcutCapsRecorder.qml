@@ -51,4 +51,14 @@ Row {
         text: control.model.suggestionText
         onClicked: control.model.useSuggestion()
     }
+    Text {
+        visible: !control.model.recording && text.length > 0
+        anchors.verticalCenter: parent.verticalCenter
+        width: Math.min(implicitWidth, 240)
+        text: control.model.message
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font.pixelSize: Theme.fontCaption
+        color: Theme.destructive
+    }
 }

@@ -9,7 +9,6 @@ ShortcutCapsRecorderModel::ShortcutCapsRecorderModel(const QString &name, QKeyCo
                                                      QObject *parent)
     : QObject(parent)
     , m_suggested(suggested)
-    , m_shortcuts(shortcuts)
     , m_recorder(new ShortcutRecorderModel(name, shortcuts, grabber, this))
     , m_shortcut(shortcuts.shortcut(name))
 {
@@ -60,8 +59,10 @@ void ShortcutCapsRecorderModel::cancel()
 
 void ShortcutCapsRecorderModel::useSuggestion()
 {
-    m_shortcuts.setShortcut(name(), m_suggested);
-    m_shortcut = m_suggested;
+    // A suggestion that another application holds is refused like a recorded one: the
+    // recorder's message says why, and the shortcut stays as it was.
+    if (m_recorder->store(m_suggested))
+        return; // the report sets `shortcut`
     Q_EMIT changed();
 }
 

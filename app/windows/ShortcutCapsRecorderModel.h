@@ -31,6 +31,8 @@ class ShortcutCapsRecorderModel : public QObject
     Q_PROPERTY(QString suggestionText READ suggestionText CONSTANT)
     Q_PROPERTY(QString cancelText READ cancelText CONSTANT)
     Q_PROPERTY(ShortcutRecorderModel *recorder READ recorder CONSTANT)
+    // Why the last combination was refused; empty otherwise.
+    Q_PROPERTY(QString message READ message NOTIFY changed)
 
 public:
     ShortcutCapsRecorderModel(const QString &name, QKeyCombination suggested, GlobalShortcuts &shortcuts,
@@ -49,6 +51,7 @@ public:
     QString suggestionText() const;
     static QString cancelText() { return QStringLiteral("Cancel"); }
     ShortcutRecorderModel *recorder() const { return m_recorder; }
+    QString message() const { return m_recorder->message(); }
 
     // "Record" or "Change".
     Q_INVOKABLE void startRecording();
@@ -62,7 +65,6 @@ Q_SIGNALS:
 
 private:
     QKeyCombination m_suggested;
-    GlobalShortcuts &m_shortcuts;
     ShortcutRecorderModel *m_recorder;
     std::optional<QKeyCombination> m_shortcut;
     bool m_recording = false;

@@ -101,9 +101,22 @@ bool ShortcutRecorderModel::handleKey(int key, int modifiers)
     }
     if (ShortcutText::isModifierKey(key))
         return true; // wait for the key that completes the combination
+    store(combination);
+    return true;
+}
+
+bool ShortcutRecorderModel::store(QKeyCombination combination)
+{
+    // The probe below must not meet the program's own grab of the name's combination.
+    const bool wasRecording = m_recording;
+    if (!wasRecording)
+        startRecording();
     if (const auto why = refusal(combination)) {
+        if (!wasRecording)
+            stop();
         setMessage(*why);
-        return true;
+        Q_EMIT changed();
+        return false;
     }
     stop();
     m_shortcuts.setShortcut(m_name, combination);

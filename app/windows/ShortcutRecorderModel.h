@@ -51,6 +51,9 @@ public:
     Q_INVOKABLE void clear();
     // A key press while the control has the keyboard. True when the key was used.
     Q_INVOKABLE bool handleKey(int key, int modifiers);
+    // Stores a combination given without a key press (a suggestion button), with the same
+    // checks; false, with the message set, when it is refused.
+    bool store(QKeyCombination combination);
 
 Q_SIGNALS:
     void changed();

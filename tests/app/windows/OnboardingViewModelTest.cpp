@@ -232,6 +232,19 @@ private Q_SLOTS:
         QCOMPARE(o.model->body(), body2("Ctrl+Alt+Y"));
     }
 
+    void aSuggestionAnotherApplicationHoldsIsRefused()
+    {
+        Onboarding o(1);
+        o.f.grabber.taken.insert(ctrlAltY.toCombined());
+        o.model->useSuggestion();
+        QVERIFY(!o.model->hasShortcut());
+        QVERIFY(o.model->suggestionVisible());
+        QCOMPARE(o.model->skipText(), QStringLiteral("Skip"));
+        QCOMPARE(o.model->recorder()->message(),
+                 QStringLiteral("Ctrl+Alt+Y is taken by another application. Press another combination."));
+        QCOMPARE(o.f.shortcuts.shortcut(ShortcutName::checkText), std::nullopt);
+    }
+
     void keysGoToTheRecorderWhileItRecords()
     {
         Onboarding o(1);

@@ -214,6 +214,33 @@ private Q_SLOTS:
         QCOMPARE(control.recordButtonText(), QStringLiteral("Change"));
     }
 
+    void aSuggestionAnotherApplicationHoldsIsRefused()
+    {
+        FirstRunFixture f;
+        f.grabber.taken.insert(suggestedCheckShortcut.toCombined());
+        ShortcutCapsRecorderModel control(ShortcutName::checkText, suggestedCheckShortcut, f.shortcuts, f.grabber);
+        control.useSuggestion();
+        QVERIFY(!control.hasShortcut());
+        QVERIFY(control.suggestionVisible());
+        QCOMPARE(control.message(), QStringLiteral("Ctrl+Alt+Y is taken by another application. Press another combination."));
+        QVERIFY(!f.defaults->contains(GlobalShortcuts::settingsKey(ShortcutName::checkText)));
+        QVERIFY(!control.recorder()->recording());
+    }
+
+    void theSuggestionMayReplaceTheNamesOwnGrab()
+    {
+        // The program holds the name's current combination; storing the suggestion over it
+        // (or storing the same one again) is not refused by our own grab.
+        FirstRunFixture f;
+        f.shortcuts.setShortcut(ShortcutName::checkText, suggestedCheckShortcut);
+        f.shortcuts.onKeyDown(ShortcutName::checkText, [] {});
+        QVERIFY(f.shortcuts.isRegistered(ShortcutName::checkText));
+        ShortcutRecorderModel recorder(ShortcutName::checkText, f.shortcuts, f.grabber);
+        QVERIFY(recorder.store(suggestedCheckShortcut));
+        QVERIFY(f.shortcuts.isRegistered(ShortcutName::checkText));
+        QCOMPARE(recorder.message(), QString());
+    }
+
     void changeThenCancelKeepsTheBinding()
     {
         FirstRunFixture f;
