@@ -38,6 +38,10 @@ constexpr std::pair<const char *, char32_t> table[] = {
     {"play.circle", 0xe038},           // play_circle_outline
     {"pause.circle", 0xe036},          // pause_circle_outline
     {"gearshape", 0xe8b8},             // settings
+    // Onboarding.
+    {"command", 0xe312},               // keyboard
+    {"hand.raised", 0xe925},           // pan_tool
+    {"power", 0xe8ac},                 // power_settings_new
 };
 
 QString loadFamily()
