@@ -7,6 +7,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
+#include <memory>
 
 // The views are a static QML plugin of the application library.
 Q_IMPORT_QML_PLUGIN(FexloPlugin)
@@ -22,8 +23,12 @@ int main(int argc, char *argv[])
     // A tray application: closing its last window does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    AppDelegate delegate(LaunchOptions::fromProcess(), AppServices::standard());
-    if (const std::optional<int> exitCode = delegate.applicationDidFinishLaunching())
-        return *exitCode;
-    return QApplication::exec();
+    auto delegate = std::make_unique<AppDelegate>(LaunchOptions::fromProcess(), AppServices::standard());
+    const std::optional<int> exitCode = delegate->applicationDidFinishLaunching();
+    const int code = exitCode ? *exitCode : QApplication::exec();
+    delegate.reset();
+    // The waits that ending the model cancelled finish on a later turn: give them one.
+    for (int turn = 0; turn < 3; ++turn)
+        QCoreApplication::processEvents();
+    return code;
 }

@@ -124,15 +124,9 @@ QCoro::Task<void> AppModel::submitFeedback(std::shared_ptr<FeedbackOutbox> outbo
 
 PanelController &AppModel::panel()
 {
-    if (!m_panel) {
+    // The panel's maker joins it to the session (its hooks cancel the run on close).
+    if (!m_panel)
         m_panel = m_services.makePanel(*this);
-        CorrectionSession *session = m_session.get();
-        m_panel->setHooks(PanelController::Hooks{
-            .cancelRun = [session] { session->cancel(); },
-            .actionsOpen = [session] { return session->showActions(); },
-            .closeActions = [session] { session->setShowActions(false); },
-        });
-    }
     return *m_panel;
 }
 

@@ -108,7 +108,7 @@ private:
     std::unique_ptr<APIRouter> m_router;
     std::unique_ptr<CorrectionSession> m_session;
     TextMode m_panelMode = TextMode::fix;
-    std::unique_ptr<PanelController> m_panel;
+    std::shared_ptr<PanelController> m_panel;
     std::unique_ptr<WindowManager> m_windows;
     std::unique_ptr<StatusItemController> m_statusBar;
     std::unique_ptr<CancellationSource> m_resumeTask;

@@ -38,8 +38,9 @@ struct AppServices
     std::shared_ptr<GlobalShortcuts> shortcuts;
     // Makes the router's clients.
     APIRouter::Backends backends;
-    // Builds the floating panel's controller (made on first use).
-    std::function<std::unique_ptr<PanelController>(AppModel &)> makePanel;
+    // Builds the floating panel (made on first use); the pointer may keep the views that
+    // the controller shows alive with it.
+    std::function<std::shared_ptr<PanelController>(AppModel &)> makePanel;
     // Builds the window of a kind (the window manager's).
     WindowManager::WindowFactory makeWindow;
     // Ends the application.

@@ -1,19 +1,18 @@
 #include "app/shell/AppServices.h"
 
-#include "app/panel/PanelController.h"
-#include "app/panel/PanelViewModel.h"
-#include "app/panel/QuickPanelSurface.h"
-#include "app/panel/ResultViewModel.h"
+#include "app/panel/CorrectionPanel.h"
+#include "app/services/AccessibilityStatus.h"
+#include "app/windows/FirstRunWindows.h"
 #include "app/platform/Platform.h"
 #include "app/services/GlobalShortcuts.h"
 #include "app/services/SettingsValues.h"
 #include "app/services/TextBridge.h"
 #include "app/shell/AppModel.h"
-#include "app/ui/Theme.h"
 #include "core/client/FakeAPIClient.h"
 #include "core/system/Clock.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QQmlEngine>
 
 namespace {
@@ -21,24 +20,51 @@ namespace {
 // The offline client answers after this pause per streamed word.
 constexpr std::chrono::milliseconds offlineLatency{28};
 
-// The floating panel over its Qt Quick window and view models.
-std::unique_ptr<PanelController> makeStandardPanel(AppModel &model)
+// The one QML engine of the panel and the windows, for the program's life.
+QQmlEngine &viewEngine()
 {
-    struct Views
-    {
-        QQmlEngine engine;
-        PanelViewModel panel;
-        ResultViewModel result{Theme::instance()};
-    };
-    auto views = std::make_shared<Views>();
-    views->engine.addImportPath(QStringLiteral("qrc:/"));
-    auto makeSurface = [views]() -> std::unique_ptr<PanelSurface> {
-        return std::make_unique<QuickPanelSurface>(
-            views->engine, QVariantMap{{QStringLiteral("panel"), QVariant::fromValue(&views->panel)},
-                                       {QStringLiteral("result"), QVariant::fromValue(&views->result)}});
-    };
-    return std::make_unique<PanelController>(std::move(makeSurface), std::make_shared<QtPanelScreens>(),
-                                             *model.services().clock);
+    static auto *engine = [] {
+        auto *made = new QQmlEngine;
+        made->addImportPath(QStringLiteral("qrc:/"));
+        return made;
+    }();
+    return *engine;
+}
+
+// The floating panel with its views joined to the model's correction session; the
+// returned controller keeps the whole panel alive.
+std::shared_ptr<PanelController> makeStandardPanel(AppModel &model)
+{
+    auto panel = std::make_shared<CorrectionPanel>(viewEngine(), model.session(), model.prefs(),
+                                                   *model.services().clock);
+    return std::shared_ptr<PanelController>(panel, &panel->controller());
+}
+
+// The windows whose views exist; the others are empty frames for now.
+std::unique_ptr<QWidget> makeStandardWindow(WindowKind kind, AppModel &model)
+{
+    QPointer<AppModel> weak(&model);
+    FirstRunRoutes routes;
+    routes.closeOnboarding = [weak] { if (weak) weak->windows().close(WindowKind::onboarding); };
+    routes.closeConsent = [weak] { if (weak) weak->windows().close(WindowKind::consent); };
+    routes.openConsent = [weak] { if (weak) weak->windows().open(WindowKind::consent); };
+    routes.checkText = [weak] { if (weak) weak->checkText(); };
+    routes.refreshRouter = [weak] { if (weak) weak->router().refresh(); };
+    switch (kind) {
+    case WindowKind::onboarding: {
+        FirstRunWindows::Services services;
+        services.prefs = &model.prefs();
+        services.shortcuts = model.services().shortcuts.get();
+        services.grabber = model.services().hotkeys;
+        services.access = &AccessibilityStatus::shared();
+        services.loginItem = &Platform::loginItem();
+        return FirstRunWindows::onboarding(viewEngine(), services, std::move(routes));
+    }
+    case WindowKind::consent:
+        return FirstRunWindows::consent(viewEngine(), model.prefs(), std::move(routes));
+    default:
+        return WindowManager::placeholderWindow(kind, model);
+    }
 }
 
 } // namespace
@@ -61,7 +87,7 @@ AppServices AppServices::standard()
         return std::make_shared<FakeAPIClient>(offlineLatency, true, Clock::system());
     };
     services.makePanel = makeStandardPanel;
-    services.makeWindow = &WindowManager::placeholderWindow;
+    services.makeWindow = makeStandardWindow;
     services.quit = [] { QCoreApplication::quit(); };
     return services;
 }

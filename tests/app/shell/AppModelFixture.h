@@ -108,13 +108,20 @@ struct AppModelFixture
         s.backends.makeLive = [live](const QUrl &, const QString &) { return live; };
         s.backends.makeOffline = [offline] { return offline; };
         s.makePanel = [this](AppModel &m) {
-            return std::make_unique<PanelController>(
+            auto controller = std::make_shared<PanelController>(
                 [this]() -> std::unique_ptr<PanelSurface> {
                     auto made = std::make_unique<FakePanelSurface>();
                     surface = made.get();
                     return made;
                 },
                 std::make_shared<OneScreen>(), *m.services().clock);
+            CorrectionSession *run = &m.session();
+            controller->setHooks(PanelController::Hooks{
+                .cancelRun = [run] { run->cancel(); },
+                .actionsOpen = [run] { return run->showActions(); },
+                .closeActions = [run] { run->setShowActions(false); },
+            });
+            return controller;
         };
         s.quit = [this] { ++quits; };
         return s;

@@ -38,6 +38,10 @@ public:
         env.insert(QStringLiteral("HOME"), m_home.path());
         env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("ai.tessolt.fexlo.mac.instance.info=true"));
         env.remove(QStringLiteral("FEXLO_TEST_RUN"));
+        // Under the sanitizers the program's exit would report what Qt Quick's controls keep
+        // for the process's life; these tests are about what the program does, and the
+        // model's own teardown is checked for leaks in-process.
+        env.insert(QStringLiteral("ASAN_OPTIONS"), env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
         return env;
     }
 

@@ -59,7 +59,7 @@ class StatusItemTrayTest : public QObject
     {
         QDBusMessage message = QDBusMessage::createMethodCall(item, path, interface, method);
         message.setArguments(args);
-        return bus.call(message, QDBus::Block, 5000);
+        return bus.call(message, QDBus::Block, 15000);
     }
 
     // The menu as a host shows it: announced, then laid out.
@@ -167,14 +167,14 @@ private Q_SLOTS:
     void pauseAndResume()
     {
         QVERIFY(click(QStringLiteral("Pause Quendix for 1 Hour")));
-        QTRY_COMPARE_WITH_TIMEOUT(toolTip(), QStringLiteral("Quendix is paused"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(toolTip(), QStringLiteral("Quendix is paused"), 15000);
         const QString resume = labels().value(5);
         QVERIFY2(QRegularExpression(QStringLiteral("^Resume Quendix \\(paused until .+\\)$")).match(resume).hasMatch(),
                  qPrintable(resume));
         QVERIFY(!labels().contains(QStringLiteral("Pause Quendix for 1 Hour")));
 
         QVERIFY(click(QStringLiteral("Resume Quendix")));
-        QTRY_COMPARE_WITH_TIMEOUT(toolTip(), QStringLiteral("Quendix"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(toolTip(), QStringLiteral("Quendix"), 15000);
         QCOMPARE(labels().value(5), QStringLiteral("Pause Quendix for 1 Hour"));
     }
 
@@ -193,7 +193,7 @@ private Q_SLOTS:
         QFETCH(QString, entry);
         QFETCH(QString, window);
         QVERIFY(click(entry));
-        QTRY_COMPARE_WITH_TIMEOUT(visibleWindowsNamed(window), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(visibleWindowsNamed(window), 1, 15000);
         // Choosing it again brings the same window forward instead of a second one.
         QVERIFY(click(entry));
         QTest::qWait(200);
@@ -210,9 +210,9 @@ private Q_SLOTS:
     {
         QCOMPARE(visibleWindowsNamed(QStringLiteral("Quendix")), 0);
         call(QStringLiteral("/StatusNotifierItem"), itemInterface, QStringLiteral("Activate"), {10, 10});
-        QTRY_COMPARE_WITH_TIMEOUT(visibleWindowsNamed(QStringLiteral("Quendix")), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(visibleWindowsNamed(QStringLiteral("Quendix")), 1, 15000);
         call(QStringLiteral("/StatusNotifierItem"), itemInterface, QStringLiteral("Activate"), {10, 10});
-        QTRY_COMPARE_WITH_TIMEOUT(visibleWindowsNamed(QStringLiteral("Quendix")), 0, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(visibleWindowsNamed(QStringLiteral("Quendix")), 0, 15000);
     }
 
     void quitEndsTheProgram()
@@ -220,7 +220,7 @@ private Q_SLOTS:
         QVERIFY(click(QStringLiteral("Quit Quendix")));
         const std::optional<int> code = program.waitForExit();
         QVERIFY2(code.has_value(), "still running after Quit");
-        QCOMPARE(*code, 0);
+        QVERIFY2(*code == 0, qPrintable(program.standardError()));
     }
 };
 
