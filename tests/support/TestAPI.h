@@ -6,6 +6,7 @@
 #include "core/models/Json.h"
 
 #include <QJsonDocument>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QNetworkAccessManager>
@@ -49,9 +50,15 @@ public:
 
     QCoro::Task<bool> health(CancellationToken cancel = {}) override
     {
-        if (m_live)
-            co_return co_await m_live->health(cancel);
-        co_return healthy;
+        if (!m_live)
+            co_return healthy;
+        try {
+            QCoro::Task<QByteArray> task = get(QStringLiteral("health"), cancel);
+            const QByteArray body = co_await std::move(task);
+            co_return Json::parseObject(body).value(QLatin1String("ok")).toBool();
+        } catch (...) {
+            co_return false;
+        }
     }
 
     EventStream<StreamEvent> correct(CorrectRequest request) override
@@ -80,9 +87,14 @@ public:
     }
     QCoro::Task<QList<RemoteMistake>> mistakes(CancellationToken cancel = {}) override
     {
-        if (m_live)
-            co_return co_await m_live->mistakes(cancel);
-        co_return remoteMistakes;
+        if (!m_live)
+            co_return remoteMistakes;
+        QCoro::Task<QByteArray> task = get(QStringLiteral("mistakes"), cancel);
+        const QByteArray body = co_await std::move(task);
+        QList<RemoteMistake> list;
+        for (const QJsonValue &item : Json::parseObject(body).value(QLatin1String("items")).toArray())
+            list.append(RemoteMistake::fromJson(item.toObject()));
+        co_return list;
     }
     QCoro::Task<RemoteProfile> profile(CancellationToken = {}) override { return notScripted<RemoteProfile>(); }
     QCoro::Task<void> feedback(FeedbackRequest, CancellationToken = {}) override { co_return; }
@@ -120,8 +132,9 @@ private:
     {
         try {
             const QByteArray body = QJsonDocument(request.toJson()).toJson(QJsonDocument::Compact);
-            const QByteArray bytes = co_await m_live->fetch(
-                m_live->buildRequest(QStringLiteral("correct"), "POST", std::chrono::seconds(10), body));
+            QCoro::Task<QByteArray> task = send(
+                m_live->buildRequest(QStringLiteral("correct"), "POST", std::chrono::seconds(10), body), {});
+            const QByteArray bytes = co_await std::move(task);
             SSEParser parser;
             QList<SSEParser::Event> events = parser.feed(bytes);
             events += parser.finish();
@@ -131,6 +144,27 @@ private:
         } catch (...) {
             producer.fail(std::current_exception());
         }
+    }
+
+    // One whole reply; a status outside 2xx is APIError::http, a loading failure unreachable.
+    QCoro::Task<QByteArray> send(LiveAPIClient::Request request, CancellationToken cancel)
+    {
+        QCoro::Task<LiveAPIClient::Loaded> task = LiveAPIClient::load(m_live->session(), request, cancel);
+        LiveAPIClient::Loaded loaded;
+        try {
+            loaded = co_await std::move(task);
+        } catch (const OperationCancelled &) {
+            throw;
+        } catch (...) {
+            throw APIError::unreachable(QStringLiteral("loading failed"));
+        }
+        if (loaded.status < 200 || loaded.status > 299)
+            throw LiveAPIClient::httpError(loaded.status, loaded.body, std::nullopt);
+        co_return loaded.body;
+    }
+    QCoro::Task<QByteArray> get(QString path, CancellationToken cancel)
+    {
+        return send(m_live->buildRequest(path, "GET", std::chrono::milliseconds(2500)), cancel);
     }
 
     std::unique_ptr<LiveAPIClient> m_live;
