@@ -11,7 +11,7 @@ fi
 cmake --build "$dir"
 status=0
 for target in "$dir"/fuzz_*; do
-  [ -x "$target" ] || continue
+  [ -f "$target" ] && [ -x "$target" ] || continue
   name=$(basename "$target")
   corpus="$dir/corpus/$name"
   mkdir -p "$corpus"

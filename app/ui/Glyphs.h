@@ -25,7 +25,7 @@ public:
     static constexpr const char *fontFile =
         "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
 
-    explicit Glyphs(QObject *parent = nullptr);
+    explicit Glyphs(QObject *parent); // QML takes the shared one from create()
     static Glyphs *create(QQmlEngine *, QJSEngine *);
 
     // The icon font's code point for `name`; nothing for an unknown name.

@@ -81,33 +81,64 @@ void SSEParser::processLine(QByteArrayView line, QList<Event> &events)
         dispatch(events);
         return;
     }
+    if (storeCommonField(line, QByteArrayView("data:"), true) || storeCommonField(line, QByteArrayView("event:"), false))
+        return;
 
     // Invalid sequences become U+FFFD; the line is never refused.
-    const QString text = Unicode::fromUtf8(line);
+    QString text = Unicode::fromUtf8(line);
     if (text.startsWith(u':') && isStandalone(text, 0))
         return; // a comment
 
     const qsizetype colon = fieldColon(text);
-    const QStringView name = colon < 0 ? QStringView(text) : QStringView(text).left(colon);
-    QStringView value;
-    if (colon >= 0) {
-        value = QStringView(text).mid(colon + 1);
-        // Exactly one leading space belongs to the syntax.
-        if (value.startsWith(u' ') && isStandalone(text, colon + 1))
-            value = value.mid(1);
-    }
+    const QString name = colon < 0 ? text : text.left(colon);
+    if (name != u"event" && name != u"data")
+        return; // every other field, "id" and "retry" included, is ignored
 
-    if (name == u"event")
-        m_eventName = value.toString();
-    else if (name == u"data")
-        m_dataLines.append(value.toString());
-    // Every other field ("id" and "retry" included) is ignored.
+    QString value;
+    if (colon >= 0) {
+        qsizetype skip = colon + 1;
+        // Exactly one leading space belongs to the syntax.
+        if (skip < text.size() && text.at(skip) == u' ' && isStandalone(text, skip))
+            ++skip;
+        value = std::move(text);
+        value.remove(0, skip);
+    }
+    storeField(name == u"data", std::move(value));
+}
+
+bool SSEParser::storeCommonField(QByteArrayView line, QByteArrayView prefix, bool isData)
+{
+    // The common lines "data: ..." and "event: ..." decode only their value. Whenever a
+    // character outside ASCII touches the colon or the space, the general path decides.
+    if (!line.startsWith(prefix))
+        return false;
+    qsizetype skip = prefix.size();
+    const auto isAsciiAt = [&line](qsizetype at) { return at >= line.size() || uchar(line[at]) < 0x80; };
+    if (!isAsciiAt(skip))
+        return false;
+    if (skip < line.size() && line[skip] == ' ') {
+        if (!isAsciiAt(skip + 1))
+            return false;
+        ++skip;
+    }
+    storeField(isData, Unicode::fromUtf8(line.sliced(skip)));
+    return true;
+}
+
+void SSEParser::storeField(bool isData, QString value)
+{
+    if (isData)
+        m_dataLines.append(std::move(value));
+    else
+        m_eventName = std::move(value);
 }
 
 void SSEParser::dispatch(QList<Event> &events)
 {
-    if (!m_dataLines.isEmpty())
-        events.append(Event{m_eventName.isEmpty() ? QStringLiteral("message") : m_eventName, m_dataLines.join(u'\n')});
+    if (!m_dataLines.isEmpty()) {
+        QString data = m_dataLines.size() == 1 ? std::move(m_dataLines.first()) : m_dataLines.join(u'\n');
+        events.append(Event{m_eventName.isEmpty() ? QStringLiteral("message") : m_eventName, std::move(data)});
+    }
     m_eventName.clear();
     m_dataLines.clear();
 }

@@ -34,6 +34,9 @@ public:
 
 private:
     void processLine(QByteArrayView line, QList<Event> &events);
+    // Fast path for "data:" and "event:" lines; false when the general path must decide.
+    bool storeCommonField(QByteArrayView line, QByteArrayView prefix, bool isData);
+    void storeField(bool isData, QString value);
     void dispatch(QList<Event> &events);
 
     // The unfinished line, without its terminator; keeps its capacity between lines.

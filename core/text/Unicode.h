@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 // Every Unicode rule of the project, written once. Texts are QString (UTF-16), so
 // UTF-16 offsets are native; lengths that users see count grapheme clusters.
@@ -83,5 +84,18 @@ FEXLOCORE_EXPORT bool isBlank(const QString &text);
 FEXLOCORE_EXPORT bool isEmoji(char32_t c);
 // The Emoji_Presentation property: shown as emoji by default.
 FEXLOCORE_EXPORT bool isEmojiPresentation(char32_t c);
+
+
+// ---- words and searching ----
+// The words of a text by the Unicode word boundaries (UAX #29), as UTF-16 ranges
+// (start, end), in order; spaces and punctuation between them are not words.
+FEXLOCORE_EXPORT QList<std::pair<qsizetype, qsizetype>> wordRanges(const QString &text);
+// The first match of `pattern` in `text` at or after `from`, as a UTF-16 range (start,
+// end); canonically equivalent sequences match. Nothing for an empty pattern.
+FEXLOCORE_EXPORT std::optional<std::pair<qsizetype, qsizetype>> find(const QString &text, const QString &pattern, qsizetype from = 0);
+// The same ignoring case and diacritics (no locale's rules).
+FEXLOCORE_EXPORT std::optional<std::pair<qsizetype, qsizetype>> findIgnoringCaseAndDiacritics(const QString &text, const QString &pattern, qsizetype from = 0);
+// Case and diacritics folded away (Unicode default case folding, no locale), in NFC.
+FEXLOCORE_EXPORT QString foldedCaseAndDiacritics(const QString &text);
 
 } // namespace Unicode

@@ -73,7 +73,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         QFETCH(QString, stored);
-        Theme theme;
+        Theme theme(nullptr);
         theme.setAppearanceName(name);
         QCOMPARE(theme.appearanceName(), stored);
     }
@@ -81,7 +81,7 @@ private Q_SLOTS:
     // Colours that follow the appearance change with it and notify once per change.
     void colorsFollowTheAppearance()
     {
-        Theme theme;
+        Theme theme(nullptr);
         theme.setPaletteIsDark(false);
         theme.setAppearance(Appearance::light);
         QSignalSpy changed(&theme, &Theme::darkChanged);
@@ -105,7 +105,7 @@ private Q_SLOTS:
 
     void namedColors()
     {
-        Theme theme;
+        Theme theme(nullptr);
         for (const auto appearance : {Appearance::light, Appearance::dark}) {
             theme.setAppearance(appearance);
             QCOMPARE(theme.brand(), QColor::fromRgbF(1.0f, 0.8f, 0.0f));

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QWindow>
 
 #include <cstdio>
@@ -87,9 +88,8 @@ int main(int argc, char **argv)
     field.show();
     field.activateWindow();
     if (noFocus) {
-        QObject::connect(field.windowHandle(), &QWindow::visibleChanged, &app, [&] { announce(); });
-        if (field.windowHandle()->isExposed())
-            announce();
+        // It never becomes active: announce it once the window manager had time to map it.
+        QTimer::singleShot(300, &app, [&] { announce(); });
     } else {
         QObject::connect(field.windowHandle(), &QWindow::activeChanged, &app, [&] {
             if (field.windowHandle()->isActive())

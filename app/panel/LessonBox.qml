@@ -1,0 +1,70 @@
+import QtQuick
+import QtQuick.Layouts
+import Fexlo
+
+// The framed box of the one explained mistake or the saved phrase.
+Rectangle {
+    id: box
+
+    required property ResultViewModel model
+
+    implicitHeight: content.implicitHeight + 20
+    radius: Theme.cardRadius
+    color: Theme.quaternaryFill
+    border.color: Theme.separator
+    border.width: 0.5
+
+    ColumnLayout {
+        id: content
+        x: 12
+        y: 10
+        width: box.width - 24
+        spacing: 6
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 6
+            Glyph {
+                name: box.model.lessonSymbol
+                size: Theme.fontSmall
+                color: Theme.secondary
+            }
+            Text {
+                text: box.model.lessonTitle
+                textFormat: Text.PlainText
+                font.pixelSize: Theme.fontBody
+                font.bold: true
+                color: Theme.primary
+                Layout.fillWidth: false
+            }
+            Text {
+                text: box.model.lessonSubtitle
+                textFormat: Text.PlainText
+                font.pixelSize: Theme.fontBody
+                color: Theme.secondary
+                elide: Text.ElideRight
+                Layout.fillWidth: true
+                Layout.minimumWidth: 0
+            }
+            LanguagePill {
+                nativeSelected: box.model.explainNative
+                nativeCode: box.model.nativeCode
+                nativeFlag: box.model.nativeFlag
+                nativeName: box.model.nativeName
+                englishFlag: box.model.englishFlag
+                keyHint: ["Ctrl", "T"]
+                onPicked: isNative => box.model.setExplainNative(isNative)
+            }
+        }
+
+        Text {
+            Layout.fillWidth: true
+            text: box.model.lessonText
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pixelSize: Theme.fontBody
+            color: Theme.primary
+            opacity: 0.85
+        }
+    }
+}

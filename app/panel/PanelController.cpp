@@ -1,0 +1,179 @@
+#include "app/panel/PanelController.h"
+
+#include "app/panel/PanelGeometry.h"
+#include "app/panel/PanelLog.h"
+#include "app/panel/PanelTiming.h"
+#include "core/system/Clock.h"
+
+#include <QTimer>
+
+namespace {
+QString describe(const QRect &rect)
+{
+    return QStringLiteral("{{%1, %2}, {%3, %4}}").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+}
+} // namespace
+
+PanelSurfaceListener::~PanelSurfaceListener() = default;
+PanelSurface::~PanelSurface() = default;
+PanelScreens::~PanelScreens() = default;
+
+PanelController::PanelController(SurfaceFactory makeSurface, std::shared_ptr<PanelScreens> screens, Clock &clock,
+                                 QObject *parent)
+    : QObject(parent)
+    , m_makeSurface(std::move(makeSurface))
+    , m_screens(std::move(screens))
+    , m_clock(clock)
+    , m_shownAt(QDateTime::fromMSecsSinceEpoch(0, Qt::UTC))
+{
+}
+
+PanelController::~PanelController() = default;
+
+PanelSurface &PanelController::ensureSurface()
+{
+    if (!m_surface) {
+        m_surface = m_makeSurface();
+        m_surface->setListener(this);
+    }
+    return *m_surface;
+}
+
+bool PanelController::isVisible() const
+{
+    return m_surface && m_surface->isVisible();
+}
+
+void PanelController::warmUp()
+{
+    if (m_surface)
+        return;
+    PanelSurface &surface = ensureSurface();
+    surface.setFrame(QRect(-10000, -10000, PanelGeometry::width, 160));
+    surface.renderUnmapped();
+}
+
+void PanelController::show()
+{
+    PanelSurface &surface = ensureSurface();
+    const auto screens = m_screens->screens();
+    QList<QRect> frames;
+    for (const auto &screen : screens)
+        frames.append(screen.frame);
+    const int index = PanelGeometry::screenIndex(m_screens->mouse(), frames);
+    std::optional<PanelScreens::Screen> screen;
+    if (index >= 0 && index < screens.size())
+        screen = screens[index];
+    else if (m_screens->primaryIndex() >= 0)
+        screen = screens.value(m_screens->primaryIndex());
+
+    if (screen) {
+        const QRect current = surface.frame();
+        const int height = PanelGeometry::openingHeight(surface.contentHeight(), current.height());
+        const QRect frame = PanelGeometry::frame(screen->visible, height);
+        m_topLeft = frame.topLeft();
+        if (frame != current)
+            surface.setFrame(frame);
+    }
+    surface.setOpacity(1);
+    m_shownAt = m_clock.now();
+    surface.orderFront(m_closesOnResignKey);
+    PanelTiming::armFirstFrame(surface.quickWindow());
+    QTimer::singleShot(0, this, &PanelController::verifyVisible);
+}
+
+void PanelController::verifyVisible()
+{
+    if (!m_surface)
+        return;
+    PanelSurface &surface = *m_surface;
+    const auto screens = m_screens->screens();
+    const QRect frame = surface.frame();
+    // The visible area of the screen the panel is on, else of the primary screen.
+    QRect visible;
+    std::optional<PanelScreens::Screen> primary;
+    if (m_screens->primaryIndex() >= 0)
+        primary = screens.value(m_screens->primaryIndex());
+    for (const auto &screen : screens) {
+        if (screen.frame.contains(frame.center())) {
+            visible = screen.visible;
+            break;
+        }
+    }
+    if (visible.isNull() && primary)
+        visible = primary->visible;
+    const bool onScreen = PanelGeometry::isOnScreen(frame, visible);
+    qCInfo(panelLog).noquote() << QStringLiteral("panel shown frame=%1 screen=%2 screens=%3 alpha=%4 ordered=%5 "
+                                                 "occluded=%6 onScreen=%7")
+                                      .arg(describe(frame), describe(visible))
+                                      .arg(screens.size())
+                                      .arg(surface.opacity(), 0, 'f', 6)
+                                      .arg(int(surface.isVisible()))
+                                      .arg(int(!surface.isExposed()))
+                                      .arg(int(onScreen));
+    if (onScreen && surface.isVisible() && surface.opacity() > 0.99) {
+        Q_EMIT verified(true);
+        return;
+    }
+    qCWarning(panelLog) << "panel not visible after show; re-centring";
+    std::optional<PanelScreens::Screen> target = primary;
+    if (!target && !visible.isNull())
+        target = PanelScreens::Screen{visible, visible};
+    if (target) {
+        const QRect placed = PanelGeometry::frame(target->visible, std::max(PanelGeometry::minimumHeight, frame.height()));
+        m_topLeft = placed.topLeft();
+        surface.setFrame(placed);
+    }
+    surface.setOpacity(1);
+    surface.orderFront(m_closesOnResignKey);
+    Q_EMIT verified(false);
+}
+
+void PanelController::applyContentHeight(double height)
+{
+    if (!m_surface || !(height > 0))
+        return;
+    const QRect current = m_surface->frame();
+    const QPoint corner = m_topLeft.value_or(current.topLeft());
+    if (const auto frame = PanelGeometry::resized(current, corner, height))
+        m_surface->setFrame(*frame);
+}
+
+void PanelController::close()
+{
+    if (m_hooks.cancelRun)
+        m_hooks.cancelRun();
+    if (m_surface && m_surface->isVisible())
+        m_closedAt = m_clock.now();
+    if (m_surface)
+        m_surface->orderOut();
+}
+
+void PanelController::handleEscape()
+{
+    if (m_hooks.actionsOpen && m_hooks.actionsOpen()) {
+        if (m_hooks.closeActions)
+            m_hooks.closeActions();
+        return;
+    }
+    close();
+}
+
+void PanelController::handleFocusLost()
+{
+    if (!m_closesOnResignKey)
+        return;
+    if (m_shownAt.msecsTo(m_clock.now()) > focusGraceMs)
+        close();
+}
+
+void PanelController::handleMoved()
+{
+    if (m_surface)
+        m_topLeft = m_surface->frame().topLeft();
+}
+
+void PanelController::forgetCorner()
+{
+    m_topLeft.reset();
+}

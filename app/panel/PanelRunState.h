@@ -1,0 +1,52 @@
+#pragma once
+
+#include "app/services/SourceContext.h"
+#include "core/models/CorrectionResult.h"
+#include "core/models/Vocabulary.h"
+#include "core/text/WordDiff.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The phases of a correction run as the panel shows them.
+enum class PanelPhase { input, reading, streaming, done, failed };
+
+// What the panel's views read of the correction run, copied from it whenever it
+// changes. The views compute everything they show from this value.
+struct PanelRunState
+{
+    PanelPhase phase = PanelPhase::input;
+    // The message shown in the failed phase.
+    QString failure;
+    QString input;
+    // Ask for the message in the native language (the say-it hint).
+    bool sayItHint = false;
+    // How the text was written, and the answer as it streams in.
+    InputMode mode = InputMode::check;
+    QString streamed;
+    std::optional<CorrectionResult> result;
+    std::optional<SourceContext> source;
+    ExplainLanguage explainIn = ExplainLanguage::native;
+    bool usedOffline = false;
+    // The server's id of the run; none for offline answers.
+    std::optional<QString> runID;
+    std::optional<int> chosenAlternative;
+    bool showFeedback = false;
+    bool showActions = false;
+    bool explainMore = false;
+    bool retrying = false;
+    // The rewrite from memory, and whether the first-written sentence shows as its hint.
+    QString retryText;
+    bool retryHintVisible = false;
+    bool replaceWhenDone = false;
+    std::optional<QString> intent;
+    // The word difference of the input and the result, and whether the input is long.
+    QList<WordDiff::Token> diffTokens;
+    bool isLongInput = false;
+    // The current result's mistake or chunk is stored and still being drilled.
+    bool inDrill = false;
+    // Recent checks offered in the empty input.
+    int recentCount = 0;
+};

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "app/panel/PanelRunState.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+// One entry of the panel's actions list.
+struct PanelAction
+{
+    QString id;
+    QString title;
+    QString symbol;
+    QStringList keys;
+    bool destructive = false;
+    bool enabled = true;
+
+    friend bool operator==(const PanelAction &, const PanelAction &) = default;
+};
+
+// What the panel does when a run that the user asked to finish early changes phase.
+enum class DeferredFinish { none, disarm, replace, copyAndClose };
+
+// The root of the fix-mode panel: its height rule, which overlays and keyboard layers
+// exist in each phase, where the keyboard focus goes, the actions list and the
+// deferred finish. The QML root only lays this out.
+class PanelViewModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the panel's owner")
+
+    Q_PROPERTY(QString phase READ phaseName NOTIFY phaseChanged)
+    Q_PROPERTY(QString failure READ failure NOTIFY phaseChanged)
+    // 560 while reading, streaming or done; 0 means "follow the content".
+    Q_PROPERTY(int fixedHeight READ fixedHeight NOTIFY phaseChanged)
+    Q_PROPERTY(bool scrollable READ scrollable NOTIFY phaseChanged)
+    Q_PROPERTY(bool actionsVisible READ actionsVisible NOTIFY overlaysChanged)
+    Q_PROPERTY(bool feedbackVisible READ feedbackVisible NOTIFY overlaysChanged)
+    Q_PROPERTY(bool resultShortcutsActive READ resultShortcutsActive NOTIFY overlaysChanged)
+    Q_PROPERTY(bool recentShortcutsActive READ recentShortcutsActive NOTIFY overlaysChanged)
+    Q_PROPERTY(bool finishWhenReadyActive READ finishWhenReadyActive NOTIFY phaseChanged)
+    Q_PROPERTY(bool fieldFocused READ fieldFocused NOTIFY fieldFocusedChanged)
+    Q_PROPERTY(QVariantList actions READ actionList NOTIFY actionsChanged)
+    Q_PROPERTY(QString searchPlaceholder READ searchPlaceholder CONSTANT)
+
+public:
+    static constexpr int tallHeight = 560;
+
+    explicit PanelViewModel(QObject *parent = nullptr);
+
+    // Ids of the actions this build can carry out; the others are listed but disabled,
+    // so that nothing that is not there yet pretends to work.
+    void setRunnableActions(const QStringList &ids);
+
+    // The run changed. Computes the new view state, notifies what changed and runs the
+    // phase-change rules (focus, deferred finish).
+    void setState(const PanelRunState &state);
+    const PanelRunState &state() const { return m_state; }
+
+    QString phaseName() const;
+    QString failure() const { return m_state.phase == PanelPhase::failed ? m_state.failure : QString(); }
+    int fixedHeight() const;
+    bool scrollable() const;
+    bool actionsVisible() const;
+    bool feedbackVisible() const;
+    bool resultShortcutsActive() const;
+    bool recentShortcutsActive() const;
+    bool finishWhenReadyActive() const;
+    bool fieldFocused() const { return m_fieldFocused; }
+    QList<PanelAction> actions() const { return m_actions; }
+    QVariantList actionList() const;
+    static QString searchPlaceholder() { return QStringLiteral("Search"); }
+
+    // The actions list for a run, in its fixed order; conditions leave entries out.
+    static QList<PanelAction> actionsFor(const PanelRunState &state, const QString &nativeName);
+    // The actions whose lower-cased title contains the trimmed, lower-cased query.
+    static QList<PanelAction> filtered(const QList<PanelAction> &actions, const QString &query);
+    // What a phase change does to a run whose finish was asked for early.
+    static DeferredFinish deferredFinish(PanelPhase newPhase, bool replaceWhenDone,
+                                         const std::optional<SourceContext> &source);
+
+    // Input from the view.
+    Q_INVOKABLE void runAction(const QString &id);
+    // The actions list's search: the entries it keeps for `query`.
+    Q_INVOKABLE QVariantList searchActions(const QString &query) const;
+    // The actions list asks to close.
+    Q_INVOKABLE void closeActions();
+    Q_INVOKABLE void finishWhenReady();
+
+Q_SIGNALS:
+    void phaseChanged();
+    void overlaysChanged();
+    void fieldFocusedChanged();
+    void actionsChanged();
+    // An enabled action was chosen; the owner runs it.
+    void actionRequested(const QString &id);
+    // Command-Return while reading or streaming: the owner sets replaceWhenDone.
+    void finishWhenReadyRequested();
+    // The actions list closes (Escape, a click outside, a chosen action).
+    void closeActionsRequested();
+    // The deferred finish fires: the owner replaces, or copies and closes, and disarms.
+    void deferredFinishRequested(DeferredFinish finish);
+
+private:
+    void setFieldFocused(bool focused);
+    QList<PanelAction> currentActions() const;
+    static QVariantList toList(const QList<PanelAction> &actions);
+
+    PanelRunState m_state;
+    QList<PanelAction> m_actions;
+    bool m_fieldFocused = true;
+    std::optional<QStringList> m_runnable;
+};

@@ -1,0 +1,142 @@
+#include "app/panel/QuickPanelSurface.h"
+
+#include "app/panel/PanelGeometry.h"
+#include "app/ui/Theme.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScreen>
+
+#include <stdexcept>
+
+QuickPanelSurface::QuickPanelSurface(QQmlEngine &engine, const QVariantMap &properties, QObject *parent)
+    : QObject(parent)
+{
+    QQmlComponent component(&engine, QUrl(QString::fromLatin1(windowUrl)));
+    std::unique_ptr<QObject> object(component.createWithInitialProperties(properties));
+    auto *window = qobject_cast<QQuickWindow *>(object.get());
+    if (!window)
+        throw std::runtime_error(("the panel window could not be made: " + component.errorString()).toStdString());
+    object.release();
+    m_window.reset(window);
+    m_window->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+
+    if (QQuickItem *item = content()) {
+        connect(item, &QQuickItem::implicitHeightChanged, this, [this] {
+            if (m_listener)
+                m_listener->surfaceContentHeightChanged(contentHeight());
+        });
+    }
+    QObject::connect(m_window.get(), &QWindow::activeChanged, this, [this] {
+        if (m_listener && !m_window->isActive() && m_window->isVisible())
+            m_listener->surfaceFocusLost();
+    });
+    const auto moved = [this] {
+        if (m_listener)
+            m_listener->surfaceMoved();
+    };
+    connect(m_window.get(), &QWindow::xChanged, this, moved);
+    connect(m_window.get(), &QWindow::yChanged, this, moved);
+    const int cancelIndex = m_window->metaObject()->indexOfSignal("cancelRequested()");
+    if (cancelIndex >= 0) {
+        const QMetaMethod cancel = m_window->metaObject()->method(cancelIndex);
+        const QMetaMethod relay = metaObject()->method(metaObject()->indexOfMethod("relayCancel()"));
+        connect(m_window.get(), cancel, this, relay);
+    }
+}
+
+QuickPanelSurface::~QuickPanelSurface() = default;
+
+void QuickPanelSurface::relayCancel()
+{
+    if (m_listener)
+        m_listener->surfaceCancelRequested();
+}
+
+QQuickItem *QuickPanelSurface::content() const
+{
+    const auto children = m_window->contentItem()->childItems();
+    return children.isEmpty() ? nullptr : children.first();
+}
+
+QRect QuickPanelSurface::frame() const
+{
+    return m_window->geometry();
+}
+
+void QuickPanelSurface::setFrame(const QRect &frame)
+{
+    const bool resized = frame.size() != m_window->size();
+    m_window->setGeometry(frame);
+    if (resized)
+        m_window->setMask(PanelGeometry::roundedMask(frame.size(), Theme::panelRadius));
+}
+
+bool QuickPanelSurface::isVisible() const
+{
+    return m_window->isVisible();
+}
+
+bool QuickPanelSurface::isExposed() const
+{
+    return m_window->isExposed();
+}
+
+double QuickPanelSurface::opacity() const
+{
+    return m_window->opacity();
+}
+
+void QuickPanelSurface::setOpacity(double opacity)
+{
+    m_window->setOpacity(opacity);
+}
+
+double QuickPanelSurface::contentHeight() const
+{
+    QQuickItem *item = content();
+    return item ? item->implicitHeight() : 0;
+}
+
+void QuickPanelSurface::orderFront(bool activate)
+{
+    m_window->show();
+    m_window->raise();
+    if (activate)
+        m_window->requestActivate();
+}
+
+void QuickPanelSurface::orderOut()
+{
+    m_window->hide();
+}
+
+void QuickPanelSurface::renderUnmapped()
+{
+    // Never show it off screen to warm it up: a mapped window can flash into view and
+    // take the focus. Rendering an unexposed window draws into an offscreen target.
+    m_window->create();
+    (void)m_window->grabWindow();
+}
+
+QList<PanelScreens::Screen> QtPanelScreens::screens() const
+{
+    QList<Screen> all;
+    for (QScreen *screen : QGuiApplication::screens())
+        all.append(Screen{screen->geometry(), screen->availableGeometry()});
+    return all;
+}
+
+int QtPanelScreens::primaryIndex() const
+{
+    return int(QGuiApplication::screens().indexOf(QGuiApplication::primaryScreen()));
+}
+
+QPoint QtPanelScreens::mouse() const
+{
+    return QCursor::pos();
+}

@@ -1,0 +1,144 @@
+import QtQuick
+import QtQuick.Layouts
+import Fexlo
+
+// A finished correction: every text comes from the result view model.
+ColumnLayout {
+    id: view
+
+    required property ResultViewModel model
+
+    spacing: 12
+
+    Row {
+        visible: view.model.offline
+        spacing: 4
+        Glyph { name: "wifi.slash"; size: Theme.fontCaption; color: Theme.secondary }
+        Text {
+            text: view.model.offlineText
+            textFormat: Text.PlainText
+            font.pixelSize: Theme.fontCaption
+            font.weight: Font.Medium
+            color: Theme.secondary
+        }
+    }
+
+    Text {
+        text: view.model.header
+        textFormat: Text.PlainText
+        font.pixelSize: Theme.fontCaption
+        font.weight: Font.Medium
+        color: Theme.secondary
+    }
+
+    TextEdit {
+        Layout.fillWidth: true
+        text: view.model.correctedRichText
+        textFormat: TextEdit.RichText
+        readOnly: true
+        selectByMouse: true
+        wrapMode: TextEdit.Wrap
+        font.pixelSize: Theme.fontLarge
+        color: Theme.primary
+        selectionColor: Theme.selectionFill
+        Accessible.name: view.model.accessibleText
+    }
+
+    Text {
+        visible: text.length > 0
+        Layout.fillWidth: true
+        text: view.model.meaning
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font.pixelSize: Theme.fontBody
+        color: Theme.secondary
+    }
+
+    Row {
+        visible: view.model.intentLine.length > 0
+        spacing: 4
+        Glyph { name: "text.bubble"; size: Theme.fontSmall; color: Theme.secondary }
+        Text {
+            text: view.model.intentLine
+            textFormat: Text.PlainText
+            font.pixelSize: Theme.fontSmall
+            color: Theme.secondary
+        }
+    }
+
+    Flow {
+        visible: view.model.alternatives.length > 0
+        Layout.fillWidth: true
+        spacing: 6
+        Repeater {
+            model: view.model.alternatives
+            delegate: Rectangle {
+                required property var modelData
+                radius: height / 2
+                color: modelData.chosen ? Theme.accent : Theme.subtleFill
+                border.color: Theme.cardStroke
+                border.width: 0.5
+                implicitHeight: Theme.controlHeight
+                implicitWidth: chip.implicitWidth + 24
+                Text {
+                    id: chip
+                    anchors.centerIn: parent
+                    text: parent.modelData.number + "  " + parent.modelData.sentence
+                    textFormat: Text.PlainText
+                    font.pixelSize: Theme.fontBody
+                    color: parent.modelData.chosen ? Theme.onAccent : Theme.primary
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: view.model.pickAlternative(parent.modelData.number - 1)
+                }
+            }
+        }
+    }
+
+    LessonBox {
+        visible: view.model.hasLesson
+        Layout.fillWidth: true
+        model: view.model
+    }
+
+    Repeater {
+        model: view.model.otherFixes
+        delegate: Text {
+            required property string modelData
+            text: modelData
+            textFormat: Text.PlainText
+            font.pixelSize: Theme.fontSmall
+            color: Theme.secondary
+        }
+    }
+
+    Row {
+        visible: view.model.longTip.length > 0
+        spacing: 4
+        Glyph { name: "scissors"; size: Theme.fontSmall; color: Theme.secondary }
+        Text {
+            text: view.model.longTip
+            textFormat: Text.PlainText
+            font.pixelSize: Theme.fontSmall
+            color: Theme.secondary
+        }
+    }
+
+    Row {
+        visible: view.model.closingText.length > 0
+        spacing: 6
+        Glyph {
+            name: view.model.closingSymbol
+            size: Theme.fontBody
+            color: view.model.closingSymbol === "checkmark.circle.fill" ? Theme.success : Theme.secondary
+        }
+        Text {
+            text: view.model.closingText
+            textFormat: Text.PlainText
+            font.pixelSize: Theme.fontBody
+            color: Theme.primary
+        }
+    }
+}

@@ -1,0 +1,324 @@
+#include "app/panel/ResultViewModel.h"
+
+#include "app/ui/Theme.h"
+#include "core/client/Brand.h"
+#include "core/text/NativeLanguage.h"
+#include "core/text/RuleCatalog.h"
+#include "core/text/Unicode.h"
+
+#include <QVariantMap>
+
+namespace {
+QString css(const QColor &color)
+{
+    return QStringLiteral("rgba(%1,%2,%3,%4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(color.alphaF(), 0, 'f', 3);
+}
+
+QString span(const QString &style, const QString &text)
+{
+    return QStringLiteral("<span style=\"%1\">%2</span>").arg(style, text.toHtmlEscaped());
+}
+} // namespace
+
+ResultViewModel::ResultViewModel(Theme *theme, QObject *parent)
+    : QObject(parent)
+    , m_theme(theme)
+{
+    if (m_theme)
+        connect(m_theme, &Theme::darkChanged, this, &ResultViewModel::changed);
+}
+
+void ResultViewModel::setState(const PanelRunState &state)
+{
+    m_state = state;
+    Q_EMIT changed();
+}
+
+void ResultViewModel::setShowMeaning(bool show)
+{
+    if (m_showMeaning == show)
+        return;
+    m_showMeaning = show;
+    Q_EMIT changed();
+}
+
+ResultViewModel::Colors ResultViewModel::colors() const
+{
+    if (!m_theme)
+        return {Qt::black, Qt::gray, Qt::darkGreen, Qt::yellow};
+    QColor marker = m_theme->brand();
+    marker.setAlphaF(0.45f);
+    return {m_theme->primary(), m_theme->secondary(), m_theme->added(), marker};
+}
+
+QString ResultViewModel::offlineText()
+{
+    return QStringLiteral("Offline — this is a local answer, not the AI.");
+}
+
+QString ResultViewModel::header() const
+{
+    if (!m_state.result)
+        return {};
+    const CorrectionResult &result = *m_state.result;
+    switch (result.mode) {
+    case InputMode::say:
+        return QStringLiteral("Say it · you wrote in ") + NativeLanguage::current().englishName();
+    case InputMode::mixed:
+        return QStringLiteral("Suggestion · fixed toward what you meant");
+    case InputMode::check:
+        break;
+    }
+    return result.mistake || !result.didYouMean.isEmpty() ? QStringLiteral("Suggestion") : QStringLiteral("Your message");
+}
+
+QString ResultViewModel::diffRichText(const QList<WordDiff::Token> &tokens, const QStringList &highlight,
+                                      const Colors &colors)
+{
+    QStringList parts;
+    for (const WordDiff::Token &token : tokens) {
+        switch (token.kind) {
+        case WordDiff::Kind::same:
+            parts.append(token.text.toHtmlEscaped());
+            break;
+        case WordDiff::Kind::removed:
+            parts.append(span(QStringLiteral("color:%1; text-decoration:line-through").arg(css(colors.secondary)), token.text));
+            break;
+        case WordDiff::Kind::added: {
+            const QString key = WordDiff::comparable(token.text);
+            const bool marked = !key.isEmpty() && std::any_of(highlight.begin(), highlight.end(), [&](const QString &word) {
+                return WordDiff::comparable(word) == key;
+            });
+            parts.append(marked ? span(QStringLiteral("color:%1; font-weight:600; background-color:%2")
+                                           .arg(css(colors.primary), css(colors.marker)),
+                                       token.text)
+                                : span(QStringLiteral("color:%1; font-weight:600").arg(css(colors.added)), token.text));
+            break;
+        }
+        }
+    }
+    return parts.join(u' ');
+}
+
+QString ResultViewModel::phraseRichText(const QString &text, const QString &phrase, const Colors &colors)
+{
+    const qsizetype at = phrase.isEmpty() ? -1 : text.indexOf(phrase, 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return text.toHtmlEscaped();
+    return text.left(at).toHtmlEscaped()
+        + span(QStringLiteral("font-weight:600; background-color:%1").arg(css(colors.marker)), text.mid(at, phrase.size()))
+        + text.mid(at + phrase.size()).toHtmlEscaped();
+}
+
+QString ResultViewModel::correctedRichText() const
+{
+    if (!m_state.result)
+        return {};
+    const CorrectionResult &result = *m_state.result;
+    QString html;
+    if (result.mode == InputMode::say) {
+        html = phraseRichText(result.corrected, result.chunk ? result.chunk->english : QString(), colors());
+    } else {
+        QStringList highlight;
+        if (result.mistake)
+            highlight = WordDiff::words(result.mistake->fix);
+        html = diffRichText(m_state.diffTokens, highlight, colors());
+    }
+    // Keep the user's line breaks in rich text.
+    return html.replace(u'\n', QStringLiteral("<br>"));
+}
+
+QString ResultViewModel::accessibleText() const
+{
+    if (!m_state.result)
+        return {};
+    const CorrectionResult &result = *m_state.result;
+    QString text = QStringLiteral("Suggestion: ") + result.corrected + QStringLiteral(".");
+    if (result.mistake)
+        text += QStringLiteral(" Changed ") + result.mistake->wrong + QStringLiteral(" to ") + result.mistake->fix + QStringLiteral(".");
+    if (result.chunk)
+        text += QStringLiteral(" New chunk: ") + result.chunk->english + QStringLiteral(".");
+    return text;
+}
+
+QString ResultViewModel::meaning() const
+{
+    if (!m_state.result || !m_showMeaning)
+        return {};
+    const CorrectionResult &result = *m_state.result;
+    if (m_state.chosenAlternative) {
+        const int index = *m_state.chosenAlternative;
+        if (index >= 0 && index < result.didYouMean.size() && result.didYouMean[index].meaningTR)
+            return *result.didYouMean[index].meaningTR;
+        return {};
+    }
+    if (result.meaningTR)
+        return *result.meaningTR;
+    if (result.mode == InputMode::say)
+        return Unicode::trimmedWhitespaceAndNewlines(m_state.input);
+    return {};
+}
+
+QString ResultViewModel::intentLine() const
+{
+    if (!m_state.result || !m_state.intent)
+        return {};
+    return QStringLiteral("Fixed toward what you meant: “") + *m_state.intent + QStringLiteral("”");
+}
+
+QVariantList ResultViewModel::alternatives() const
+{
+    QVariantList list;
+    if (!m_state.result)
+        return list;
+    const auto &options = m_state.result->didYouMean;
+    for (int index = 0; index < options.size(); ++index) {
+        const auto &option = options[index];
+        list.append(QVariantMap{{QStringLiteral("number"), index + 1},
+                                {QStringLiteral("label"), option.label},
+                                {QStringLiteral("sentence"), option.sentence},
+                                {QStringLiteral("meaning"), m_showMeaning ? option.meaningTR.value_or(QString()) : QString()},
+                                {QStringLiteral("chosen"), m_state.chosenAlternative == index}});
+    }
+    return list;
+}
+
+bool ResultViewModel::hasLesson() const
+{
+    return m_state.result && (m_state.result->mistake || m_state.result->chunk);
+}
+
+QString ResultViewModel::lessonSymbol() const
+{
+    if (!hasLesson())
+        return {};
+    return m_state.result->mistake ? QStringLiteral("IconSpark") : QStringLiteral("IconChunkSaved");
+}
+
+QString ResultViewModel::lessonTitle() const
+{
+    if (!hasLesson())
+        return {};
+    const CorrectionResult &result = *m_state.result;
+    if (result.mistake)
+        return result.mistake->wrong + QStringLiteral(" → ") + result.mistake->fix;
+    return result.chunk->english;
+}
+
+QString ResultViewModel::lessonSubtitle() const
+{
+    if (!hasLesson())
+        return {};
+    const CorrectionResult &result = *m_state.result;
+    if (result.mistake)
+        return RuleCatalog::label(result.mistake->category, m_state.explainIn);
+    return QStringLiteral("New chunk · saved");
+}
+
+QString ResultViewModel::lessonText() const
+{
+    if (!hasLesson())
+        return {};
+    const CorrectionResult &result = *m_state.result;
+    if (result.mistake)
+        return result.mistake->explanation(m_state.explainIn);
+    const Chunk &chunk = *result.chunk;
+    QStringList parts;
+    if (!chunk.turkish.isEmpty())
+        parts.append(QStringLiteral("“") + chunk.turkish + QStringLiteral("” → “") + chunk.english + QStringLiteral("”."));
+    const QString note = chunk.note(m_state.explainIn);
+    if (!note.isEmpty())
+        parts.append(note);
+    QString nudge;
+    if (result.nudge)
+        nudge = *result.nudge;
+    else if (m_state.explainIn == ExplainLanguage::native && NativeLanguage::current() == NativeLanguage::tr)
+        nudge = QStringLiteral("Bir dahaki sefere ilk kelimeleri İngilizce yazmayı dene, gerisini ") + Brand::name()
+            + QStringLiteral(" düzeltir.");
+    else
+        nudge = QStringLiteral("Next time, try the first words in English. ") + Brand::name() + QStringLiteral(" fixes the rest.");
+    if (!nudge.isEmpty())
+        parts.append(nudge);
+    return parts.join(u' ');
+}
+
+QStringList ResultViewModel::otherFixes() const
+{
+    QStringList rows;
+    if (!m_state.result)
+        return rows;
+    for (const auto &fix : m_state.result->otherFixes)
+        rows.append(fix.fix.isEmpty() ? fix.wrong : fix.wrong + QStringLiteral(" → ") + fix.fix);
+    return rows;
+}
+
+QString ResultViewModel::longTip() const
+{
+    if (!m_state.result || !m_state.isLongInput)
+        return {};
+    return QStringLiteral("Long sentence. Try two short ones: one idea, one sentence.");
+}
+
+QString ResultViewModel::closingSymbol() const
+{
+    const QString text = closingText();
+    if (text.isEmpty())
+        return {};
+    return m_state.result->nudge && !(m_state.result->didYouMean.isEmpty() && m_state.result->status == CorrectionResult::Status::ok)
+        ? QStringLiteral("text.bubble")
+        : QStringLiteral("checkmark.circle.fill");
+}
+
+QString ResultViewModel::closingText() const
+{
+    if (!m_state.result || hasLesson())
+        return {};
+    const CorrectionResult &result = *m_state.result;
+    if (result.didYouMean.isEmpty() && result.status == CorrectionResult::Status::ok)
+        return QStringLiteral("Looks good. Nothing to fix.");
+    if (result.nudge)
+        return *result.nudge;
+    return {};
+}
+
+void ResultViewModel::pickAlternative(int index)
+{
+    Q_EMIT alternativePicked(index);
+}
+
+void ResultViewModel::setExplainNative(bool native)
+{
+    const ExplainLanguage language = native ? ExplainLanguage::native : ExplainLanguage::en;
+    if (language != m_state.explainIn)
+        Q_EMIT explainInPicked(language);
+}
+
+QString ResultViewModel::nativeCode()
+{
+    return NativeLanguage::current().shortCode();
+}
+
+QString ResultViewModel::nativeFlag()
+{
+    return NativeLanguage::current().flag();
+}
+
+QString ResultViewModel::nativeName()
+{
+    return NativeLanguage::current().nativeName();
+}
+
+QString ResultViewModel::englishFlag()
+{
+    // Two regional-indicator symbols spell the country's flag.
+    QString flag;
+    for (const QChar letter : NativeLanguage::englishCountry().toUpper()) {
+        const char32_t indicator = 0x1F1E6 + (letter.unicode() - u'A');
+        flag.append(QString::fromUcs4(&indicator, 1));
+    }
+    return flag;
+}

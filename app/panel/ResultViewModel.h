@@ -1,0 +1,109 @@
+#pragma once
+
+#include "app/panel/PanelRunState.h"
+
+#include <QColor>
+#include <QObject>
+#include <QStringList>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+class Theme;
+
+// Everything the done phase's result view shows, derived from the run: the header, the
+// corrected text with its changes marked (as rich text built from escaped words), the
+// meaning, the intent line, the alternatives, the one lesson box, the further changes,
+// the long-sentence tip and the closing line.
+class ResultViewModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the panel's owner")
+
+    Q_PROPERTY(bool hasResult READ hasResult NOTIFY changed)
+    Q_PROPERTY(bool offline READ offline NOTIFY changed)
+    Q_PROPERTY(QString offlineText READ offlineText CONSTANT)
+    Q_PROPERTY(QString header READ header NOTIFY changed)
+    Q_PROPERTY(QString correctedRichText READ correctedRichText NOTIFY changed)
+    Q_PROPERTY(QString accessibleText READ accessibleText NOTIFY changed)
+    Q_PROPERTY(QString meaning READ meaning NOTIFY changed)
+    Q_PROPERTY(QString intentLine READ intentLine NOTIFY changed)
+    Q_PROPERTY(QVariantList alternatives READ alternatives NOTIFY changed)
+    Q_PROPERTY(bool hasLesson READ hasLesson NOTIFY changed)
+    Q_PROPERTY(QString lessonSymbol READ lessonSymbol NOTIFY changed)
+    Q_PROPERTY(QString lessonTitle READ lessonTitle NOTIFY changed)
+    Q_PROPERTY(QString lessonSubtitle READ lessonSubtitle NOTIFY changed)
+    Q_PROPERTY(QString lessonText READ lessonText NOTIFY changed)
+    Q_PROPERTY(QStringList otherFixes READ otherFixes NOTIFY changed)
+    Q_PROPERTY(QString longTip READ longTip NOTIFY changed)
+    Q_PROPERTY(QString closingSymbol READ closingSymbol NOTIFY changed)
+    Q_PROPERTY(QString closingText READ closingText NOTIFY changed)
+    Q_PROPERTY(bool explainNative READ explainNative NOTIFY changed)
+    // The explanation-language pill: the native language's code, flag and name.
+    Q_PROPERTY(QString nativeCode READ nativeCode NOTIFY changed)
+    Q_PROPERTY(QString nativeFlag READ nativeFlag NOTIFY changed)
+    Q_PROPERTY(QString nativeName READ nativeName NOTIFY changed)
+    Q_PROPERTY(QString englishFlag READ englishFlag CONSTANT)
+
+public:
+    struct Colors
+    {
+        QColor primary;
+        QColor secondary;
+        QColor added;
+        QColor marker;
+    };
+
+    explicit ResultViewModel(Theme *theme, QObject *parent = nullptr);
+
+    void setState(const PanelRunState &state);
+    void setShowMeaning(bool show);
+
+    bool hasResult() const { return m_state.result.has_value(); }
+    bool offline() const { return m_state.usedOffline; }
+    static QString offlineText();
+    QString header() const;
+    QString correctedRichText() const;
+    QString accessibleText() const;
+    // Empty when the meaning row is absent.
+    QString meaning() const;
+    QString intentLine() const;
+    QVariantList alternatives() const;
+    bool hasLesson() const;
+    QString lessonSymbol() const;
+    QString lessonTitle() const;
+    QString lessonSubtitle() const;
+    QString lessonText() const;
+    QStringList otherFixes() const;
+    QString longTip() const;
+    QString closingSymbol() const;
+    QString closingText() const;
+    bool explainNative() const { return m_state.explainIn == ExplainLanguage::native; }
+    static QString nativeCode();
+    static QString nativeFlag();
+    static QString nativeName();
+    static QString englishFlag();
+
+    // The word difference as rich text: removed words struck through in the secondary
+    // colour, added words green and medium, added words among `highlight` in the primary
+    // colour on a marker; joined with single spaces. Every word is escaped.
+    static QString diffRichText(const QList<WordDiff::Token> &tokens, const QStringList &highlight, const Colors &colors);
+    // `text` with the first case-insensitive occurrence of `phrase` set medium on a marker.
+    static QString phraseRichText(const QString &text, const QString &phrase, const Colors &colors);
+
+    // Input from the view.
+    Q_INVOKABLE void pickAlternative(int index);
+    Q_INVOKABLE void setExplainNative(bool native);
+
+Q_SIGNALS:
+    void changed();
+    void alternativePicked(int index);
+    void explainInPicked(ExplainLanguage language);
+
+private:
+    Colors colors() const;
+
+    Theme *m_theme;
+    PanelRunState m_state;
+    bool m_showMeaning = true;
+};

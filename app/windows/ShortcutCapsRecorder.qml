@@ -1,0 +1,64 @@
+import QtQuick
+import Fexlo
+
+// One global shortcut as key caps, with "Record"/"Change" and the suggestion; while
+// recording, the recorder and "Cancel".
+Row {
+    id: control
+
+    required property ShortcutCapsRecorderModel model
+
+    spacing: 8
+
+    ShortcutField {
+        visible: control.model.recording
+        anchors.verticalCenter: parent.verticalCenter
+        model: control.model.recorder
+    }
+    WindowButton {
+        visible: control.model.recording
+        anchors.verticalCenter: parent.verticalCenter
+        small: true
+        text: control.model.cancelText
+        onClicked: control.model.cancel()
+    }
+
+    Keycaps {
+        visible: !control.model.recording && control.model.hasShortcut
+        anchors.verticalCenter: parent.verticalCenter
+        keys: control.model.keycaps
+        scale: 1.15
+    }
+    Text {
+        visible: !control.model.recording && !control.model.hasShortcut
+        anchors.verticalCenter: parent.verticalCenter
+        text: control.model.notSetText
+        textFormat: Text.PlainText
+        font.pixelSize: Theme.fontSmall
+        color: Theme.secondary
+    }
+    WindowButton {
+        visible: !control.model.recording
+        anchors.verticalCenter: parent.verticalCenter
+        small: true
+        text: control.model.recordButtonText
+        onClicked: control.model.startRecording()
+    }
+    WindowButton {
+        visible: !control.model.recording && control.model.suggestionVisible
+        anchors.verticalCenter: parent.verticalCenter
+        small: true
+        text: control.model.suggestionText
+        onClicked: control.model.useSuggestion()
+    }
+    Text {
+        visible: !control.model.recording && text.length > 0
+        anchors.verticalCenter: parent.verticalCenter
+        width: Math.min(implicitWidth, 240)
+        text: control.model.message
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font.pixelSize: Theme.fontCaption
+        color: Theme.destructive
+    }
+}

@@ -1,0 +1,317 @@
+#include "app/panel/PanelController.h"
+#include "app/panel/PanelGeometry.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/TestRegistry.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+struct FakeSurfaceState
+{
+    QRect frame{0, 0, 620, 160};
+    bool visible = false;
+    bool exposedWhenVisible = true;
+    double opacity = 1;
+    double contentHeight = 0;
+    int setFrameCalls = 0;
+    int renders = 0;
+    int orderFronts = 0;
+    bool activated = false;
+    // A window manager that puts the window somewhere else than asked.
+    std::optional<QRect> forcedFrame;
+};
+
+class FakeSurface : public PanelSurface
+{
+public:
+    explicit FakeSurface(std::shared_ptr<FakeSurfaceState> state) : m(std::move(state)) { }
+    QRect frame() const override { return m->frame; }
+    void setFrame(const QRect &frame) override
+    {
+        m->frame = m->forcedFrame ? *std::exchange(m->forcedFrame, std::nullopt) : frame;
+        ++m->setFrameCalls;
+    }
+    bool isVisible() const override { return m->visible; }
+    bool isExposed() const override { return m->visible && m->exposedWhenVisible; }
+    double opacity() const override { return m->opacity; }
+    void setOpacity(double opacity) override { m->opacity = opacity; }
+    double contentHeight() const override { return m->contentHeight; }
+    void orderFront(bool activate) override
+    {
+        m->visible = true;
+        m->activated = activate;
+        ++m->orderFronts;
+    }
+    void orderOut() override { m->visible = false; }
+    void renderUnmapped() override { ++m->renders; }
+    QQuickWindow *quickWindow() const override { return nullptr; }
+    void setListener(PanelSurfaceListener *) override { }
+
+private:
+    std::shared_ptr<FakeSurfaceState> m;
+};
+
+class FakeScreens : public PanelScreens
+{
+public:
+    QList<Screen> list;
+    int primary = 0;
+    QPoint pointer;
+    QList<Screen> screens() const override { return list; }
+    int primaryIndex() const override { return list.isEmpty() ? -1 : primary; }
+    QPoint mouse() const override { return pointer; }
+};
+
+// Two screens side by side; the right one is smaller and sits lower.
+const PanelScreens::Screen left{QRect(0, 0, 1280, 800), QRect(0, 30, 1280, 770)};
+const PanelScreens::Screen right{QRect(1280, 100, 1024, 768), QRect(1280, 100, 1024, 768)};
+
+} // namespace
+
+class PanelControllerTest : public QObject
+{
+    Q_OBJECT
+
+    struct Fixture
+    {
+        std::shared_ptr<FakeSurfaceState> surface = std::make_shared<FakeSurfaceState>();
+        std::shared_ptr<FakeScreens> screens = std::make_shared<FakeScreens>();
+        FakeClock clock;
+        int made = 0;
+        int cancelled = 0;
+        bool actionsOpen = false;
+        std::unique_ptr<PanelController> controller;
+
+        Fixture()
+        {
+            screens->list = {left, right};
+            controller = std::make_unique<PanelController>(
+                [this] {
+                    ++made;
+                    return std::make_unique<FakeSurface>(surface);
+                },
+                screens, clock);
+            controller->setHooks({[this] { ++cancelled; }, [this] { return actionsOpen; },
+                                  [this] { actionsOpen = false; }});
+        }
+    };
+
+private Q_SLOTS:
+    void openingHeight_data()
+    {
+        QTest::addColumn<double>("content");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("height");
+        QTest::newRow("content height rounds up") << 236.2 << 160 << 237;
+        QTest::newRow("40 or less is not trusted: current height") << 40.0 << 300 << 300;
+        QTest::newRow("untrusted, never below 120") << 12.0 << 90 << 120;
+        QTest::newRow("just over 40 is trusted") << 40.5 << 300 << 41;
+    }
+    void openingHeight()
+    {
+        QFETCH(double, content);
+        QFETCH(int, current);
+        QFETCH(int, height);
+        QCOMPARE(PanelGeometry::openingHeight(content, current), height);
+    }
+
+    // Placement in Qt's coordinates: centred, its top a quarter of the way down.
+    void placementOnEachScreen_data()
+    {
+        QTest::addColumn<QPoint>("mouse");
+        QTest::addColumn<QRect>("frame");
+        // Left visible area: y 30..800, height 770; top at 30 + 192.5 = 222.5 → 223 (halves away from zero).
+        QTest::newRow("mouse on the first screen") << QPoint(100, 100) << QRect(330, 223, 620, 237);
+        // Right: y 100..868, height 768; top at 100 + 192 = 292.
+        QTest::newRow("mouse on the second screen") << QPoint(1500, 500) << QRect(1482, 292, 620, 237);
+        QTest::newRow("mouse outside every screen: the first one") << QPoint(-50, -50) << QRect(330, 223, 620, 237);
+    }
+    void placementOnEachScreen()
+    {
+        QFETCH(QPoint, mouse);
+        QFETCH(QRect, frame);
+        Fixture f;
+        f.screens->pointer = mouse;
+        f.surface->contentHeight = 236.4;
+        f.controller->show();
+        QCOMPARE(f.surface->frame, frame);
+        QCOMPARE(f.controller->topLeft(), frame.topLeft());
+        QVERIFY(f.surface->visible);
+        QVERIFY(f.surface->activated);
+    }
+
+    void narrowScreenThenResizeGoesBackTo620()
+    {
+        Fixture f;
+        f.screens->list = {{QRect(0, 0, 500, 800), QRect(0, 0, 500, 800)}};
+        f.controller->show();
+        QCOMPARE(f.surface->frame.width(), 484);
+        f.controller->applyContentHeight(300);
+        QCOMPARE(f.surface->frame.width(), 620);
+    }
+
+    void showSetsTheFrameOnlyWhenItChanges()
+    {
+        Fixture f;
+        f.surface->contentHeight = 200;
+        f.controller->show();
+        QCOMPARE(f.surface->setFrameCalls, 1);
+        f.controller->close();
+        f.controller->show();
+        QCOMPARE(f.surface->setFrameCalls, 1);
+    }
+
+    void contentHeightKeepsTheTopLeft_data()
+    {
+        QTest::addColumn<double>("height");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("grows, rounded up") << 400.2 << 401;
+        QTest::newRow("rounds up to the same height: unchanged") << 236.6 << 237;
+        QTest::newRow("zero is ignored") << 0.0 << 237;
+        QTest::newRow("shrinks") << 130.0 << 130;
+    }
+    void contentHeightKeepsTheTopLeft()
+    {
+        QFETCH(double, height);
+        QFETCH(int, expected);
+        Fixture f;
+        f.surface->contentHeight = 237;
+        f.controller->show();
+        const QPoint corner = f.surface->frame.topLeft();
+        f.controller->applyContentHeight(height);
+        QCOMPARE(f.surface->frame.height(), expected);
+        QCOMPARE(f.surface->frame.topLeft(), corner);
+    }
+
+    void draggedCornerIsKeptUntilForgotten()
+    {
+        Fixture f;
+        f.controller->show();
+        f.surface->frame.moveTopLeft(QPoint(40, 50));
+        f.controller->handleMoved();
+        f.controller->applyContentHeight(500);
+        QCOMPARE(f.surface->frame, QRect(40, 50, 620, 500));
+
+        // After a wake or a change of screens the current corner is used.
+        f.controller->forgetCorner();
+        QVERIFY(!f.controller->topLeft());
+        f.surface->frame.moveTopLeft(QPoint(70, 80));
+        f.controller->applyContentHeight(300);
+        QCOMPARE(f.surface->frame, QRect(70, 80, 620, 300));
+    }
+
+    void escapeClosesTheActionsListFirst()
+    {
+        Fixture f;
+        f.controller->show();
+        f.actionsOpen = true;
+        f.controller->handleEscape();
+        QVERIFY(f.surface->visible);
+        QVERIFY(!f.actionsOpen);
+        QCOMPARE(f.cancelled, 0);
+        f.controller->handleEscape();
+        QVERIFY(!f.surface->visible);
+        QCOMPARE(f.cancelled, 1);
+    }
+
+    void focusLossWithinTheGraceKeepsThePanel_data()
+    {
+        QTest::addColumn<int>("afterMs");
+        QTest::addColumn<bool>("closesOnResignKey");
+        QTest::addColumn<bool>("stays");
+        QTest::newRow("at 400 ms it stays") << 400 << true << true;
+        QTest::newRow("at 401 ms it closes") << 401 << true << false;
+        QTest::newRow("never closes when not allowed") << 5000 << false << true;
+    }
+    void focusLossWithinTheGraceKeepsThePanel()
+    {
+        QFETCH(int, afterMs);
+        QFETCH(bool, closesOnResignKey);
+        QFETCH(bool, stays);
+        Fixture f;
+        f.controller->setClosesOnResignKey(closesOnResignKey);
+        f.controller->show();
+        QCOMPARE(f.surface->activated, closesOnResignKey);
+        f.clock.advance(std::chrono::milliseconds(afterMs));
+        f.controller->handleFocusLost();
+        QCOMPARE(f.surface->visible, stays);
+    }
+
+    void closeRecordsOnlyAVisiblePanel()
+    {
+        Fixture f;
+        f.controller->close();
+        QCOMPARE(f.cancelled, 1);
+        QVERIFY(!f.controller->closedAt());
+
+        f.controller->show();
+        f.clock.advance(std::chrono::seconds(3));
+        f.controller->close();
+        QCOMPARE(f.controller->closedAt(), f.clock.now());
+        const QDateTime first = f.clock.now();
+        f.clock.advance(std::chrono::seconds(3));
+        f.controller->close(); // already hidden: closedAt stays, the run is still cancelled
+        QCOMPARE(f.controller->closedAt(), first);
+        QCOMPARE(f.cancelled, 3);
+    }
+
+    void warmUpRendersWithoutShowingOnce()
+    {
+        Fixture f;
+        f.controller->warmUp();
+        f.controller->warmUp();
+        QCOMPARE(f.made, 1);
+        QCOMPARE(f.surface->renders, 1);
+        QVERIFY(!f.surface->visible);
+        f.controller->show();
+        QCOMPARE(f.made, 1);
+    }
+
+    void verifyRecentresAPanelPlacedOffScreen()
+    {
+        Fixture f;
+        f.surface->contentHeight = 237;
+        f.surface->forcedFrame = QRect(5000, 5000, 620, 237);
+        QSignalSpy verified(f.controller.get(), &PanelController::verified);
+        QTest::ignoreMessage(QtWarningMsg, "panel not visible after show; re-centring");
+        f.controller->show();
+        QVERIFY(verified.wait(1000));
+        QCOMPARE(verified.first().first().toBool(), false);
+        QCOMPARE(f.surface->frame, QRect(330, 223, 620, 237));
+        QCOMPARE(f.controller->topLeft(), QPoint(330, 223));
+    }
+
+    void verifyLeavesAVisiblePanelAlone()
+    {
+        Fixture f;
+        QSignalSpy verified(f.controller.get(), &PanelController::verified);
+        f.controller->show();
+        QVERIFY(verified.wait(1000));
+        QCOMPARE(verified.first().first().toBool(), true);
+        QCOMPARE(f.surface->orderFronts, 1);
+    }
+
+    void withoutScreensThePanelStillShows()
+    {
+        Fixture f;
+        f.screens->list.clear();
+        f.controller->show();
+        QVERIFY(f.surface->visible);
+        QCOMPARE(f.surface->setFrameCalls, 0);
+        QCOMPARE(f.surface->opacity, 1.0);
+    }
+
+    void roundedMaskCutsTheCorners()
+    {
+        const QRegion mask = PanelGeometry::roundedMask(QSize(620, 200), 16);
+        QVERIFY(!mask.contains(QPoint(0, 0)));
+        QVERIFY(!mask.contains(QPoint(619, 199)));
+        QVERIFY(mask.contains(QPoint(310, 0)));
+        QVERIFY(mask.contains(QPoint(0, 100)));
+        QVERIFY(mask.contains(QPoint(16, 16)));
+    }
+};
+
+FEXLO_TEST(PanelControllerTest)
+#include "PanelControllerTest.moc"

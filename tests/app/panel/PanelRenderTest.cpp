@@ -1,0 +1,195 @@
+#include "app/panel/BottomBarModel.h"
+#include "app/panel/CorrectionPanel.h"
+#include "app/panel/PanelInputModel.h"
+#include "app/panel/PanelViewModel.h"
+#include "app/panel/QuickPanelSurface.h"
+#include "app/platform/fake/FakeClipboard.h"
+#include "app/ui/Theme.h"
+#include "core/text/NativeLanguage.h"
+#include "tests/app/session/SessionFixture.h"
+#include "tests/support/TestRegistry.h"
+
+#include <QDir>
+#include <QQmlEngine>
+#include <QQuickWindow>
+
+namespace {
+
+CorrectionResult marketAnswer()
+{
+    CorrectionResult result(CorrectionResult::Status::ok, InputMode::check,
+                            QStringLiteral("Yesterday I went to the market with my sister."),
+                            Mistake(QStringLiteral("goed"), QStringLiteral("went"), QStringLiteral("verb-tense"),
+                                    QStringLiteral("“go” fiilinin geçmiş hali düzensizdir: went."),
+                                    QStringLiteral("The past of “go” is irregular: went.")),
+                            std::nullopt, {}, std::nullopt);
+    result.meaningTR = QStringLiteral("Dün kız kardeşimle pazara gittim.");
+    result.otherFixes = {{QStringLiteral("whit"), QStringLiteral("with"), QStringLiteral("spelling")}};
+    return result;
+}
+
+const QString typed = QStringLiteral("yesterday i goed to the market whit my sister <b>");
+
+// A session in a given phase with the whole panel over it, rendered offscreen.
+struct RenderFixture
+{
+    SessionFixture f;
+    FakeClipboard clipboard;
+    QQmlEngine engine;
+    std::unique_ptr<CorrectionPanel> panel;
+
+    explicit RenderFixture(const QString &phase)
+        : f(phase == QLatin1String("input") ? 0 : 1)
+    {
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        if (phase != QLatin1String("input"))
+            f.goLive();
+        PanelSessionAdapter::Services services;
+        services.clipboard = &clipboard;
+        services.clock = &f.clock;
+        services.replace = [](QString, std::optional<SourceContext>) -> QCoro::Task<ReplaceOutcome> {
+            return pasted();
+        };
+        panel = std::make_unique<CorrectionPanel>(engine, *f.session, *f.prefs, f.clock, std::move(services),
+                                                  std::make_shared<QtPanelScreens>());
+        CorrectionSession &s = *f.session;
+        const SourceContext editor{QStringLiteral("Text Editor"), QStringLiteral("org.example.editor"), 9, true};
+        if (phase == QLatin1String("input")) {
+            s.reset(std::nullopt);
+        } else if (phase == QLatin1String("reading")) {
+            s.reset(editor);
+        } else if (phase == QLatin1String("streaming")) {
+            s.reset(editor);
+            panel->inputModel().editText(typed);
+            panel->inputModel().submitText();
+            f.liveAPI->calls.last().producer.yield(StreamEvent::delta(QStringLiteral("Yesterday I went to the market")));
+            SessionFixture::settle();
+        } else if (phase == QLatin1String("done")) {
+            TestAPI::Script script;
+            script.events = {StreamEvent::result(marketAnswer())};
+            f.liveAPI->scripts.push_back(script);
+            s.reset(editor);
+            panel->inputModel().editText(typed);
+            panel->inputModel().submitText();
+            QVERIFY(f.waitForEnd());
+        } else {
+            TestAPI::Script script;
+            script.error = std::make_exception_ptr(APIError::unreachable(QStringLiteral("refused")));
+            f.liveAPI->scripts.push_back(script);
+            panel->inputModel().editText(typed);
+            panel->inputModel().submitText();
+            QVERIFY(f.waitForEnd());
+        }
+    }
+
+    static QCoro::Task<ReplaceOutcome> pasted() { co_return ReplaceOutcome::pasted; }
+
+    ~RenderFixture()
+    {
+        // A held stream ends before the session goes.
+        f.session->cancel();
+        SessionFixture::settle();
+    }
+
+    // Shows the panel where the controller places it and gives it the keyboard focus.
+    QQuickWindow *showActive()
+    {
+        panel->controller().show();
+        QQuickWindow *window = panel->controller().surface()->quickWindow();
+        window->requestActivate();
+        if (!QTest::qWaitForWindowActive(window))
+            return nullptr;
+        return window;
+    }
+
+    QImage render(const QString &name)
+    {
+        panel->controller().warmUp();
+        PanelSurface *surface = panel->controller().surface();
+        const int height = int(std::ceil(surface->contentHeight()));
+        surface->setFrame(QRect(0, 0, 620, height));
+        surface->orderFront(false);
+        if (!QTest::qWaitForWindowExposed(surface->quickWindow()))
+            return {};
+        QImage image = surface->quickWindow()->grabWindow();
+        const QString dir = qEnvironmentVariable("FEXLO_RENDER_DIR");
+        if (!dir.isEmpty()) {
+            QDir().mkpath(dir);
+            image.save(QDir(dir).filePath(name + QStringLiteral(".png")));
+        }
+        return image;
+    }
+};
+
+} // namespace
+
+// Renders the panel offscreen (software Qt Quick) in each phase, and writes PNGs into
+// $FEXLO_RENDER_DIR when set, so that a person can look at them.
+class PanelRenderTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { NativeLanguage::setCurrent(NativeLanguage::tr); }
+    void cleanupTestCase() { Theme::instance()->setAppearanceName(QStringLiteral("system")); }
+
+    void phases_data()
+    {
+        QTest::addColumn<QString>("phase");
+        QTest::addColumn<QString>("appearance");
+        QTest::addColumn<bool>("tall");
+        QTest::newRow("input") << "input" << "light" << false;
+        QTest::newRow("reading") << "reading" << "light" << true;
+        QTest::newRow("streaming") << "streaming" << "light" << true;
+        QTest::newRow("done") << "done" << "light" << true;
+        QTest::newRow("done, dark") << "done" << "dark" << true;
+        QTest::newRow("failed") << "failed" << "light" << false;
+    }
+    void phases()
+    {
+        QFETCH(QString, phase);
+        QFETCH(QString, appearance);
+        QFETCH(bool, tall);
+        Theme::instance()->setAppearanceName(appearance);
+        RenderFixture r(phase);
+        QCOMPARE(r.panel->panelModel().phaseName(), phase);
+        const QImage image = r.render(QStringLiteral("panel-%1-%2").arg(phase, appearance));
+        QVERIFY(!image.isNull());
+        QCOMPARE(image.width(), 620);
+        if (tall)
+            QCOMPARE(image.height(), 560);
+        else
+            QVERIFY2(image.height() < 300, qPrintable(QString::number(image.height())));
+        // The background is the theme's opaque window colour.
+        QCOMPARE(image.pixelColor(image.width() - 30, image.height() / 2).rgb(),
+                 Theme::instance()->windowBackground().rgb());
+    }
+
+    // Keys pressed in the real window go through the one key router; other keys reach
+    // the focused editor.
+    void keysReachTheRouterAndTheEditor()
+    {
+        RenderFixture r(QStringLiteral("done"));
+        QQuickWindow *window = r.showActive();
+        QVERIFY(window);
+        QTest::keyClick(window, Qt::Key_Return);
+        QCOMPARE(r.clipboard.text(), std::optional<QString>(marketAnswer().corrected));
+        QVERIFY(r.panel->barModel().copied());
+        QTest::keyClick(window, Qt::Key_Escape);
+        QVERIFY(!r.panel->controller().isVisible());
+        r.f.clock.advance(PanelSessionAdapter::copiedFor);
+        SessionFixture::settle();
+
+        // While typing, the editor has the focus and gets the letters; Return fixes.
+        RenderFixture typing(QStringLiteral("input"));
+        window = typing.showActive();
+        QVERIFY(window);
+        QTest::keyClick(window, 'x');
+        QCOMPARE(typing.f.session->input(), QStringLiteral("x"));
+        QTest::keyClick(window, Qt::Key_Return);
+        QCOMPARE(typing.f.session->phase(), CorrectionPhase::streaming());
+    }
+};
+
+FEXLO_TEST(PanelRenderTest)
+#include "PanelRenderTest.moc"

@@ -1,0 +1,221 @@
+#include "app/panel/ResultViewModel.h"
+#include "core/text/NativeLanguage.h"
+#include "core/text/RuleCatalog.h"
+#include "tests/support/TestRegistry.h"
+
+namespace {
+using Status = CorrectionResult::Status;
+
+CorrectionResult make(Status status, InputMode mode, const QString &corrected, std::optional<Mistake> mistake = std::nullopt,
+                      std::optional<Chunk> chunk = std::nullopt, std::optional<QString> nudge = std::nullopt)
+{
+    return CorrectionResult(status, mode, corrected, std::move(mistake), std::move(chunk), {}, std::move(nudge));
+}
+
+PanelRunState run(CorrectionResult result, const QString &input = QStringLiteral("i goed home"))
+{
+    PanelRunState state;
+    state.phase = PanelPhase::done;
+    state.input = input;
+    state.diffTokens = WordDiff::diff(input, result.corrected);
+    state.result = std::move(result);
+    return state;
+}
+
+const Mistake goed(QStringLiteral("goed"), QStringLiteral("went"), QStringLiteral("verb-tense"),
+                   QStringLiteral("go fiilinin geçmiş hali went."), QStringLiteral("The past of go is went."));
+const ResultViewModel::Colors colors{QColor(0, 0, 0), QColor(128, 128, 128), QColor(0, 128, 0), QColor(255, 204, 0)};
+} // namespace
+
+Q_DECLARE_METATYPE(PanelRunState)
+
+class ResultViewModelTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { NativeLanguage::setCurrent(NativeLanguage::tr); }
+
+    void rows_data()
+    {
+        QTest::addColumn<PanelRunState>("state");
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("closing");
+        QTest::addColumn<QString>("lessonTitle");
+        QTest::newRow("clean check")
+            << run(make(Status::ok, InputMode::check, QStringLiteral("I went home.")))
+            << "Your message" << "Looks good. Nothing to fix." << "";
+        QTest::newRow("nudge with text shows the nudge")
+            << run(make(Status::nudge, InputMode::check, QStringLiteral("I went home."), std::nullopt, std::nullopt,
+                        QStringLiteral("Try a full sentence.")))
+            << "Your message" << "Try a full sentence." << "";
+        QTest::newRow("nudge without text: no closing line")
+            << run(make(Status::nudge, InputMode::check, QStringLiteral("I went home."))) << "Your message" << "" << "";
+        auto alternatives = make(Status::ok, InputMode::check, QStringLiteral("I went home."));
+        alternatives.didYouMean = {{QStringLiteral("past"), QStringLiteral("I went home."), std::nullopt}};
+        QTest::newRow("alternatives without a mistake") << run(alternatives) << "Suggestion" << "" << "";
+        QTest::newRow("mistake and chunk: the mistake lesson")
+            << run(make(Status::ok, InputMode::check, QStringLiteral("I went home."), goed,
+                        Chunk(QStringLiteral("go home"), QStringLiteral("eve gitmek"), QString(), QString())))
+            << "Suggestion" << "" << "goed → went";
+        QTest::newRow("say mode")
+            << run(make(Status::ok, InputMode::say, QStringLiteral("I went home.")), QStringLiteral("eve gittim"))
+            << "Say it · you wrote in Turkish" << "Looks good. Nothing to fix." << "";
+        QTest::newRow("mixed mode")
+            << run(make(Status::ok, InputMode::mixed, QStringLiteral("I went home.")))
+            << "Suggestion · fixed toward what you meant" << "Looks good. Nothing to fix." << "";
+    }
+    void rows()
+    {
+        QFETCH(PanelRunState, state);
+        ResultViewModel model(nullptr);
+        model.setState(state);
+        QTEST(model.header(), "header");
+        QTEST(model.closingText(), "closing");
+        QTEST(model.lessonTitle(), "lessonTitle");
+    }
+
+    void accessibleTextNamesTheChunkToo()
+    {
+        ResultViewModel model(nullptr);
+        model.setState(run(make(Status::ok, InputMode::check, QStringLiteral("I went home"), goed,
+                                Chunk(QStringLiteral("go home"), QString(), QString(), QString()))));
+        QCOMPARE(model.accessibleText(),
+                 QStringLiteral("Suggestion: I went home. Changed goed to went. New chunk: go home."));
+    }
+
+    void meaning_data()
+    {
+        QTest::addColumn<PanelRunState>("state");
+        QTest::addColumn<bool>("showMeaning");
+        QTest::addColumn<QString>("meaning");
+        auto say = run(make(Status::ok, InputMode::say, QStringLiteral("I went home.")), QStringLiteral("  eve gittim\n"));
+        QTest::newRow("say mode without a meaning: the trimmed input") << say << true << "eve gittim";
+        QTest::newRow("meanings off") << say << false << "";
+        auto withAlternatives = make(Status::ok, InputMode::check, QStringLiteral("I went home."));
+        withAlternatives.meaningTR = QStringLiteral("Eve gittim.");
+        withAlternatives.didYouMean = {{QStringLiteral("a"), QStringLiteral("I walked home."), std::nullopt},
+                                       {QStringLiteral("b"), QStringLiteral("I drove home."), QStringLiteral("Eve arabayla gittim.")}};
+        auto none = run(withAlternatives);
+        QTest::newRow("no choice: the result's meaning") << none << true << "Eve gittim.";
+        auto chosenWithout = none;
+        chosenWithout.chosenAlternative = 0;
+        QTest::newRow("chosen alternative without a meaning: none") << chosenWithout << true << "";
+        auto chosenWith = none;
+        chosenWith.chosenAlternative = 1;
+        QTest::newRow("chosen alternative's meaning") << chosenWith << true << "Eve arabayla gittim.";
+        auto outside = none;
+        outside.chosenAlternative = 7;
+        QTest::newRow("chosen index outside the list: none") << outside << true << "";
+    }
+    void meaning()
+    {
+        QFETCH(PanelRunState, state);
+        QFETCH(bool, showMeaning);
+        ResultViewModel model(nullptr);
+        model.setState(state);
+        model.setShowMeaning(showMeaning);
+        QTEST(model.meaning(), "meaning");
+    }
+
+    void phraseLesson_data()
+    {
+        QTest::addColumn<NativeLanguage>("native");
+        QTest::addColumn<ExplainLanguage>("explainIn");
+        QTest::addColumn<Chunk>("chunk");
+        QTest::addColumn<QString>("text");
+        const Chunk bare(QStringLiteral("go home"), QString(), QString(), QString());
+        QTest::newRow("empty phrase and note: the default nudge alone, Turkish")
+            << NativeLanguage(NativeLanguage::tr) << ExplainLanguage(ExplainLanguage::native) << bare
+            << "Bir dahaki sefere ilk kelimeleri İngilizce yazmayı dene, gerisini Quendix düzeltir.";
+        QTest::newRow("another native language keeps the nudge English")
+            << NativeLanguage(NativeLanguage::de) << ExplainLanguage(ExplainLanguage::native) << bare
+            << "Next time, try the first words in English. Quendix fixes the rest.";
+        QTest::newRow("phrase, note and nudge joined")
+            << NativeLanguage(NativeLanguage::tr) << ExplainLanguage(ExplainLanguage::en)
+            << Chunk(QStringLiteral("go home"), QStringLiteral("eve gitmek"), QStringLiteral("not"), QStringLiteral("Say it casually."))
+            << "“eve gitmek” → “go home”. Say it casually. Next time, try the first words in English. Quendix fixes the rest.";
+    }
+    void phraseLesson()
+    {
+        QFETCH(NativeLanguage, native);
+        QFETCH(ExplainLanguage, explainIn);
+        QFETCH(Chunk, chunk);
+        NativeLanguage::setCurrent(native);
+        auto state = run(make(Status::ok, InputMode::check, QStringLiteral("I go home."), std::nullopt, chunk));
+        state.explainIn = explainIn;
+        ResultViewModel model(nullptr);
+        model.setState(state);
+        QCOMPARE(model.lessonSymbol(), QStringLiteral("IconChunkSaved"));
+        QCOMPARE(model.lessonSubtitle(), QStringLiteral("New chunk · saved"));
+        QTEST(model.lessonText(), "text");
+    }
+
+    void mistakeLessonFollowsTheExplanationLanguage()
+    {
+        auto state = run(make(Status::ok, InputMode::check, QStringLiteral("I went home."), goed));
+        ResultViewModel model(nullptr);
+        state.explainIn = ExplainLanguage::en;
+        model.setState(state);
+        QCOMPARE(model.lessonText(), goed.explanationEN);
+        QCOMPARE(model.lessonSubtitle(), RuleCatalog::label(goed.category, ExplainLanguage::en));
+        state.explainIn = ExplainLanguage::native;
+        model.setState(state);
+        QCOMPARE(model.lessonText(), goed.explanationTR);
+    }
+
+    // Text from the user or the service never becomes markup.
+    void richTextEscapesEveryWord()
+    {
+        const auto tokens = WordDiff::diff(QStringLiteral("<b>hi</b> & you"), QStringLiteral("<i>hello</i> & you"));
+        const QString html = ResultViewModel::diffRichText(tokens, {}, colors);
+        QVERIFY(!html.contains(QStringLiteral("<b>")));
+        QVERIFY(!html.contains(QStringLiteral("<i>")));
+        QVERIFY(html.contains(QStringLiteral("&lt;i&gt;hello&lt;/i&gt;")));
+        QVERIFY(html.contains(QStringLiteral("&amp;")));
+        QCOMPARE(ResultViewModel::phraseRichText(QStringLiteral("a <script>"), QStringLiteral("x"), colors),
+                 QStringLiteral("a &lt;script&gt;"));
+    }
+
+    void diffMarksRemovedAddedAndHighlighted()
+    {
+        const auto tokens = WordDiff::diff(QStringLiteral("i goed home"), QStringLiteral("I went home."));
+        const QString html = ResultViewModel::diffRichText(tokens, {QStringLiteral("went")}, colors);
+        QVERIFY(html.contains(QStringLiteral("line-through\">goed</span>")));
+        QVERIFY(html.contains(QStringLiteral("background-color:rgba(255,204,0,1.000)\">went</span>")));
+        QVERIFY(html.endsWith(QStringLiteral(" home.")));
+        const QString plain = ResultViewModel::diffRichText(tokens, {}, colors);
+        QVERIFY(plain.contains(QStringLiteral("color:rgba(0,128,0,1.000); font-weight:600\">went</span>")));
+    }
+
+    void sayModeUnderlinesTheChunkWhenFound_data()
+    {
+        QTest::addColumn<QString>("phrase");
+        QTest::addColumn<bool>("marked");
+        QTest::newRow("found case-insensitively") << "GO HOME" << true;
+        QTest::newRow("not in the text") << "come back" << false;
+    }
+    void sayModeUnderlinesTheChunkWhenFound()
+    {
+        QFETCH(QString, phrase);
+        QFETCH(bool, marked);
+        const QString html = ResultViewModel::phraseRichText(QStringLiteral("I go home now."), phrase, colors);
+        QCOMPARE(html.contains(QStringLiteral(">go home</span>")), marked);
+        if (!marked)
+            QCOMPARE(html, QStringLiteral("I go home now."));
+    }
+
+    void tipAndIntent()
+    {
+        auto state = run(make(Status::ok, InputMode::check, QStringLiteral("I went home."), goed));
+        state.isLongInput = true;
+        state.intent = QStringLiteral("I mean yesterday");
+        ResultViewModel model(nullptr);
+        model.setState(state);
+        QCOMPARE(model.longTip(), QStringLiteral("Long sentence. Try two short ones: one idea, one sentence."));
+        QCOMPARE(model.intentLine(), QStringLiteral("Fixed toward what you meant: “I mean yesterday”"));
+    }
+};
+
+FEXLO_TEST(ResultViewModelTest)
+#include "ResultViewModelTest.moc"

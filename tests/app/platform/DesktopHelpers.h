@@ -1,0 +1,96 @@
+#pragma once
+
+#include "tests/support/AsyncTest.h"
+
+#include <QProcess>
+#include <QStringList>
+
+#include <chrono>
+#include <memory>
+
+// Other X clients for the desktop tests, run so that our own event loop keeps turning
+// (after a restore we own the clipboard, and a reader waits for our answer).
+namespace DesktopHelpers {
+
+using namespace std::chrono_literals;
+
+// A helper program whose standard output is read line by line.
+class Helper
+{
+public:
+    Helper(const QString &program, const QStringList &arguments)
+    {
+        m_process.setProgram(program);
+        m_process.setArguments(arguments);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] {
+            while (m_process.canReadLine())
+                m_lines.append(QString::fromUtf8(m_process.readLine()).chopped(1));
+        });
+        m_process.start();
+    }
+    ~Helper() { stop(); }
+
+    // The first line starting with `prefix` (waiting for it), or a null string.
+    QString waitForLine(const QString &prefix, std::chrono::milliseconds limit = 10s)
+    {
+        QString found;
+        AsyncTest::waitUntil([&] {
+            for (const QString &line : std::as_const(m_lines)) {
+                if (line.startsWith(prefix)) {
+                    found = line;
+                    return true;
+                }
+            }
+            return false;
+        }, limit);
+        return found;
+    }
+    const QStringList &lines() const { return m_lines; }
+    void write(const QByteArray &bytes) { m_process.write(bytes); }
+    qint32 pid() const { return qint32(m_process.processId()); }
+    // Closes its input (the helpers then exit) and waits for the end; kills it after 5 s.
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.closeWriteChannel();
+        if (!AsyncTest::waitUntil([&] { return m_process.state() == QProcess::NotRunning; }, 5s)) {
+            m_process.kill();
+            m_process.waitForFinished(2000);
+        }
+    }
+    QProcess &process() { return m_process; }
+
+private:
+    QProcess m_process;
+    QStringList m_lines;
+};
+
+// Runs a command to its end (at most 10 s) with the event loop turning; its output.
+inline QByteArray run(const QString &program, const QStringList &arguments, int *exitCode = nullptr)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!AsyncTest::waitUntil([&] { return process.state() == QProcess::NotRunning; }, 10s)) {
+        process.kill();
+        process.waitForFinished(2000);
+    }
+    if (exitCode)
+        *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return process.readAllStandardOutput();
+}
+
+// One target of the CLIPBOARD selection as another client reads it.
+inline QByteArray clipboardTarget(const QString &target)
+{
+    return run(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                         QStringLiteral("-t"), target});
+}
+
+inline void xdotool(const QStringList &arguments)
+{
+    run(QStringLiteral("xdotool"), arguments);
+}
+
+} // namespace DesktopHelpers

@@ -1,0 +1,231 @@
+#include "app/platform/QtClipboard.h"
+#include "app/platform/x11/X11DesktopApps.h"
+#include "app/platform/x11/X11Display.h"
+#include "app/platform/x11/X11KeySender.h"
+#include "app/platform/x11/X11PrimarySelection.h"
+#include "app/platform/x11/X11TrustCheck.h"
+#include "app/services/TextBridge.h"
+#include "core/system/Clock.h"
+#include "core/system/ReplaceGate.h"
+#include "tests/app/platform/DesktopHelpers.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TestRegistry.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryFile>
+#include <QWidget>
+
+using namespace DesktopHelpers;
+
+namespace {
+
+const QStringList userTargets{QStringLiteral("text/plain"), QStringLiteral("text/html"), QStringLiteral("image/png")};
+
+QList<QByteArray> readTargets()
+{
+    QList<QByteArray> bytes;
+    for (const QString &target : userTargets)
+        bytes.append(clipboardTarget(target));
+    return bytes;
+}
+
+// The desktop layer as the program uses it.
+struct Bridge
+{
+    X11DesktopApps desktop;
+    X11PrimarySelection selection;
+    QtClipboard clipboard;
+    X11KeySender keys{Clock::system()};
+    X11TrustCheck trust;
+    TextBridge bridge{desktop, selection, clipboard, keys, trust, Clock::system()};
+
+    bool waitForFront(qint32 pid)
+    {
+        return AsyncTest::waitUntil([&] {
+            const auto front = desktop.frontmost();
+            return front && front->pid == pid;
+        }, 15s);
+    }
+};
+
+// Our panel: it takes focus from the other application and closes before a replace.
+void showAndClosePanel()
+{
+    QWidget panel;
+    panel.setWindowTitle(QStringLiteral("panel"));
+    panel.resize(200, 80);
+    panel.show();
+    panel.activateWindow();
+    QVERIFY(AsyncTest::waitUntil([&] { return panel.isActiveWindow(); }));
+    panel.hide();
+}
+
+std::unique_ptr<Helper> zenityEntry(const QString &text)
+{
+    return std::make_unique<Helper>(QStringLiteral("zenity"),
+                                    QStringList{QStringLiteral("--entry"), QStringLiteral("--title=Note"),
+                                                QStringLiteral("--text=Note"), QStringLiteral("--entry-text=") + text});
+}
+
+QCoro::Task<ReplaceOutcome> replaceThroughGate(TextBridge &bridge, QString fix, std::optional<SourceContext> source)
+{
+    return TextBridge::replaceGate().run([&bridge, fix, source]() { return bridge.replaceSelection(fix, source); });
+}
+
+} // namespace
+
+class X11TextBridgeTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(X11TrustCheck().isTrusted());
+    }
+
+    void readsTheSelectionOfTheActiveApplication()
+    {
+        Bridge b;
+        Helper field(QStringLiteral(FEXLO_TEST_FIELD), {QStringLiteral("--text"), QStringLiteral("Helo wrld, çğış")});
+        QVERIFY(!field.waitForLine(QStringLiteral("ready")).isNull());
+        QVERIFY(b.waitForFront(field.pid()));
+        const auto source = b.bridge.captureSourceContext();
+        QVERIFY(source);
+        QCOMPARE(source->pid, field.pid());
+        QCOMPARE(source->bundleID, std::optional<QString>(QStringLiteral("fexlo-test-field")));
+        QVERIFY(!source->hadSelection);
+        QVERIFY(b.bridge.isFrontmost(field.pid()));
+        const auto text = AsyncTest::run(b.bridge.readSelection(source->pid));
+        QCOMPARE(*text, std::optional<QString>(QStringLiteral("Helo wrld, çğış")));
+        // Read from PRIMARY: no synthetic copy, so no restore made us the clipboard's owner.
+        xcb_connection_t *c = X11Display::connection();
+        auto *owner = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, X11Display::atom("CLIPBOARD")), nullptr);
+        QVERIFY(owner);
+        QVERIFY(owner->owner == XCB_NONE || X11Display::clientBase(owner->owner) != X11Display::ownClientBase());
+        std::free(owner);
+    }
+
+    void syntheticCopyPutsTheClipboardBack_data()
+    {
+        QTest::addColumn<bool>("stalePrimary");
+        QTest::newRow("no PRIMARY owner") << false;
+        QTest::newRow("PRIMARY of another client") << true;
+    }
+    void syntheticCopyPutsTheClipboardBack()
+    {
+        QFETCH(bool, stalePrimary);
+        Bridge b;
+        Helper owner(QStringLiteral(FEXLO_TEST_FIELD), {QStringLiteral("--clipboard-owner")});
+        QVERIFY(!owner.waitForLine(QStringLiteral("ready")).isNull());
+        const QList<QByteArray> before = readTargets();
+        for (const QByteArray &bytes : before)
+            QVERIFY(!bytes.isEmpty());
+        Helper field(QStringLiteral(FEXLO_TEST_FIELD),
+                     {QStringLiteral("--text"), QStringLiteral("Helo wrld"), QStringLiteral("--no-primary")});
+        QVERIFY(!field.waitForLine(QStringLiteral("ready")).isNull());
+        QVERIFY(b.waitForFront(field.pid()));
+        QTemporaryFile staleText;
+        std::unique_ptr<Helper> stale;
+        if (stalePrimary) {
+            QVERIFY(staleText.open());
+            staleText.write("words from an application the user left");
+            staleText.flush();
+            stale = std::make_unique<Helper>(QStringLiteral("xclip"),
+                                             QStringList{QStringLiteral("-quiet"), QStringLiteral("-selection"),
+                                                         QStringLiteral("primary"), staleText.fileName()});
+            QVERIFY(AsyncTest::waitUntil([] {
+                return run(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("primary")})
+                    .startsWith("words");
+            }));
+        }
+        QElapsedTimer took;
+        took.start();
+        const auto text = AsyncTest::run(b.bridge.readSelection(field.pid()));
+        QCOMPARE(*text, std::optional<QString>(QStringLiteral("Helo wrld")));
+        qInfo("selection by synthetic copy in %lld ms", took.elapsed());
+        QCOMPARE(readTargets(), before);
+        QCOMPARE(b.clipboard.text(), std::optional<QString>(QStringLiteral("user clipboard çğış")));
+        const QStringList changes = field.lines().filter(QStringLiteral("text:"));
+        QVERIFY2(changes.isEmpty(), qPrintable(changes.join(QLatin1Char('|')))); // nothing was pasted over it
+        if (stale)
+            stale->process().kill();
+    }
+
+    void replacesTheSelectionInAGtkEntry()
+    {
+        Bridge b;
+        Helper owner(QStringLiteral(FEXLO_TEST_FIELD), {QStringLiteral("--clipboard-owner")});
+        QVERIFY(!owner.waitForLine(QStringLiteral("ready")).isNull());
+        const QList<QByteArray> before = readTargets();
+        auto zenity = zenityEntry(QStringLiteral("teh cat"));
+        QVERIFY(b.waitForFront(zenity->pid()));
+        auto source = b.bridge.captureSourceContext();
+        QVERIFY(source);
+        source->hadSelection = true;
+        showAndClosePanel();
+        const auto outcome = AsyncTest::run(replaceThroughGate(b.bridge, QStringLiteral("the cat"), source));
+        QCOMPARE(*outcome, ReplaceOutcome::pasted);
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        QCOMPARE(zenity->waitForLine(QString()), QStringLiteral("the cat"));
+        QCOMPARE(readTargets(), before);
+    }
+
+    void twoReplacesRunInArrivalOrder()
+    {
+        Bridge b;
+        Helper owner(QStringLiteral(FEXLO_TEST_FIELD), {QStringLiteral("--clipboard-owner")});
+        QVERIFY(!owner.waitForLine(QStringLiteral("ready")).isNull());
+        const QList<QByteArray> before = readTargets();
+        auto zenity = zenityEntry(QStringLiteral("teh cat"));
+        QVERIFY(b.waitForFront(zenity->pid()));
+        auto source = b.bridge.captureSourceContext();
+        QVERIFY(source);
+        source->hadSelection = true;
+        showAndClosePanel();
+        auto first = replaceThroughGate(b.bridge, QStringLiteral("first "), source);
+        auto second = replaceThroughGate(b.bridge, QStringLiteral("second"), source);
+        QCOMPARE(*AsyncTest::run(std::move(first)), ReplaceOutcome::pasted);
+        QCOMPARE(*AsyncTest::run(std::move(second)), ReplaceOutcome::pasted);
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        QCOMPARE(zenity->waitForLine(QString()), QStringLiteral("first second"));
+        QCOMPARE(readTargets(), before);
+    }
+
+    void withoutASourceTheFixStaysOnTheClipboard()
+    {
+        Bridge b;
+        LogCapture log;
+        const auto outcome = AsyncTest::run(replaceThroughGate(b.bridge, QStringLiteral("the fix"), std::nullopt));
+        QCOMPARE(*outcome, ReplaceOutcome::copiedOnly);
+        QCOMPARE(clipboardTarget(QStringLiteral("text/plain")), QByteArray("the fix"));
+        QVERIFY(log.texts().filter(QStringLiteral("Quendix")).isEmpty());
+    }
+
+    void targetThatNeverTakesFocusGivesUp()
+    {
+        Bridge b;
+        Helper field(QStringLiteral(FEXLO_TEST_FIELD),
+                     {QStringLiteral("--text"), QStringLiteral("Helo"), QStringLiteral("--no-focus")});
+        QVERIFY(!field.waitForLine(QStringLiteral("ready")).isNull());
+        QWidget panel;
+        panel.resize(200, 80);
+        panel.show();
+        panel.activateWindow();
+        QVERIFY(AsyncTest::waitUntil([&] { return panel.isActiveWindow(); }));
+        const SourceContext source{QStringLiteral("fexlo-test-field"), QStringLiteral("fexlo-test-field"), field.pid(), true};
+        LogCapture log;
+        QElapsedTimer took;
+        took.start();
+        const auto outcome = AsyncTest::run(replaceThroughGate(b.bridge, QStringLiteral("the fix"), source));
+        QCOMPARE(*outcome, ReplaceOutcome::copiedOnly);
+        QVERIFY(took.elapsed() >= 1000);
+        QCOMPARE(log.texts().filter(QStringLiteral("Quendix")),
+                 QStringList{QStringLiteral("Quendix: replace gave up — fexlo-test-field never took focus back; the fix is on the clipboard")});
+        QCOMPARE(clipboardTarget(QStringLiteral("text/plain")), QByteArray("the fix"));
+        QVERIFY(field.lines().filter(QStringLiteral("text:")).isEmpty());
+    }
+};
+
+FEXLO_TEST_X11(X11TextBridgeTest)
+#include "X11TextBridgeTest.moc"
