@@ -2,28 +2,8 @@
 
 #include "app/services/Preferences.h"
 #include "core/client/Brand.h"
-#include "core/client/LiveAPIClient.h"
-
-#if __has_include("core/client/DeviceAuth.h")
 #include "core/client/DeviceAuth.h"
-#define FEXLO_HAS_DEVICE_AUTH 1
-#endif
-
-#include <type_traits>
-
-namespace {
-
-// The live client serves requests once it implements the service interface.
-template<typename Live = LiveAPIClient>
-std::shared_ptr<FexloAPI> makeLiveClient(const QUrl &base, const QString &userID)
-{
-    if constexpr (std::is_base_of_v<FexloAPI, Live>)
-        return std::make_shared<Live>(base, userID, Live::warmSession());
-    else
-        return nullptr;
-}
-
-} // namespace
+#include "core/client/LiveAPIClient.h"
 
 APIRouter::BaseAddresses APIRouter::BaseAddresses::brand()
 {
@@ -39,19 +19,19 @@ APIRouter::Backends APIRouter::Backends::standard()
 {
     Backends backends;
     backends.tokens = DeviceTokenStore::shared();
-    backends.makeLive = [](const QUrl &base, const QString &userID) { return makeLiveClient(base, userID); };
+    backends.makeLive = [](const QUrl &base, const QString &userID) -> std::shared_ptr<FexloAPI> {
+        return std::make_shared<LiveAPIClient>(base, userID, LiveAPIClient::warmSession());
+    };
     backends.fetchAccount = [](QUrl base, QString userID) -> QCoro::Task<RemoteUser> {
         LiveAPIClient client(base, userID, LiveAPIClient::warmSession());
         QCoro::Task<RemoteUser> task = client.me();
         co_return co_await std::move(task);
     };
-#ifdef FEXLO_HAS_DEVICE_AUTH
     std::shared_ptr<DeviceTokenStore> tokens = backends.tokens;
     backends.ensureDevice = [tokens](DeviceAuthRequest request) {
         return DeviceAuth::ensure(request.publicBase, request.tailnet, request.userID, request.legacy, request.name,
                                   tokens, LiveAPIClient::warmSession());
     };
-#endif
     // The offline client is made by the program (makeOffline), which owns its clock.
     return backends;
 }

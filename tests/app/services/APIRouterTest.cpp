@@ -5,6 +5,7 @@
 #include "tests/support/FakeClock.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TempSettings.h"
+#include "core/client/LiveAPIClient.h"
 #include "tests/support/TestAPI.h"
 #include "tests/support/TestRegistry.h"
 
@@ -77,16 +78,14 @@ struct Stand
         backends.addresses = addresses();
         backends.clock = &clock;
         backends.tokens = tokens;
-        backends.makeLive = [](const QUrl &base, const QString &userID) {
-            return std::make_shared<TestAPI>(base, userID, LiveAPIClient::warmSession());
+        backends.makeLive = [](const QUrl &base, const QString &userID) -> std::shared_ptr<FexloAPI> {
+            return std::make_shared<LiveAPIClient>(base, userID, LiveAPIClient::warmSession());
         };
         backends.makeOffline = [] { return std::make_shared<TestAPI>(); };
         backends.fetchAccount = [](QUrl base, QString userID) -> QCoro::Task<RemoteUser> {
             LiveAPIClient client(base, userID, LiveAPIClient::warmSession());
-            QCoro::Task<LiveAPIClient::Loaded> task = LiveAPIClient::load(
-                client.session(), client.buildRequest(QStringLiteral("me"), "GET", std::chrono::seconds(2)), {});
-            const LiveAPIClient::Loaded loaded = co_await std::move(task);
-            co_return RemoteUser::fromJson(Json::parseObject(loaded.body));
+            QCoro::Task<RemoteUser> asking = client.me();
+            co_return co_await std::move(asking);
         };
         backends.ensureDevice = [this](APIRouter::DeviceAuthRequest request) -> QCoro::Task<std::optional<QString>> {
             authRequests.append(request);
@@ -111,7 +110,7 @@ struct Stand
     }
 
     void refresh() { QVERIFY(AsyncTest::run(router->refresh())); }
-    const TestAPI *liveClient() const { return static_cast<const TestAPI *>(router->live().get()); }
+    const LiveAPIClient *liveClient() const { return static_cast<const LiveAPIClient *>(router->live().get()); }
 };
 
 } // namespace
@@ -193,7 +192,7 @@ private Q_SLOTS:
             QVERIFY(!s.router->live());
         } else {
             QCOMPARE(s.router->connection(), APIRouter::Connection::live(s.urlOf(adopted)));
-            QCOMPARE(s.liveClient()->live()->baseURL(), s.urlOf(adopted));
+            QCOMPARE(s.liveClient()->baseURL(), s.urlOf(adopted));
             QCOMPARE(s.router->client(), s.router->live());
         }
         if (scratch)
@@ -217,11 +216,11 @@ private Q_SLOTS:
         QVERIFY(!request.legacy);
         QCOMPARE(s.prefs->userID(), QStringLiteral("u-new"));
         // The probe client, built with the old id, is adopted as it is.
-        QCOMPARE(s.liveClient()->live()->userID(), oldID);
+        QCOMPARE(s.liveClient()->userID(), oldID);
 
         s.refresh(); // a token is stored now: no second authentication
         QCOMPARE(s.authRequests.size(), 1);
-        QCOMPARE(s.liveClient()->live()->userID(), QStringLiteral("u-new"));
+        QCOMPARE(s.liveClient()->userID(), QStringLiteral("u-new"));
     }
 
     void legacyDevelopmentLinkChecksAgain()

@@ -3,6 +3,7 @@
 #include "app/store/ModelContainer.h"
 #include "app/store/StoreQueries.h"
 #include "tests/app/session/SessionFixture.h"
+#include "core/client/LiveAPIClient.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TestRegistry.h"
 
@@ -25,10 +26,10 @@ struct SyncStand
         SettingsValues::openDomain(QStringLiteral("sync-test")), [] { return QStringList(); });
     std::unique_ptr<ModelContainer> container = makeModelContainer(true);
     ModelContext &context = container->mainContext();
-    std::shared_ptr<TestAPI> api = std::make_shared<TestAPI>(server.baseUrl(), QStringLiteral("u-1"),
-                                                             LiveAPIClient::warmSession());
+    std::shared_ptr<FexloAPI> api =
+        std::make_shared<LiveAPIClient>(server.baseUrl(), QStringLiteral("u-1"), LiveAPIClient::warmSession());
     QList<QJsonObject> remote;
-    int failCorrectAt = 0; // the n-th push fails with 500 (from 1); 0: none
+    int failCorrectAt = 0; // the n-th push is refused with 429 (from 1); 0: none
     bool withSaved = true;
     QStringList pushedTexts;
     int nextID = 1000;
@@ -39,7 +40,7 @@ struct SyncStand
             if (request.path == "/correct") {
                 pushedTexts.append(QJsonDocument::fromJson(request.body).object().value("text").toString());
                 if (pushedTexts.size() == failCorrectAt)
-                    return Answer::json(500, R"({"error":"boom"})");
+                    return Answer::json(429, R"({"error":"daily_cap"})");
                 QByteArray body = "event: result\ndata: {\"corrected\":\"fixed\",\"mode\":\"check\"}\n\n";
                 if (withSaved)
                     body += "event: saved\ndata: {\"mistake_id\":" + QByteArray::number(nextID++) + "}\n\n";
@@ -156,7 +157,7 @@ private Q_SLOTS:
         QVERIFY(s.context.save());
         s.failCorrectAt = 3;
         s.remote = {SyncStand::pulled(1, QStringLiteral("x"), QStringLiteral("y"))};
-        QCOMPARE(s.pass(), QStringLiteral("The Quendix server had a problem. Try again."));
+        QCOMPARE(s.pass(), QStringLiteral("You reached today's limit. It resets tomorrow."));
         QCOMPARE(s.pushedTexts.size(), 3);
         QCOMPARE(s.pulls(), 0);
         QVERIFY(!s.byWrong(QStringLiteral("w4"))->needsSync);
