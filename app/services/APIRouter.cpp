@@ -2,28 +2,8 @@
 
 #include "app/services/Preferences.h"
 #include "core/client/Brand.h"
-#include "core/client/LiveAPIClient.h"
-
-#if __has_include("core/client/DeviceAuth.h")
 #include "core/client/DeviceAuth.h"
-#define FEXLO_HAS_DEVICE_AUTH 1
-#endif
-
-#include <type_traits>
-
-namespace {
-
-// The live client serves requests once it implements the service interface.
-template<typename Live = LiveAPIClient>
-std::shared_ptr<FexloAPI> makeLiveClient(const QUrl &base, const QString &userID)
-{
-    if constexpr (std::is_base_of_v<FexloAPI, Live>)
-        return std::make_shared<Live>(base, userID, Live::warmSession());
-    else
-        return nullptr;
-}
-
-} // namespace
+#include "core/client/LiveAPIClient.h"
 
 APIRouter::BaseAddresses APIRouter::BaseAddresses::brand()
 {
@@ -39,18 +19,19 @@ APIRouter::Backends APIRouter::Backends::standard()
 {
     Backends backends;
     backends.tokens = DeviceTokenStore::shared();
-    backends.makeLive = [](const QUrl &base, const QString &userID) { return makeLiveClient(base, userID); };
+    backends.makeLive = [](const QUrl &base, const QString &userID) -> std::shared_ptr<FexloAPI> {
+        return std::make_shared<LiveAPIClient>(base, userID, LiveAPIClient::warmSession());
+    };
     backends.fetchAccount = [](QUrl base, QString userID) -> QCoro::Task<RemoteUser> {
         LiveAPIClient client(base, userID, LiveAPIClient::warmSession());
-        co_return co_await client.me();
+        QCoro::Task<RemoteUser> task = client.me();
+        co_return co_await std::move(task);
     };
-#ifdef FEXLO_HAS_DEVICE_AUTH
     std::shared_ptr<DeviceTokenStore> tokens = backends.tokens;
     backends.ensureDevice = [tokens](DeviceAuthRequest request) {
         return DeviceAuth::ensure(request.publicBase, request.tailnet, request.userID, request.legacy, request.name,
                                   tokens, LiveAPIClient::warmSession());
     };
-#endif
     // The offline client is made by the program (makeOffline), which owns its clock.
     return backends;
 }
@@ -149,7 +130,8 @@ QCoro::Task<bool> APIRouter::isHealthy(std::shared_ptr<FexloAPI> client)
     if (!client)
         co_return false;
     try {
-        co_return co_await client->health();
+        QCoro::Task<bool> task = client->health();
+        co_return co_await std::move(task);
     } catch (...) {
         co_return false;
     }
@@ -170,12 +152,15 @@ QCoro::Task<void> APIRouter::refresh()
     if (m_connection != Connection::live(*base) && !m_live)
         setConnection(Connection::checking());
 
+    // Locals, not temporaries, live across the waits below.
     const BaseAddresses addresses = m_backends.addresses;
-    for (const QUrl &candidate : candidates(*base)) {
+    const QList<QUrl> candidateList = candidates(*base);
+    for (const QUrl &candidate : candidateList) {
         const QString probeUserID = m_prefs.userID();
         std::shared_ptr<FexloAPI> probe =
             m_backends.makeLive ? m_backends.makeLive(candidate, probeUserID) : nullptr;
-        const bool healthy = co_await isHealthy(probe);
+        QCoro::Task<bool> probing = isHealthy(probe);
+        const bool healthy = co_await std::move(probing);
         if (!self)
             co_return;
         if (!healthy)
@@ -187,9 +172,12 @@ QCoro::Task<void> APIRouter::refresh()
             QUrl publicBase = candidate;
             if (addresses.isDevelopment(candidate)) {
                 publicBase = addresses.defaultBase;
-                for (const QUrl &pub : {addresses.defaultBase, addresses.publicFallback}) {
-                    const bool answers =
-                        co_await isHealthy(m_backends.makeLive ? m_backends.makeLive(pub, QString()) : nullptr);
+                const QList<QUrl> publicBases{addresses.defaultBase, addresses.publicFallback};
+                for (const QUrl &pub : publicBases) {
+                    std::shared_ptr<FexloAPI> pubProbe =
+                        m_backends.makeLive ? m_backends.makeLive(pub, QString()) : nullptr;
+                    QCoro::Task<bool> probing = isHealthy(pubProbe);
+                    const bool answers = co_await std::move(probing);
                     if (!self)
                         co_return;
                     if (answers) {
@@ -198,15 +186,17 @@ QCoro::Task<void> APIRouter::refresh()
                     }
                 }
             }
-            const std::optional<QString> issued = co_await m_backends.ensureDevice(
-                DeviceAuthRequest{publicBase, addresses.tailnet, m_prefs.userID(), m_prefs.legacyAuth(), deviceName});
+            DeviceAuthRequest request{publicBase, addresses.tailnet, m_prefs.userID(), m_prefs.legacyAuth(), deviceName};
+            QCoro::Task<std::optional<QString>> authenticating = m_backends.ensureDevice(std::move(request));
+            const std::optional<QString> issued = co_await std::move(authenticating);
             if (!self)
                 co_return;
             if (issued) {
                 m_prefs.setUserID(*issued);
                 if (addresses.isDevelopment(candidate)) {
                     // The new id only works through the public service: check again.
-                    co_await refresh();
+                    QCoro::Task<void> again = refresh();
+                    co_await std::move(again);
                     co_return;
                 }
             }
@@ -217,7 +207,8 @@ QCoro::Task<void> APIRouter::refresh()
         setLastChecked(m_backends.clock->now());
         if (m_backends.fetchAccount) {
             try {
-                const RemoteUser user = co_await m_backends.fetchAccount(candidate, probeUserID);
+                QCoro::Task<RemoteUser> asking = m_backends.fetchAccount(candidate, probeUserID);
+                const RemoteUser user = co_await std::move(asking);
                 if (self)
                     m_prefs.adoptServerDefaults(user.level, user.explainIn);
             } catch (...) {
@@ -244,11 +235,13 @@ QCoro::Task<void> APIRouter::loop(QPointer<APIRouter> router, CancellationToken 
     while (!cancel.isCancelled()) {
         if (!router)
             co_return;
-        co_await router->refresh();
+        QCoro::Task<void> checking = router->refresh();
+        co_await std::move(checking);
         if (cancel.isCancelled())
             co_return;
         try {
-            co_await clock->sleep(recheckInterval, cancel);
+            QCoro::Task<void> pause = clock->sleep(recheckInterval, cancel);
+            co_await std::move(pause);
         } catch (const OperationCancelled &) {
             // Only a replaced or ended loop interrupts the pause; the check above ends it.
         }

@@ -75,9 +75,8 @@ Preferences::Preferences(std::shared_ptr<QSettings> defaults, std::function<QStr
     m_forceOffline = readBool(d, Key::forceOffline).value_or(false);
     m_drillReminderHour = readInteger(d, Key::drillReminderHour).value_or(20);
     m_showMeaning = true;
-    if (const auto raw = readString(d, Key::voiceEngine);
-        raw && (*raw == QLatin1String("device") || *raw == QLatin1String("server")))
-        m_voiceEngineChoice = *raw;
+    if (const auto raw = readString(d, Key::voiceEngine))
+        m_voiceEngineChoice = VoiceEngine::fromRawValue(*raw);
 
     // Tested before a user id can be generated below.
     const bool existingUser = m_onboardingDone || d.contains(Key::userID);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/Vocabulary.h"
+#include "core/speech/VoiceEngine.h"
 #include "core/system/PauseState.h"
 #include "core/text/NativeLanguage.h"
 
@@ -78,8 +79,8 @@ public:
     bool isScratch() const { return m_isScratch; }
     bool showMeaning() const { return m_showMeaning; }
     void setShowMeaning(bool value);
-    // The stored speech-recognition choice, "device" or "server"; read once, never changed.
-    std::optional<QString> voiceEngineChoice() const { return m_voiceEngineChoice; }
+    // The stored speech-recognition choice; read once, never changed.
+    std::optional<VoiceEngine> voiceEngineChoice() const { return m_voiceEngineChoice; }
     NativeLanguage nativeLanguage() const { return m_nativeLanguage; }
     void setNativeLanguage(NativeLanguage value);
     qint64 aiConsentVersion() const { return m_aiConsentVersion; }
@@ -134,7 +135,7 @@ private:
     bool m_legacyAuth = false;
     bool m_isScratch = false;
     bool m_showMeaning = true;
-    std::optional<QString> m_voiceEngineChoice;
+    std::optional<VoiceEngine> m_voiceEngineChoice;
     NativeLanguage m_nativeLanguage = NativeLanguage::tr;
     qint64 m_aiConsentVersion = 0;
     bool m_aiConsentAsked = false;

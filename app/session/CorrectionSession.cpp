@@ -5,14 +5,11 @@
 #include "core/models/APIError.h"
 #include "core/models/CorrectRequest.h"
 #include "core/models/StreamEvent.h"
+#include "core/speech/SayCheck.h"
 #include "core/system/Cancellation.h"
 #include "core/text/LanguageDetector.h"
 #include "core/text/Unicode.h"
 
-#if __has_include("core/speech/SayCheck.h")
-#include "core/speech/SayCheck.h"
-#define FEXLO_HAS_SAY_CHECK 1
-#endif
 
 #include <QElapsedTimer>
 #include <QLoggingCategory>
@@ -36,25 +33,6 @@ QString typeName(const std::type_info &type)
     std::free(demangled);
     const qsizetype colons = name.lastIndexOf(QLatin1String("::"));
     return colons >= 0 ? name.mid(colons + 2) : name;
-}
-
-// The service gave the native-language text back instead of English.
-bool isEcho(const QString &transcript, const QString &prompt)
-{
-#ifdef FEXLO_HAS_SAY_CHECK
-    return SayCheck::isEcho(transcript, prompt);
-#else
-    // Until the speech library's check is there: letters only, case ignored.
-    auto letters = [](const QString &text) {
-        QString kept;
-        for (const QChar c : Unicode::caselessKey(text))
-            if (c.isLetter())
-                kept.append(c);
-        return kept;
-    };
-    const QString a = letters(transcript);
-    return !a.isEmpty() && a == letters(prompt);
-#endif
 }
 
 QString eventLabel(const StreamEvent &event)
@@ -298,7 +276,7 @@ QCoro::Task<void> CorrectionSession::runTask(QPointer<CorrectionSession> session
                                          .arg(run->labels.size())
                                          .arg(sorted.join(QLatin1Char(',')), clientName));
         }
-        if (run->answer->mode == InputMode::say && isEcho(run->answer->corrected, run->request.text))
+        if (run->answer->mode == InputMode::say && SayCheck::isEcho(run->answer->corrected, run->request.text))
             throw APIError::stream(QStringLiteral("say_echo"),
                                    QStringLiteral("I couldn't turn that into English. Say it again, or type it."));
         session->assign(session->m_result, run->answer, &CorrectionSession::resultChanged);

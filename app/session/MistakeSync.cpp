@@ -32,12 +32,14 @@ QCoro::Task<void> syncMistakes(std::shared_ptr<FexloAPI> client, Preferences &pr
             break;
         CorrectRequest request(record->original, prefs.level(), prefs.explainIn(), QStringLiteral("casual"),
                                InputMode::check, std::nullopt, prefs.myWords(), false, NativeLanguage::current());
-        const FexloAPI::Drained drained = co_await client->correctAll(std::move(request));
+        QCoro::Task<FexloAPI::Drained> pushing = client->correctAll(std::move(request));
+        const FexloAPI::Drained drained = co_await std::move(pushing);
         record->remoteID = drained.mistakeID;
         record->needsSync = false;
     }
 
-    const QList<RemoteMistake> remote = co_await client->mistakes();
+    QCoro::Task<QList<RemoteMistake>> pulling = client->mistakes();
+    const QList<RemoteMistake> remote = co_await std::move(pulling);
 
     QSet<qint64> known;
     for (const auto &record : all) {

@@ -39,7 +39,11 @@ QList<std::shared_ptr<T>> ModelContext::fetchAll()
     using Rows = RecordRows<T>;
     Table<T> &state = table<T>();
     QList<std::shared_ptr<T>> records;
-    if (!state.deleteAll) {
+    if (state.complete) {
+        records.reserve(qsizetype(state.registered.size() + state.inserted.size()));
+        for (const auto &[row, entry] : state.registered)
+            records.append(entry.object);
+    } else if (!state.deleteAll) {
         QSqlQuery query(m_database);
         query.setForwardOnly(true);
         if (query.exec(QStringLiteral("SELECT rowid, %1 FROM %2")
@@ -49,17 +53,18 @@ QList<std::shared_ptr<T>> ModelContext::fetchAll()
                 const qint64 row = query.value(0).toLongLong();
                 if (state.deleted.contains(row))
                     continue;
-                auto found = state.registered.constFind(row);
-                if (found != state.registered.constEnd()) {
-                    records.append(found->object);
+                auto found = state.registered.find(row);
+                if (found != state.registered.end()) {
+                    records.append(found->second.object);
                     continue;
                 }
                 auto record = std::make_shared<T>();
                 Rows::read(query, 1, *record);
                 record->m_rowID = row;
-                state.registered.insert(row, {record, *record});
+                state.registered.emplace(row, typename Table<T>::Entry{record, *record});
                 records.append(record);
             }
+            state.complete = true;
         } else {
             return {}; // a failed read counts as an empty table
         }
@@ -75,10 +80,12 @@ void ModelContext::insert(const std::shared_ptr<T> &record)
     if (!record)
         return;
     Table<T> &state = table<T>();
-    if (record->m_rowID != 0 && state.registered.contains(record->m_rowID))
+    if (record->m_rowID != 0 && state.registered.count(record->m_rowID) > 0)
         return;
-    if (std::find(state.inserted.begin(), state.inserted.end(), record) == state.inserted.end())
+    if (!state.insertedSet.contains(record.get())) {
+        state.insertedSet.insert(record.get());
         state.inserted.push_back(record);
+    }
 }
 
 template<typename T>
@@ -89,11 +96,12 @@ void ModelContext::remove(const std::shared_ptr<T> &record)
     Table<T> &state = table<T>();
     auto pending = std::find(state.inserted.begin(), state.inserted.end(), record);
     if (pending != state.inserted.end()) {
+        state.insertedSet.remove(record.get());
         state.inserted.erase(pending);
         return;
     }
     const qint64 row = record->m_rowID;
-    if (row != 0 && state.registered.remove(row) > 0)
+    if (row != 0 && state.registered.erase(row) > 0)
         state.deleted.insert(row);
 }
 
@@ -103,8 +111,10 @@ void ModelContext::removeAll()
     Table<T> &state = table<T>();
     state.registered.clear();
     state.inserted.clear();
+    state.insertedSet.clear();
     state.deleted.clear();
     state.deleteAll = true;
+    state.complete = false;
 }
 
 template<typename T>
@@ -112,8 +122,9 @@ bool ModelContext::hasChanges(Table<T> &state) const
 {
     if (state.deleteAll || !state.inserted.empty() || !state.deleted.isEmpty())
         return true;
-    return std::any_of(state.registered.cbegin(), state.registered.cend(),
-                       [](const auto &entry) { return entry.object->values() != entry.snapshot.values(); });
+    return std::any_of(state.registered.cbegin(), state.registered.cend(), [](const auto &item) {
+        return item.second.object->values() != item.second.snapshot.values();
+    });
 }
 
 bool ModelContext::hasChanges()
@@ -142,7 +153,7 @@ bool ModelContext::write(Table<T> &state, std::vector<std::pair<std::shared_ptr<
     }
 
     bool updatePrepared = false;
-    for (const auto &entry : std::as_const(state.registered)) {
+    for (const auto &[row, entry] : state.registered) {
         if (entry.object->values() == entry.snapshot.values())
             continue;
         if (!updatePrepared) {
@@ -181,14 +192,19 @@ bool ModelContext::write(Table<T> &state, std::vector<std::pair<std::shared_ptr<
 template<typename T>
 void ModelContext::commit(Table<T> &state, const std::vector<std::pair<std::shared_ptr<T>, qint64>> &newRows)
 {
+    if (state.deleteAll)
+        state.complete = true; // the table is empty now, and every later row goes through here
     state.deleteAll = false;
     state.deleted.clear();
     state.inserted.clear();
-    for (auto &entry : state.registered)
-        entry.snapshot = *entry.object;
+    state.insertedSet.clear();
+    for (auto &[row, entry] : state.registered) {
+        if (entry.object->values() != entry.snapshot.values())
+            entry.snapshot = *entry.object;
+    }
     for (const auto &[record, row] : newRows) {
         record->m_rowID = row;
-        state.registered.insert(row, {record, *record});
+        state.registered.emplace(row, typename Table<T>::Entry{record, *record});
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QSqlDatabase>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -60,10 +61,15 @@ private:
             std::shared_ptr<T> object;
             T snapshot;
         };
-        QHash<qint64, Entry> registered;
+        // Loaded records by row, in row order (the order of a plain table read).
+        std::map<qint64, Entry> registered;
         std::vector<std::shared_ptr<T>> inserted;
+        QSet<const T *> insertedSet; // the same records, for a quick look-up
         QSet<qint64> deleted;
         bool deleteAll = false;
+        // Every row of the table is registered: this context is the store's only writer,
+        // so after one whole read later reads need no query.
+        bool complete = false;
     };
 
     template<typename T>

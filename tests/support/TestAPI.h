@@ -6,6 +6,7 @@
 #include "core/models/Json.h"
 
 #include <QJsonDocument>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QNetworkAccessManager>
@@ -14,13 +15,9 @@
 #include <memory>
 #include <optional>
 
-// A service client for the application's tests. Without a base address it is scripted:
-// each correct() takes the next script (events, then a normal end or an error), or, when
-// no script is queued, stays open so the test feeds it through the call's producer.
-// With a base address it talks HTTP to a loopback stand-in: health, mistakes and the
-// correction (posted to "correct", its events read when the answer is complete: "delta"
-// data is text, "result" a result object, "saved" {"mistake_id": n}, "error"
-// {"error": code, "message": text}).
+// A scripted service client for the application's tests: each correct() takes the next
+// script (events, then a normal end or an error), or, when no script is queued, stays
+// open so the test feeds it through the call's producer.
 class TestAPI final : public FexloAPI
 {
 public:
@@ -35,32 +32,19 @@ public:
         EventStream<StreamEvent>::Producer producer;
     };
 
-    TestAPI() = default;
-    TestAPI(QUrl base, QString userID, QNetworkAccessManager *session)
-        : m_live(std::make_unique<LiveAPIClient>(std::move(base), std::move(userID), session))
-    {
-    }
 
     bool healthy = true;
     std::deque<Script> scripts;
     QList<Call> calls;
     QList<RemoteMistake> remoteMistakes;
-    const LiveAPIClient *live() const { return m_live.get(); }
 
-    QCoro::Task<bool> health(CancellationToken cancel = {}) override
-    {
-        if (m_live)
-            co_return co_await m_live->health(cancel);
-        co_return healthy;
-    }
+    QCoro::Task<bool> health(CancellationToken = {}) override { co_return healthy; }
 
     EventStream<StreamEvent> correct(CorrectRequest request) override
     {
         auto channel = EventStream<StreamEvent>::make();
         calls.append(Call{request, channel.producer});
-        if (m_live) {
-            post(request, channel.producer);
-        } else if (!scripts.empty()) {
+        if (!scripts.empty()) {
             Script script = std::move(scripts.front());
             scripts.pop_front();
             for (const StreamEvent &event : script.events)
@@ -78,12 +62,7 @@ public:
     {
         return notScripted<DrillAnswerResult>();
     }
-    QCoro::Task<QList<RemoteMistake>> mistakes(CancellationToken cancel = {}) override
-    {
-        if (m_live)
-            co_return co_await m_live->mistakes(cancel);
-        co_return remoteMistakes;
-    }
+    QCoro::Task<QList<RemoteMistake>> mistakes(CancellationToken = {}) override { co_return remoteMistakes; }
     QCoro::Task<RemoteProfile> profile(CancellationToken = {}) override { return notScripted<RemoteProfile>(); }
     QCoro::Task<void> feedback(FeedbackRequest, CancellationToken = {}) override { co_return; }
     QCoro::Task<TranslateResult> translate(TranslateRequest, CancellationToken = {}) override
@@ -98,40 +77,4 @@ private:
         co_await std::suspend_never{};
         throw APIError::unreachable(QStringLiteral("not scripted"));
     }
-
-    static StreamEvent toEvent(const SSEParser::Event &event)
-    {
-        const QJsonObject json = QJsonDocument::fromJson(event.data.toUtf8()).object();
-        if (event.name == QLatin1String("delta"))
-            return StreamEvent::delta(event.data);
-        if (event.name == QLatin1String("result"))
-            return StreamEvent::result(CorrectionResult::fromJson(json));
-        if (event.name == QLatin1String("saved"))
-            return StreamEvent::saved(json.contains(QLatin1String("mistake_id"))
-                                          ? std::optional<qint64>(json.value(QLatin1String("mistake_id")).toInteger())
-                                          : std::nullopt);
-        if (event.name == QLatin1String("error"))
-            throw APIError::stream(json.value(QLatin1String("error")).toString(),
-                                   json.value(QLatin1String("message")).toString());
-        return StreamEvent::done(std::nullopt, std::nullopt, std::nullopt);
-    }
-
-    QCoro::Task<void> post(CorrectRequest request, EventStream<StreamEvent>::Producer producer)
-    {
-        try {
-            const QByteArray body = QJsonDocument(request.toJson()).toJson(QJsonDocument::Compact);
-            const QByteArray bytes = co_await m_live->fetch(
-                m_live->buildRequest(QStringLiteral("correct"), "POST", std::chrono::seconds(10), body));
-            SSEParser parser;
-            QList<SSEParser::Event> events = parser.feed(bytes);
-            events += parser.finish();
-            for (const SSEParser::Event &event : events)
-                producer.yield(toEvent(event));
-            producer.finish();
-        } catch (...) {
-            producer.fail(std::current_exception());
-        }
-    }
-
-    std::unique_ptr<LiveAPIClient> m_live;
 };

@@ -61,7 +61,7 @@ QString field(const Preferences &p, const QString &name)
     if (name == QLatin1String("aiConsentVersion"))
         return QString::number(p.aiConsentVersion());
     if (name == QLatin1String("voiceEngine"))
-        return p.voiceEngineChoice() ? *p.voiceEngineChoice() : QStringLiteral("none");
+        return p.voiceEngineChoice() ? p.voiceEngineChoice()->rawValue() : QStringLiteral("none");
     return QStringLiteral("<unknown field>");
 }
 

@@ -310,6 +310,20 @@ private Q_SLOTS:
         QCOMPARE(f.offlineAPI->calls.size(), 1);
     }
 
+    void mixedInputComparesItsEnglishPart()
+    {
+        SessionFixture f;
+        f.goLive();
+        f.liveAPI->scripts.push_back({{StreamEvent::result(makeAnswer(QStringLiteral("I am so tired.")))}, {}});
+        f.session->setInput(QStringLiteral("I am tired. Şimdi çok yorgunum."));
+        f.session->startFix();
+        QCOMPARE(f.session->mode(), InputMode(InputMode::mixed));
+        QVERIFY(f.waitForEnd());
+        QCOMPARE(f.session->result()->mode, InputMode(InputMode::mixed));
+        QCOMPARE(f.session->diffTokens(),
+                 WordDiff::diff(QStringLiteral("I am tired"), QStringLiteral("I am so tired.")));
+    }
+
     void observedFieldsNotifyOnlyOnChange()
     {
         SessionFixture f;

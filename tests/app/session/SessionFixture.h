@@ -51,6 +51,13 @@ struct SessionFixture
             });
     }
 
+    // A run still streaming is stopped with its session; let it end before the clients go.
+    ~SessionFixture()
+    {
+        session.reset();
+        settle();
+    }
+
     void goLive()
     {
         QVERIFY(AsyncTest::run(router->refresh()));

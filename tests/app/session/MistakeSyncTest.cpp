@@ -1,0 +1,306 @@
+#include "app/session/MistakeSync.h"
+#include "app/session/SessionRecording.h"
+#include "app/store/ModelContainer.h"
+#include "app/store/StoreQueries.h"
+#include "tests/app/session/SessionFixture.h"
+#include "core/client/LiveAPIClient.h"
+#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/TestRegistry.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+
+using Answer = LoopbackHttpServer::Answer;
+const QDateTime base(QDate(2026, 3, 2), QTime(9, 0), QTimeZone::utc());
+
+// The stand-in service of the sync: "correct" answers with a result and, unless told
+// otherwise, a "saved" id; "mistakes" lists what the test put there.
+struct SyncStand
+{
+    FakeClock clock{QDateTime(QDate(2026, 4, 1), QTime(12, 0), QTimeZone::utc())};
+    TempSettings settings;
+    LoopbackHttpServer server;
+    std::unique_ptr<Preferences> prefs = std::make_unique<Preferences>(
+        SettingsValues::openDomain(QStringLiteral("sync-test")), [] { return QStringList(); });
+    std::unique_ptr<ModelContainer> container = makeModelContainer(true);
+    ModelContext &context = container->mainContext();
+    std::shared_ptr<FexloAPI> api =
+        std::make_shared<LiveAPIClient>(server.baseUrl(), QStringLiteral("u-1"), LiveAPIClient::warmSession());
+    QList<QJsonObject> remote;
+    int failCorrectAt = 0; // the n-th push is refused with 429 (from 1); 0: none
+    bool withSaved = true;
+    QStringList pushedTexts;
+    int nextID = 1000;
+
+    SyncStand()
+    {
+        server.setHandler([this](const LoopbackHttpServer::Request &request) {
+            if (request.path == "/correct") {
+                pushedTexts.append(QJsonDocument::fromJson(request.body).object().value("text").toString());
+                if (pushedTexts.size() == failCorrectAt)
+                    return Answer::json(429, R"({"error":"daily_cap"})");
+                QByteArray body = "event: result\ndata: {\"corrected\":\"fixed\",\"mode\":\"check\"}\n\n";
+                if (withSaved)
+                    body += "event: saved\ndata: {\"mistake_id\":" + QByteArray::number(nextID++) + "}\n\n";
+                body += "event: done\ndata: {}\n\n";
+                return Answer::status(200, body, "text/event-stream");
+            }
+            if (request.path == "/mistakes") {
+                QJsonArray items;
+                for (const QJsonObject &item : remote)
+                    items.append(item);
+                return Answer::json(200, QJsonDocument(QJsonObject{{"items", items}}).toJson());
+            }
+            return Answer::json(404, "{}");
+        });
+    }
+
+    std::shared_ptr<MistakeRecord> local(const QString &wrong, const QString &fix, bool needsSync, int minute,
+                                         std::optional<qint64> remoteID = std::nullopt)
+    {
+        auto record = std::make_shared<MistakeRecord>(
+            QStringLiteral("text ") + wrong, QStringLiteral("fixed"),
+            Mistake(wrong, fix, QStringLiteral("grammar"), QString(), QString()), std::nullopt, remoteID, needsSync,
+            base.addSecs(60 * minute));
+        context.insert(record);
+        return record;
+    }
+
+    static QJsonObject pulled(qint64 id, const QString &wrong, const QString &fix, const QString &lastSeen = {})
+    {
+        return {{"id", id},
+                {"original_sentence", "orig " + wrong},
+                {"corrected_sentence", "corr " + fix},
+                {"wrong", wrong},
+                {"fix", fix},
+                {"category", "grammar"},
+                {"explanation", "açıklama"},
+                {"last_seen_at", lastSeen},
+                {"seen_count", 4}};
+    }
+
+    int pulls() const
+    {
+        int count = 0;
+        for (const auto &request : server.requests())
+            count += request.path == "/mistakes" ? 1 : 0;
+        return count;
+    }
+
+    // One pass; the text of its error, empty when it went through.
+    QString pass()
+    {
+        try {
+            if (!AsyncTest::run(syncMistakes(api, *prefs, context, clock)))
+                return QStringLiteral("timeout");
+        } catch (const APIError &error) {
+            return error.errorDescription();
+        }
+        return {};
+    }
+
+    std::shared_ptr<MistakeRecord> byWrong(const QString &wrong)
+    {
+        for (const auto &record : allMistakes(context))
+            if (record->wrong == wrong)
+                return record;
+        return nullptr;
+    }
+};
+
+} // namespace
+
+class MistakeSyncTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void tenPushesPerPassNewestFirst()
+    {
+        SyncStand s;
+        for (int i = 1; i <= 12; ++i)
+            s.local(QStringLiteral("w%1").arg(i), QStringLiteral("f"), true, i);
+        s.local(QStringLiteral("synced"), QStringLiteral("f"), false, 99, 5);
+        QVERIFY(s.context.save());
+        QCOMPARE(s.pass(), QString());
+        QCOMPARE(s.pushedTexts.size(), 10);
+        QCOMPARE(s.pushedTexts.first(), QStringLiteral("text w12"));
+        QCOMPARE(s.pushedTexts.last(), QStringLiteral("text w3"));
+        QVERIFY(!s.byWrong(QStringLiteral("w12"))->needsSync);
+        QCOMPARE(s.byWrong(QStringLiteral("w12"))->remoteID, std::optional<qint64>(1000));
+        QVERIFY(s.byWrong(QStringLiteral("w1"))->needsSync);
+        QVERIFY(!s.context.hasChanges());
+        QCOMPARE(s.pass(), QString());
+        QCOMPARE(s.pushedTexts.size(), 12);
+        QCOMPARE(s.pushedTexts.mid(10), (QStringList{"text w2", "text w1"}));
+        QCOMPARE(s.pass(), QString());
+        QCOMPARE(s.pushedTexts.size(), 12); // nothing is pushed twice
+    }
+
+    void aPushWithoutSavedClearsTheFlag()
+    {
+        SyncStand s;
+        s.withSaved = false;
+        auto record = s.local(QStringLiteral("a"), QStringLiteral("b"), true, 1, 77);
+        QCOMPARE(s.pass(), QString());
+        QVERIFY(!record->remoteID);
+        QVERIFY(!record->needsSync);
+    }
+
+    void aFailingPushEndsThePass()
+    {
+        SyncStand s;
+        for (int i = 1; i <= 4; ++i)
+            s.local(QStringLiteral("w%1").arg(i), QStringLiteral("f"), true, i);
+        QVERIFY(s.context.save());
+        s.failCorrectAt = 3;
+        s.remote = {SyncStand::pulled(1, QStringLiteral("x"), QStringLiteral("y"))};
+        QCOMPARE(s.pass(), QStringLiteral("You reached today's limit. It resets tomorrow."));
+        QCOMPARE(s.pushedTexts.size(), 3);
+        QCOMPARE(s.pulls(), 0);
+        QVERIFY(!s.byWrong(QStringLiteral("w4"))->needsSync);
+        QVERIFY(!s.byWrong(QStringLiteral("w3"))->needsSync);
+        QVERIFY(s.byWrong(QStringLiteral("w2"))->needsSync);
+        QVERIFY(s.context.hasChanges()); // marked in memory, not saved by this pass
+        QCOMPARE(allMistakes(s.context).size(), 4);
+    }
+
+    void pullImportsOnlyWhatIsNewAndNotDeleted()
+    {
+        SyncStand s;
+        auto known = s.local(QStringLiteral("known"), QStringLiteral("k"), false, 1, 10);
+        auto caseOnly = s.local(QStringLiteral("I Goed"), QStringLiteral("i went"), false, 2, 55);
+        QVERIFY(s.context.save());
+        s.prefs->setDeletedRemoteMistakeIDs({11});
+        s.remote = {SyncStand::pulled(10, QStringLiteral("changed"), QStringLiteral("c")),
+                    SyncStand::pulled(11, QStringLiteral("deleted"), QStringLiteral("d")),
+                    SyncStand::pulled(12, QStringLiteral("i goed"), QStringLiteral("I WENT")),
+                    SyncStand::pulled(13, QStringLiteral("twin"), QStringLiteral("t"), "2026-03-01T08:30:15.250Z"),
+                    SyncStand::pulled(14, QStringLiteral("twin"), QStringLiteral("t"), "2026-03-01T08:30:15Z"),
+                    SyncStand::pulled(15, QStringLiteral("odd"), QStringLiteral("o"), "yesterday")};
+        QCOMPARE(s.pass(), QString());
+        QCOMPARE(s.pulls(), 1);
+        QCOMPARE(known->wrong, QStringLiteral("known")); // a known id is left alone
+        QCOMPARE(known->remoteID, std::optional<qint64>(10));
+        QCOMPARE(caseOnly->remoteID, std::optional<qint64>(12)); // letter case ignored; the new id replaces 55
+        QVERIFY(!s.byWrong(QStringLiteral("deleted")));
+        QCOMPARE(allMistakes(s.context).size(), 5);
+
+        QList<std::shared_ptr<MistakeRecord>> twins;
+        for (const auto &record : allMistakes(s.context))
+            if (record->wrong == QLatin1String("twin"))
+                twins.append(record);
+        QCOMPARE(twins.size(), 2);
+        QSet<QDateTime> created{twins[0]->createdAt, twins[1]->createdAt};
+        QCOMPARE(created, (QSet<QDateTime>{QDateTime(QDate(2026, 3, 1), QTime(8, 30, 15, 250), QTimeZone::utc()),
+                                           QDateTime(QDate(2026, 3, 1), QTime(8, 30, 15), QTimeZone::utc())}));
+        const auto odd = s.byWrong(QStringLiteral("odd"));
+        QCOMPARE(odd->createdAt, s.clock.now());
+        QCOMPARE(odd->lastSeenAt, s.clock.now());
+        QCOMPARE(odd->seenCount, qint64(4));
+        QCOMPARE(odd->sourceApp, std::optional<QString>(QStringLiteral("Synced")));
+        QCOMPARE(odd->explanationTR, QStringLiteral("açıklama"));
+        QCOMPARE(odd->explanationEN, QString());
+        QCOMPARE(odd->original, QStringLiteral("orig odd"));
+        QVERIFY(!odd->needsSync);
+        QVERIFY(!s.context.hasChanges());
+
+        // Deleting and erasing keep the ids away from later passes.
+        deleteMistake(odd, *s.prefs, s.context);
+        eraseLocalData(*s.prefs, s.context);
+        QCOMPARE(s.prefs->deletedRemoteMistakeIDs(), (QSet<qint64>{10, 11, 12, 13, 14, 15}));
+        QCOMPARE(s.pass(), QString());
+        QCOMPARE(allMistakes(s.context).size(), 0);
+    }
+
+    void recordingARunCountsSightings()
+    {
+        SessionFixture f;
+        f.goLive();
+        auto container = makeModelContainer(true);
+        ModelContext &context = container->mainContext();
+        auto session = std::make_unique<CorrectionSession>(
+            *f.router, *f.prefs, [&context](CorrectionSession &s, const CorrectionResult &result, std::optional<qint64> id) {
+                return recordSessionResult(s, result, id, context);
+            });
+        session->reset(SourceContext{QStringLiteral("Mail"), QStringLiteral("org.example.mail"), 3, true});
+        session->setInput(QStringLiteral(" I goed home. "));
+        f.liveAPI->scripts.push_back({{StreamEvent::result(makeAnswer(QStringLiteral("I went home."))),
+                                       StreamEvent::saved(9), StreamEvent::done(1, 1, QStringLiteral("run-1"))},
+                                      {}});
+        session->startFix();
+        QVERIFY(AsyncTest::waitUntil([&] { return session->phase() == CorrectionPhase::done(); }));
+        QCOMPARE(session->seenCount(), qint64(1));
+
+        // The same mistake again, in other letter case, typed without a source.
+        session->reset(std::nullopt);
+        session->setInput(QStringLiteral("i GOED there"));
+        CorrectionResult again = makeAnswer(QStringLiteral("I went there."));
+        again.mistake->wrong = QStringLiteral("i GOED");
+        again.mistake->fix = QStringLiteral("I WENT");
+        f.liveAPI->scripts.push_back({{StreamEvent::result(again)}, {}});
+        session->startFix();
+        QVERIFY(AsyncTest::waitUntil([&] { return session->phase() == CorrectionPhase::done(); }));
+        QCOMPARE(session->seenCount(), qint64(2));
+
+        const auto mistakes = allMistakes(context);
+        QCOMPARE(mistakes.size(), 1);
+        QCOMPARE(mistakes[0]->seenCount, qint64(2));
+        QCOMPARE(mistakes[0]->wrong, QStringLiteral("I goed"));
+        QCOMPARE(mistakes[0]->original, QStringLiteral("i GOED there"));
+        QCOMPARE(mistakes[0]->remoteID, std::optional<qint64>(9));
+        QCOMPARE(mistakes[0]->sourceApp, std::optional<QString>(QStringLiteral("Mail")));
+        QVERIFY(!mistakes[0]->needsSync);
+        auto events = context.fetchAll<CheckEvent>();
+        QCOMPARE(events.size(), 2);
+        int withoutSource = 0;
+        for (const auto &event : events) {
+            if (!event->sourceApp) {
+                ++withoutSource;
+                QVERIFY(!event->sourceBundleID);
+            } else {
+                QCOMPARE(event->original, std::optional<QString>(QStringLiteral("I goed home.")));
+            }
+        }
+        QCOMPARE(withoutSource, 1);
+
+        // Neither mistake nor chunk: the event only, and 0 seen.
+        session->setInput(QStringLiteral("All fine."));
+        f.liveAPI->scripts.push_back(
+            {{StreamEvent::result(makeAnswer(QStringLiteral("All fine."), InputMode::check, false))}, {}});
+        session->startFix();
+        QVERIFY(AsyncTest::waitUntil([&] { return session->phase() == CorrectionPhase::done(); }));
+        QCOMPARE(session->seenCount(), qint64(0));
+        QCOMPARE(context.fetchAll<CheckEvent>().size(), 3);
+    }
+
+    void retriesCountOnTheMistakeElseTheChunk()
+    {
+        auto container = makeModelContainer(true);
+        ModelContext &context = container->mainContext();
+        CorrectionResult result = makeAnswer(QStringLiteral("I went."));
+        result.chunk = Chunk(QStringLiteral("By the way"), QString(), QString(), QString());
+        recordCheck(QStringLiteral("x"), result, std::nullopt, std::nullopt, false, std::nullopt, std::nullopt, true,
+                    base, context);
+        recordRetryResult(result, true, context);
+        auto mistake = allMistakes(context).first();
+        auto chunk = allChunks(context).first();
+        QCOMPARE(mistake->retries, qint64(1));
+        QCOMPARE(mistake->retriesCorrect, qint64(1));
+        QCOMPARE(chunk->retries, qint64(0));
+
+        CorrectionResult other = result;
+        other.mistake->fix = QStringLiteral("I have gone");
+        other.chunk->english = QStringLiteral("by THE way");
+        recordRetryResult(other, false, context);
+        QCOMPARE(mistake->retries, qint64(1));
+        QCOMPARE(chunk->retries, qint64(1));
+        QCOMPARE(chunk->retriesCorrect, qint64(0));
+        QVERIFY(!context.hasChanges());
+    }
+};
+
+FEXLO_TEST(MistakeSyncTest)
+#include "MistakeSyncTest.moc"
