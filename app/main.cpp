@@ -1,4 +1,7 @@
+#include "app/shell/AppDelegate.h"
+#include "app/shell/AppServices.h"
 #include "app/shell/DisplayCheck.h"
+#include "app/shell/LaunchOptions.h"
 
 #include <QApplication>
 #include <QtQml/qqmlextensionplugin.h>
@@ -16,5 +19,11 @@ int main(int argc, char *argv[])
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Fexlo"));
-    return 0;
+    // A tray application: closing its last window does not end it.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    AppDelegate delegate(LaunchOptions::fromProcess(), AppServices::standard());
+    if (const std::optional<int> exitCode = delegate.applicationDidFinishLaunching())
+        return *exitCode;
+    return QApplication::exec();
 }

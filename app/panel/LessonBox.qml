@@ -35,8 +35,7 @@ Rectangle {
                 font.pixelSize: Theme.fontBody
                 font.bold: true
                 color: Theme.primary
-                elide: Text.ElideRight
-                Layout.maximumWidth: content.width * 0.5
+                Layout.fillWidth: false
             }
             Text {
                 text: box.model.lessonSubtitle
@@ -45,6 +44,7 @@ Rectangle {
                 color: Theme.secondary
                 elide: Text.ElideRight
                 Layout.fillWidth: true
+                Layout.minimumWidth: 0
             }
             LanguagePill {
                 nativeSelected: box.model.explainNative

@@ -15,6 +15,11 @@ class Clock;
 // Owns the one floating panel: makes its window once and keeps it for the program's
 // life, places it on the screen under the mouse, sizes it to its content keeping the
 // top-left corner, closes it, and remembers where it is.
+//
+// The program gets its controller from a CorrectionPanel (CorrectionPanel.h), which
+// builds the panel's window and view models for one CorrectionSession, joins them to it
+// and installs the hooks below; use CorrectionPanel::controller() for warmUp(), show(),
+// close(), isVisible(), closedAt() and forgetCorner().
 class PanelController : public QObject, private PanelSurfaceListener
 {
     Q_OBJECT

@@ -21,6 +21,11 @@ struct PanelRunState
     // The message shown in the failed phase.
     QString failure;
     QString input;
+    // Ask for the message in the native language (the say-it hint).
+    bool sayItHint = false;
+    // How the text was written, and the answer as it streams in.
+    InputMode mode = InputMode::check;
+    QString streamed;
     std::optional<CorrectionResult> result;
     std::optional<SourceContext> source;
     ExplainLanguage explainIn = ExplainLanguage::native;
@@ -32,6 +37,9 @@ struct PanelRunState
     bool showActions = false;
     bool explainMore = false;
     bool retrying = false;
+    // The rewrite from memory, and whether the first-written sentence shows as its hint.
+    QString retryText;
+    bool retryHintVisible = false;
     bool replaceWhenDone = false;
     std::optional<QString> intent;
     // The word difference of the input and the result, and whether the input is long.

@@ -3,13 +3,16 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Fexlo
 
-// The fix-mode panel: header row, phase content, bottom strip, with the overlays and the
-// keyboard layers of each phase. All rules come from the panel's view model.
+// The fix-mode panel: header row, phase content, bottom strip, and the actions list over
+// them. Every rule comes from the panel's view models; keys go through the window's key
+// router, not through this view.
 Rectangle {
     id: root
 
     required property PanelViewModel panel
     required property ResultViewModel result
+    required property PanelInputModel input
+    required property BottomBarModel bar
 
     implicitWidth: Theme.panelWidth
     implicitHeight: panel.fixedHeight > 0 ? panel.fixedHeight : column.implicitHeight
@@ -25,7 +28,7 @@ Rectangle {
         anchors.fill: parent
         spacing: 0
 
-        // Header row.
+        // Header row: the mark, the one input editor, the mode badge and the mode switch.
         RowLayout {
             Layout.fillWidth: true
             Layout.leftMargin: 16
@@ -33,6 +36,51 @@ Rectangle {
             Layout.topMargin: 14
             Layout.bottomMargin: 12
             spacing: 10
+
+            Item {
+                Layout.preferredWidth: 18
+                Layout.preferredHeight: 18
+                Layout.alignment: Qt.AlignTop
+                Layout.topMargin: 4
+                FexloMark { anchors.centerIn: parent; size: 15; opacity: 0.7 }
+            }
+
+            TextArea {
+                id: editor
+                Layout.fillWidth: true
+                Layout.maximumHeight: metrics.height * 5 + topPadding + bottomPadding
+                padding: 0
+                topPadding: 2
+                bottomPadding: 2
+                background: null
+                wrapMode: TextEdit.Wrap
+                textFormat: TextEdit.PlainText
+                font.pixelSize: Theme.fontInput
+                color: Theme.primary
+                placeholderText: root.input.placeholder
+                placeholderTextColor: Theme.secondary
+                selectionColor: Theme.selectionFill
+                selectedTextColor: Theme.primary
+                enabled: root.input.editorEnabled
+                opacity: enabled ? 1 : 0.5
+                text: root.input.editorText
+                onTextChanged: root.input.editText(text)
+                Accessible.name: root.input.editorAccessibleName
+                FontMetrics { id: metrics; font: editor.font }
+            }
+
+            ModeBadge {
+                visible: root.input.modeBadge.length > 0
+                text: root.input.modeBadge
+                Layout.alignment: Qt.AlignTop
+                Layout.topMargin: 2
+            }
+
+            ModeSwitch {
+                segments: root.input.modeSegments
+                accessibleName: root.input.modeSwitchName
+                Layout.alignment: Qt.AlignTop
+            }
         }
 
         Rectangle {
@@ -48,7 +96,6 @@ Rectangle {
             Layout.fillHeight: root.panel.scrollable
             Layout.preferredHeight: root.panel.scrollable ? -1 : phaseContent.implicitHeight + 30
             contentWidth: availableWidth
-            enabled: true
             ScrollBar.vertical.policy: root.panel.scrollable ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
 
             Item {
@@ -60,9 +107,15 @@ Rectangle {
                     x: 16
                     y: 14
                     width: parent.width - 32
-                    sourceComponent: root.panel.phase === "done" ? resultContent
-                                   : root.panel.phase === "failed" ? failedContent
-                                   : null
+                    sourceComponent: {
+                        switch (root.panel.phase) {
+                        case "input": return inputContent
+                        case "reading":
+                        case "streaming": return streamingContent
+                        case "done": return root.result.hasResult ? resultContent : null
+                        default: return failedContent
+                        }
+                    }
                 }
             }
         }
@@ -82,31 +135,55 @@ Rectangle {
                 height: 1
                 color: Theme.separator
             }
+            BottomBar {
+                anchors.fill: parent
+                anchors.leftMargin: 12
+                anchors.rightMargin: 8
+                model: root.bar
+            }
         }
+    }
+
+    // The actions list, above the bottom strip at the trailing edge.
+    Loader {
+        active: root.panel.actionsVisible
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.rightMargin: 10
+        anchors.bottomMargin: 50
+        sourceComponent: ActionsMenu { panel: root.panel }
+    }
+
+    Component {
+        id: inputContent
+        InputContent { model: root.input }
+    }
+
+    Component {
+        id: streamingContent
+        StreamingView { model: root.input }
     }
 
     Component {
         id: resultContent
-        ResultView {
-            model: root.result
-        }
+        ResultView { model: root.result }
     }
 
     Component {
         id: failedContent
-        Text {
-            text: root.panel.failure
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            font.pixelSize: Theme.fontBody
-            color: Theme.primary
-        }
+        FailureView { model: root.input }
     }
 
-    // Command-Return while the selection is read or the fix streams: finish when ready.
-    Shortcut {
-        enabled: root.panel.finishWhenReadyActive
-        sequences: ["Ctrl+Return", "Ctrl+Enter"]
-        onActivated: root.panel.finishWhenReady()
+    // The keyboard focus follows the phase: into the editor while typing.
+    function placeFocus() {
+        if (root.panel.fieldFocused)
+            editor.forceActiveFocus()
+        else
+            root.forceActiveFocus()
     }
+    Connections {
+        target: root.panel
+        function onFieldFocusedChanged() { root.placeFocus() }
+    }
+    Component.onCompleted: placeFocus()
 }

@@ -1,6 +1,7 @@
 #include "app/panel/PanelViewModel.h"
 
 #include "core/text/NativeLanguage.h"
+#include "core/text/Unicode.h"
 
 #include <QVariantMap>
 
@@ -25,7 +26,27 @@ bool sameOverlays(const PanelRunState &a, const PanelRunState &b)
 PanelViewModel::PanelViewModel(QObject *parent)
     : QObject(parent)
 {
-    m_actions = actionsFor(m_state, NativeLanguage::current().nativeName());
+    m_actions = currentActions();
+}
+
+QList<PanelAction> PanelViewModel::currentActions() const
+{
+    QList<PanelAction> actions = actionsFor(m_state, NativeLanguage::current().nativeName());
+    if (m_runnable) {
+        for (PanelAction &action : actions)
+            action.enabled = action.enabled && m_runnable->contains(action.id);
+    }
+    return actions;
+}
+
+void PanelViewModel::setRunnableActions(const QStringList &ids)
+{
+    m_runnable = ids;
+    auto actions = currentActions();
+    if (actions != m_actions) {
+        m_actions = std::move(actions);
+        Q_EMIT actionsChanged();
+    }
 }
 
 void PanelViewModel::setState(const PanelRunState &state)
@@ -36,7 +57,7 @@ void PanelViewModel::setState(const PanelRunState &state)
         Q_EMIT phaseChanged();
     if (!sameOverlays(old, state))
         Q_EMIT overlaysChanged();
-    auto actions = actionsFor(state, NativeLanguage::current().nativeName());
+    auto actions = currentActions();
     if (actions != m_actions) {
         m_actions = std::move(actions);
         Q_EMIT actionsChanged();
@@ -113,8 +134,34 @@ void PanelViewModel::setFieldFocused(bool focused)
 
 QVariantList PanelViewModel::actionList() const
 {
+    return toList(m_actions);
+}
+
+QVariantList PanelViewModel::searchActions(const QString &query) const
+{
+    return toList(filtered(m_actions, query));
+}
+
+void PanelViewModel::closeActions()
+{
+    Q_EMIT closeActionsRequested();
+}
+
+QList<PanelAction> PanelViewModel::filtered(const QList<PanelAction> &actions, const QString &query)
+{
+    const QString needle = Unicode::lowercased(Unicode::trimmedWhitespaceAndNewlines(query));
+    QList<PanelAction> kept;
+    for (const PanelAction &action : actions) {
+        if (Unicode::lowercased(action.title).contains(needle))
+            kept.append(action);
+    }
+    return kept;
+}
+
+QVariantList PanelViewModel::toList(const QList<PanelAction> &actions)
+{
     QVariantList list;
-    for (const PanelAction &action : m_actions) {
+    for (const PanelAction &action : actions) {
         list.append(QVariantMap{{QStringLiteral("id"), action.id},
                                 {QStringLiteral("title"), action.title},
                                 {QStringLiteral("symbol"), action.symbol},
@@ -171,6 +218,8 @@ void PanelViewModel::runAction(const QString &id)
 {
     for (const PanelAction &action : m_actions) {
         if (action.id == id && action.enabled) {
+            // The list closes before the action runs.
+            Q_EMIT closeActionsRequested();
             Q_EMIT actionRequested(id);
             return;
         }

@@ -44,11 +44,16 @@ class PanelViewModel : public QObject
     Q_PROPERTY(bool finishWhenReadyActive READ finishWhenReadyActive NOTIFY phaseChanged)
     Q_PROPERTY(bool fieldFocused READ fieldFocused NOTIFY fieldFocusedChanged)
     Q_PROPERTY(QVariantList actions READ actionList NOTIFY actionsChanged)
+    Q_PROPERTY(QString searchPlaceholder READ searchPlaceholder CONSTANT)
 
 public:
     static constexpr int tallHeight = 560;
 
     explicit PanelViewModel(QObject *parent = nullptr);
+
+    // Ids of the actions this build can carry out; the others are listed but disabled,
+    // so that nothing that is not there yet pretends to work.
+    void setRunnableActions(const QStringList &ids);
 
     // The run changed. Computes the new view state, notifies what changed and runs the
     // phase-change rules (focus, deferred finish).
@@ -67,15 +72,22 @@ public:
     bool fieldFocused() const { return m_fieldFocused; }
     QList<PanelAction> actions() const { return m_actions; }
     QVariantList actionList() const;
+    static QString searchPlaceholder() { return QStringLiteral("Search"); }
 
     // The actions list for a run, in its fixed order; conditions leave entries out.
     static QList<PanelAction> actionsFor(const PanelRunState &state, const QString &nativeName);
+    // The actions whose lower-cased title contains the trimmed, lower-cased query.
+    static QList<PanelAction> filtered(const QList<PanelAction> &actions, const QString &query);
     // What a phase change does to a run whose finish was asked for early.
     static DeferredFinish deferredFinish(PanelPhase newPhase, bool replaceWhenDone,
                                          const std::optional<SourceContext> &source);
 
     // Input from the view.
     Q_INVOKABLE void runAction(const QString &id);
+    // The actions list's search: the entries it keeps for `query`.
+    Q_INVOKABLE QVariantList searchActions(const QString &query) const;
+    // The actions list asks to close.
+    Q_INVOKABLE void closeActions();
     Q_INVOKABLE void finishWhenReady();
 
 Q_SIGNALS:
@@ -87,13 +99,18 @@ Q_SIGNALS:
     void actionRequested(const QString &id);
     // Command-Return while reading or streaming: the owner sets replaceWhenDone.
     void finishWhenReadyRequested();
+    // The actions list closes (Escape, a click outside, a chosen action).
+    void closeActionsRequested();
     // The deferred finish fires: the owner replaces, or copies and closes, and disarms.
     void deferredFinishRequested(DeferredFinish finish);
 
 private:
     void setFieldFocused(bool focused);
+    QList<PanelAction> currentActions() const;
+    static QVariantList toList(const QList<PanelAction> &actions);
 
     PanelRunState m_state;
     QList<PanelAction> m_actions;
     bool m_fieldFocused = true;
+    std::optional<QStringList> m_runnable;
 };

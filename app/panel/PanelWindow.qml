@@ -3,14 +3,15 @@ import QtQuick.Window
 import Fexlo
 
 // The floating panel's window. Its first child is the content the controller measures.
+// Keys are decided by the panel's key router, which sees every key press of the window
+// before any control does.
 Window {
     id: window
 
     required property PanelViewModel panel
     required property ResultViewModel result
-
-    // Escape: the controller closes the actions list or the panel.
-    signal cancelRequested()
+    required property PanelInputModel input
+    required property BottomBarModel bar
 
     width: Theme.panelWidth
     height: 160
@@ -22,11 +23,7 @@ Window {
         width: window.width
         panel: window.panel
         result: window.result
-    }
-
-    Shortcut {
-        sequences: [StandardKey.Cancel]
-        context: Qt.WindowShortcut
-        onActivated: window.cancelRequested()
+        input: window.input
+        bar: window.bar
     }
 }

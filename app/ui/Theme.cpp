@@ -138,6 +138,11 @@ QColor Theme::success() const
     return m_dark ? QColor(0x32, 0xd7, 0x4b) : QColor(0x28, 0xa7, 0x45);
 }
 
+QColor Theme::warning() const
+{
+    return m_dark ? QColor(0xff, 0x9f, 0x0a) : QColor(0xe0, 0x7b, 0x00);
+}
+
 QColor Theme::loaderPixel() const
 {
     return QColor::fromRgbF(124 / 255.0f, 108 / 255.0f, 240 / 255.0f, 1.0f);

@@ -42,6 +42,7 @@ class Theme : public QObject
     Q_PROPERTY(QColor added READ added NOTIFY darkChanged)
     Q_PROPERTY(QColor destructive READ destructive NOTIFY darkChanged)
     Q_PROPERTY(QColor success READ success NOTIFY darkChanged)
+    Q_PROPERTY(QColor warning READ warning NOTIFY darkChanged)
     Q_PROPERTY(QColor loaderPixel READ loaderPixel CONSTANT)
 
     // Sizes, in device-independent pixels.
@@ -53,6 +54,7 @@ class Theme : public QObject
     Q_PROPERTY(int keycapRadius MEMBER keycapRadius CONSTANT)
     Q_PROPERTY(int keycapSize MEMBER keycapSize CONSTANT)
     Q_PROPERTY(int controlHeight MEMBER controlHeight CONSTANT)
+    Q_PROPERTY(int fontInput MEMBER fontInput CONSTANT)
     Q_PROPERTY(int fontLarge MEMBER fontLarge CONSTANT)
     Q_PROPERTY(int fontBody MEMBER fontBody CONSTANT)
     Q_PROPERTY(int fontSmall MEMBER fontSmall CONSTANT)
@@ -68,6 +70,7 @@ public:
     static constexpr int keycapRadius = 5;
     static constexpr int keycapSize = 16;
     static constexpr int controlHeight = 28;
+    static constexpr int fontInput = 15;
     static constexpr int fontLarge = 17;
     static constexpr int fontBody = 13;
     static constexpr int fontSmall = 12;
@@ -112,6 +115,7 @@ public:
     QColor added() const;
     QColor destructive() const;
     QColor success() const;
+    QColor warning() const;
     QColor loaderPixel() const;
 
 Q_SIGNALS:

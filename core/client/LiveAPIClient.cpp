@@ -47,7 +47,9 @@ bool isStatusError(QNetworkReply::NetworkError error)
 {
     const int code = int(error);
     return (code >= 201 && code <= 299) || error == QNetworkReply::ProtocolInvalidOperationError
-        || (code >= 401 && code <= 499);
+        || (code >= 401 && code <= 499)
+        // a redirect that is not followed (to another origin) is an answer too
+        || error == QNetworkReply::InsecureRedirectError || error == QNetworkReply::TooManyRedirectsError;
 }
 
 struct ReplyDeleter
@@ -160,10 +162,15 @@ LiveAPIClient::Request LiveAPIClient::buildRequest(const QString &path, const QB
 QCoro::Task<LiveAPIClient::Loaded> LiveAPIClient::load(QNetworkAccessManager *session, Request request,
                                                        CancellationToken cancel)
 {
-    HostConnectionLimit::Slot slot = co_await HostConnectionLimit::of(session).acquire(request.request.url(), cancel);
+    auto acquiring = HostConnectionLimit::of(session).acquire(request.request.url(), cancel);
+    HostConnectionLimit::Slot slot = co_await std::move(acquiring);
 
+    // GET goes through get(), which every scheme knows (a non-HTTP address then gives
+    // a reply without a status rather than an unknown-protocol failure).
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(
-        session->sendCustomRequest(request.request, request.method, request.body));
+        request.method == "GET" && request.body.isEmpty()
+            ? session->get(request.request)
+            : session->sendCustomRequest(request.request, request.method, request.body));
     Completion<> finished;
     QObject::connect(reply.get(), &QNetworkReply::finished, [finished]() mutable { finished.resolve(); });
     bool cancelled = false;
@@ -182,7 +189,7 @@ QCoro::Task<LiveAPIClient::Loaded> LiveAPIClient::load(QNetworkAccessManager *se
     const QNetworkReply::NetworkError error = raw->error();
     Loaded loaded;
     loaded.status = status;
-    loaded.body = raw->readAll();
+    loaded.body = raw->isOpen() ? raw->readAll() : QByteArray();
     if (error == QNetworkReply::NoError || (status > 0 && isStatusError(error)))
         co_return loaded;
     throw NetworkError(error, raw->errorString());
@@ -191,8 +198,9 @@ QCoro::Task<LiveAPIClient::Loaded> LiveAPIClient::load(QNetworkAccessManager *se
 QCoro::Task<QByteArray> LiveAPIClient::fetch(Request request, CancellationToken cancel)
 {
     Loaded loaded;
+    auto loading = load(m_session, std::move(request), cancel);
     try {
-        loaded = co_await load(m_session, std::move(request), cancel);
+        loaded = co_await std::move(loading);
     } catch (...) {
         std::rethrow_exception(transportError(std::current_exception()));
     }

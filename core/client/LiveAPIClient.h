@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/FexloCoreExport.h"
+#include "core/client/FexloAPI.h"
 #include "core/client/RetryPolicy.h"
 #include "core/models/APIError.h"
+#include "core/models/StreamEvent.h"
 #include "core/models/DrillRecords.h"
 #include "core/models/FeedbackRequest.h"
 #include "core/models/Json.h"
@@ -29,8 +31,9 @@ class QNetworkAccessManager;
 
 // The client of the maker's HTTP service. Its fields never change after construction and
 // it keeps no state between operations, so any number of operations may run at once.
-// Everything runs on the main thread, where the session lives.
-class FEXLOCORE_EXPORT LiveAPIClient final
+// Everything runs on the main thread, where the session lives. A client must outlive
+// the operations it runs; a correction stream may outlive its client.
+class FEXLOCORE_EXPORT LiveAPIClient final : public FexloAPI
 {
 public:
     // The bearer token to send for a user id, or nothing.
@@ -69,16 +72,25 @@ public:
     static void setOnInvalidToken(InvalidTokenHook hook);
 
     // ---- service operations ----
-    QCoro::Task<bool> health(CancellationToken cancel = {});
-    QCoro::Task<QList<DrillItem>> drill(CancellationToken cancel = {});
-    QCoro::Task<DrillAnswerResult> answer(qint64 drillID, QString answer, CancellationToken cancel = {});
-    QCoro::Task<QList<RemoteMistake>> mistakes(CancellationToken cancel = {});
+    // False on any failure; never throws.
+    QCoro::Task<bool> health(CancellationToken cancel = {}) override;
+    // Sends at once; the events arrive as the answer does. Dropping or cancelling the
+    // stream aborts the transfer.
+    EventStream<StreamEvent> correct(CorrectRequest request) override;
+    QCoro::Task<QList<DrillItem>> drill(CancellationToken cancel = {}) override;
+    QCoro::Task<DrillAnswerResult> answer(qint64 drillID, QString answer, CancellationToken cancel = {}) override;
+    QCoro::Task<QList<RemoteMistake>> mistakes(CancellationToken cancel = {}) override;
+    QCoro::Task<RemoteProfile> profile(CancellationToken cancel = {}) override;
+    QCoro::Task<void> feedback(FeedbackRequest request, CancellationToken cancel = {}) override;
+    QCoro::Task<TranslateResult> translate(TranslateRequest request, CancellationToken cancel = {}) override;
     QCoro::Task<RemoteUser> me(CancellationToken cancel = {});
     // Passes loading failures on as NetworkError, unmapped.
     QCoro::Task<void> deleteMe(CancellationToken cancel = {});
-    QCoro::Task<RemoteProfile> profile(CancellationToken cancel = {});
-    QCoro::Task<TranslateResult> translate(TranslateRequest request, CancellationToken cancel = {});
-    QCoro::Task<void> feedback(FeedbackRequest request, CancellationToken cancel = {});
+
+    // One server-sent event of the correction answer as a StreamEvent; nothing for names
+    // it does not know. Throws APIError::stream for "error" and APIError::decoding for a
+    // "result" that does not decode.
+    static std::optional<StreamEvent> streamEvent(const QString &name, const QString &data);
 
     // ---- the common request path, shared by every operation of the live service ----
 
@@ -97,14 +109,12 @@ public:
         QString label = request.request.url().path();
         if (request.request.url().isEmpty())
             label = QStringLiteral("?");
-        QByteArray bytes;
-        if (retry) {
-            bytes = co_await RetryPolicy::once<QByteArray>(
-                label, RetryPolicy::delay, [this, request, cancel] { return fetch(request, cancel); }, *m_clock,
-                cancel);
-        } else {
-            bytes = co_await fetch(request, cancel);
-        }
+        // Tasks are named before they are awaited: g++ 12 mishandles the temporaries of an
+        // awaited expression that throws.
+        std::function<QCoro::Task<QByteArray>()> attempt = [this, request, cancel] { return fetch(request, cancel); };
+        auto loading = retry ? RetryPolicy::once<QByteArray>(label, RetryPolicy::delay, attempt, *m_clock, cancel)
+                             : attempt();
+        const QByteArray bytes = co_await std::move(loading);
         co_return decodeReply(bytes, decode);
     }
 

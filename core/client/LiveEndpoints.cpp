@@ -34,12 +34,13 @@ QList<Item> decodeItems(const QByteArray &bytes)
 
 QCoro::Task<bool> LiveAPIClient::health(CancellationToken cancel)
 {
+    auto sending = send<bool>(buildRequest(u"health"_s, "GET", healthTimeout), false,
+                              [](const QByteArray &bytes) {
+                                  return Json::requireBool(Json::parseObject(bytes), "ok"_L1);
+                              },
+                              cancel);
     try {
-        co_return co_await send<bool>(buildRequest(u"health"_s, "GET", healthTimeout), false,
-                                      [](const QByteArray &bytes) {
-                                          return Json::requireBool(Json::parseObject(bytes), "ok"_L1);
-                                      },
-                                      cancel);
+        co_return co_await std::move(sending);
     } catch (...) {
         co_return false;
     }
@@ -47,61 +48,70 @@ QCoro::Task<bool> LiveAPIClient::health(CancellationToken cancel)
 
 QCoro::Task<QList<DrillItem>> LiveAPIClient::drill(CancellationToken cancel)
 {
-    co_return co_await send<QList<DrillItem>>(buildRequest(u"drill"_s, "GET", recordTimeout), true,
+    auto sending = send<QList<DrillItem>>(buildRequest(u"drill"_s, "GET", recordTimeout), true,
                                               &decodeItems<DrillItem>, cancel);
+    co_return co_await std::move(sending);
 }
 
 QCoro::Task<DrillAnswerResult> LiveAPIClient::answer(qint64 drillID, QString answer, CancellationToken cancel)
 {
     const QByteArray body = Json::serialize(QJsonObject{{u"answer"_s, answer}});
-    co_return co_await send<DrillAnswerResult>(
+    auto sending = send<DrillAnswerResult>(
         buildRequest(u"drill/%1/answer"_s.arg(drillID), "POST", recordTimeout, body), true,
         &decodeObject<DrillAnswerResult>, cancel);
+    co_return co_await std::move(sending);
 }
 
 QCoro::Task<QList<RemoteMistake>> LiveAPIClient::mistakes(CancellationToken cancel)
 {
-    co_return co_await send<QList<RemoteMistake>>(buildRequest(u"mistakes"_s, "GET", recordTimeout), true,
+    auto sending = send<QList<RemoteMistake>>(buildRequest(u"mistakes"_s, "GET", recordTimeout), true,
                                                   &decodeItems<RemoteMistake>, cancel);
+    co_return co_await std::move(sending);
 }
 
 QCoro::Task<RemoteUser> LiveAPIClient::me(CancellationToken cancel)
 {
-    co_return co_await send<RemoteUser>(buildRequest(u"me"_s, "GET", recordTimeout), true,
+    auto sending = send<RemoteUser>(buildRequest(u"me"_s, "GET", recordTimeout), true,
                                         &decodeObject<RemoteUser>, cancel);
+    co_return co_await std::move(sending);
 }
 
 QCoro::Task<RemoteProfile> LiveAPIClient::profile(CancellationToken cancel)
 {
-    co_return co_await send<RemoteProfile>(buildRequest(u"profile"_s, "GET", recordTimeout), true,
+    auto sending = send<RemoteProfile>(buildRequest(u"profile"_s, "GET", recordTimeout), true,
                                            &decodeObject<RemoteProfile>, cancel);
+    co_return co_await std::move(sending);
 }
 
 QCoro::Task<TranslateResult> LiveAPIClient::translate(TranslateRequest request, CancellationToken cancel)
 {
     const QByteArray body = Json::serialize(request.toJson());
-    co_return co_await send<TranslateResult>(
+    auto sending = send<TranslateResult>(
         buildRequest(u"translate"_s, "POST", translateTimeout, body), true,
         [](const QByteArray &bytes) { return TranslateResult::fromJson(Json::parseValue(bytes)); }, cancel);
+    co_return co_await std::move(sending);
 }
 
 QCoro::Task<void> LiveAPIClient::feedback(FeedbackRequest request, CancellationToken cancel)
 {
     const QByteArray body = Json::serialize(request.toJson());
-    co_await sendOnce(buildRequest(u"feedback"_s, "POST", recordTimeout, body), true, cancel);
+    auto sending = sendOnce(buildRequest(u"feedback"_s, "POST", recordTimeout, body), true, cancel);
+    co_await std::move(sending);
 }
 
 QCoro::Task<void> LiveAPIClient::deleteMe(CancellationToken cancel)
 {
-    co_await sendOnce(buildRequest(u"me"_s, "DELETE", recordTimeout), false, cancel);
+    auto sending = sendOnce(buildRequest(u"me"_s, "DELETE", recordTimeout), false, cancel);
+    co_await std::move(sending);
 }
 
 // One attempt, reply body ignored, no user id for the error (a refused token is kept).
 QCoro::Task<void> LiveAPIClient::sendOnce(Request request, bool mapTransport, CancellationToken cancel)
 {
     Loaded loaded;
+    auto loading = load(m_session, std::move(request), cancel);
     try {
-        loaded = co_await load(m_session, std::move(request), cancel);
+        loaded = co_await std::move(loading);
     } catch (...) {
         if (mapTransport)
             std::rethrow_exception(transportError(std::current_exception()));

@@ -43,11 +43,14 @@ public:
     {
         std::exception_ptr first;
         try {
+            // Named, never a temporary inside the co_await: g++ 12 mishandles the
+            // temporaries of an awaited expression that throws.
+            auto attempt = body();
             if constexpr (std::is_void_v<T>) {
-                co_await body();
+                co_await std::move(attempt);
                 co_return;
             } else {
-                co_return co_await body();
+                co_return co_await std::move(attempt);
             }
         } catch (...) {
             first = std::current_exception();
@@ -58,13 +61,17 @@ public:
             std::rethrow_exception(first);
         }
         logRetrying(label, first);
-        co_await clock.sleep(delay, token);
+        auto pause = clock.sleep(delay, token);
+        co_await std::move(pause);
         try {
+            // Named, never a temporary inside the co_await: g++ 12 mishandles the
+            // temporaries of an awaited expression that throws.
+            auto attempt = body();
             if constexpr (std::is_void_v<T>) {
-                co_await body();
+                co_await std::move(attempt);
                 co_return;
             } else {
-                co_return co_await body();
+                co_return co_await std::move(attempt);
             }
         } catch (...) {
             logFailedAfterRetry(label, std::current_exception());

@@ -41,6 +41,9 @@ class Completion
         std::optional<Value> value;
         std::exception_ptr error;
         std::coroutine_handle<> waiter;
+        // The wait in progress (see Awaiter for why they live here).
+        CancellationToken waitToken;
+        CancellationToken::Registration registration;
         bool settled() const { return value.has_value() || error; }
         void wake()
         {
@@ -85,32 +88,34 @@ public:
 
     bool isSettled() const { return m_state->settled(); }
 
+    // Holds only a raw pointer on purpose: g++ 12 copies an awaiter bitwise and destroys
+    // both copies when await_resume() throws, so an awaiter must own nothing. The token
+    // and its registration live in the state, which the Completion keeps alive for as
+    // long as the awaiting coroutine holds it.
     class Awaiter
     {
     public:
-        Awaiter(std::shared_ptr<State> state, CancellationToken token)
-            : m_state(std::move(state))
-            , m_token(std::move(token))
+        explicit Awaiter(State *state)
+            : m_state(state)
         {
         }
         bool await_ready() const
         {
-            return m_state->settled() || m_token.isCancelled();
+            return m_state->settled() || m_state->waitToken.isCancelled();
         }
         void await_suspend(std::coroutine_handle<> handle)
         {
             m_state->waiter = handle;
-            std::weak_ptr<State> weak = m_state;
-            m_registration = m_token.onCancel([weak] {
-                if (auto state = weak.lock())
-                    state->wake();
-            });
+            State *state = m_state;
+            m_state->registration = m_state->waitToken.onCancel([state] { state->wake(); });
         }
         T await_resume()
         {
-            m_registration.reset();
+            m_state->registration.reset();
             m_state->waiter = {};
-            if (!m_state->settled() && m_token.isCancelled())
+            const bool cancelled = m_state->waitToken.isCancelled();
+            m_state->waitToken = CancellationToken();
+            if (!m_state->settled() && cancelled)
                 throw OperationCancelled();
             if (m_state->error)
                 std::rethrow_exception(m_state->error);
@@ -119,14 +124,16 @@ public:
         }
 
     private:
-        std::shared_ptr<State> m_state;
-        CancellationToken m_token;
-        CancellationToken::Registration m_registration;
+        State *m_state;
     };
 
     // Waits for the result; throws the rejection, or OperationCancelled when `token`
-    // is cancelled first.
-    Awaiter wait(CancellationToken token = {}) const { return Awaiter(m_state, std::move(token)); }
+    // is cancelled first. The Completion (or a copy) must live until the wait ends.
+    Awaiter wait(CancellationToken token = {}) const
+    {
+        m_state->waitToken = std::move(token);
+        return Awaiter(m_state.get());
+    }
 
 private:
     std::shared_ptr<State> m_state;

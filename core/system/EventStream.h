@@ -26,6 +26,9 @@ class EventStream
         bool terminated = false;
         std::coroutine_handle<> waiter;
         std::function<void()> onTermination;
+        // The wait in progress (see NextAwaiter for why they live here).
+        CancellationToken waitToken;
+        CancellationToken::Registration registration;
 
         void wake()
         {
@@ -126,29 +129,31 @@ public:
             m_state->terminate();
     }
 
+    // Holds only a raw pointer on purpose: g++ 12 copies an awaiter bitwise and destroys
+    // both copies when await_resume() throws, so an awaiter must own nothing. The token
+    // and its registration live in the state, which the stream keeps alive while the
+    // consumer awaits it.
     class NextAwaiter
     {
     public:
-        NextAwaiter(std::shared_ptr<State> state, CancellationToken token)
-            : m_state(std::move(state))
-            , m_token(std::move(token))
+        explicit NextAwaiter(State *state)
+            : m_state(state)
         {
         }
-        bool await_ready() const { return m_state->hasOutcome() || m_token.isCancelled(); }
+        bool await_ready() const { return m_state->hasOutcome() || m_state->waitToken.isCancelled(); }
         void await_suspend(std::coroutine_handle<> handle)
         {
             m_state->waiter = handle;
-            std::weak_ptr<State> weak = m_state;
-            m_registration = m_token.onCancel([weak] {
-                if (auto state = weak.lock())
-                    state->terminate();
-            });
+            State *state = m_state;
+            m_state->registration = m_state->waitToken.onCancel([state] { state->terminate(); });
         }
         std::optional<T> await_resume()
         {
-            m_registration.reset();
+            m_state->registration.reset();
             m_state->waiter = {};
-            if (m_token.isCancelled()) {
+            const bool cancelled = m_state->waitToken.isCancelled();
+            m_state->waitToken = CancellationToken();
+            if (cancelled) {
                 m_state->terminate();
                 throw OperationCancelled();
             }
@@ -166,15 +171,17 @@ public:
         }
 
     private:
-        std::shared_ptr<State> m_state;
-        CancellationToken m_token;
-        CancellationToken::Registration m_registration;
+        State *m_state;
     };
 
     // The next event; nothing at the normal end; throws the producer's error at the
     // end, or OperationCancelled when `token` is cancelled (which also ends the stream)
     // or the stream was cancelled.
-    NextAwaiter next(CancellationToken token = {}) { return NextAwaiter(m_state, std::move(token)); }
+    NextAwaiter next(CancellationToken token = {})
+    {
+        m_state->waitToken = std::move(token);
+        return NextAwaiter(m_state.get());
+    }
 
 private:
     explicit EventStream(std::shared_ptr<State> state)

@@ -1,57 +1,117 @@
+#include "app/panel/BottomBarModel.h"
+#include "app/panel/CorrectionPanel.h"
+#include "app/panel/PanelInputModel.h"
 #include "app/panel/PanelViewModel.h"
 #include "app/panel/QuickPanelSurface.h"
-#include "app/panel/ResultViewModel.h"
+#include "app/platform/fake/FakeClipboard.h"
 #include "app/ui/Theme.h"
 #include "core/text/NativeLanguage.h"
+#include "tests/app/session/SessionFixture.h"
 #include "tests/support/TestRegistry.h"
 
 #include <QDir>
 #include <QQmlEngine>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 
-// Renders the panel offscreen (software Qt Quick) and writes PNGs into $FEXLO_RENDER_DIR
-// when set, so that a person can look at them.
-class PanelRenderTest : public QObject
+namespace {
+
+CorrectionResult marketAnswer()
 {
-    Q_OBJECT
+    CorrectionResult result(CorrectionResult::Status::ok, InputMode::check,
+                            QStringLiteral("Yesterday I went to the market with my sister."),
+                            Mistake(QStringLiteral("goed"), QStringLiteral("went"), QStringLiteral("verb-tense"),
+                                    QStringLiteral("“go” fiilinin geçmiş hali düzensizdir: went."),
+                                    QStringLiteral("The past of “go” is irregular: went.")),
+                            std::nullopt, {}, std::nullopt);
+    result.meaningTR = QStringLiteral("Dün kız kardeşimle pazara gittim.");
+    result.otherFixes = {{QStringLiteral("whit"), QStringLiteral("with"), QStringLiteral("spelling")}};
+    return result;
+}
 
-    static PanelRunState doneState()
+const QString typed = QStringLiteral("yesterday i goed to the market whit my sister <b>");
+
+// A session in a given phase with the whole panel over it, rendered offscreen.
+struct RenderFixture
+{
+    SessionFixture f;
+    FakeClipboard clipboard;
+    QQmlEngine engine;
+    std::unique_ptr<CorrectionPanel> panel;
+
+    explicit RenderFixture(const QString &phase)
+        : f(phase == QLatin1String("input") ? 0 : 1)
     {
-        CorrectionResult result(CorrectionResult::Status::ok, InputMode::check,
-                                QStringLiteral("Yesterday I went to the market with my sister."),
-                                Mistake(QStringLiteral("goed"), QStringLiteral("went"), QStringLiteral("verb-tense"),
-                                        QStringLiteral("“go” fiilinin geçmiş hali düzensizdir: went. İyi çalıştın! ğüşıöç"),
-                                        QStringLiteral("The past of “go” is irregular: went.")),
-                                std::nullopt, {}, std::nullopt);
-        result.meaningTR = QStringLiteral("Dün kız kardeşimle pazara gittim.");
-        result.otherFixes = {{QStringLiteral("whit"), QStringLiteral("with"), QStringLiteral("spelling")}};
-        PanelRunState state;
-        state.phase = PanelPhase::done;
-        state.input = QStringLiteral("yesterday i goed to the market whit my sister <b>");
-        state.diffTokens = WordDiff::diff(state.input, result.corrected);
-        state.result = result;
-        state.usedOffline = true;
-        return state;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        if (phase != QLatin1String("input"))
+            f.goLive();
+        PanelSessionAdapter::Services services;
+        services.clipboard = &clipboard;
+        services.clock = &f.clock;
+        services.replace = [](QString, std::optional<SourceContext>) -> QCoro::Task<ReplaceOutcome> {
+            return pasted();
+        };
+        panel = std::make_unique<CorrectionPanel>(engine, *f.session, *f.prefs, f.clock, std::move(services),
+                                                  std::make_shared<QtPanelScreens>());
+        CorrectionSession &s = *f.session;
+        const SourceContext editor{QStringLiteral("Text Editor"), QStringLiteral("org.example.editor"), 9, true};
+        if (phase == QLatin1String("input")) {
+            s.reset(std::nullopt);
+        } else if (phase == QLatin1String("reading")) {
+            s.reset(editor);
+        } else if (phase == QLatin1String("streaming")) {
+            s.reset(editor);
+            panel->inputModel().editText(typed);
+            panel->inputModel().submitText();
+            f.liveAPI->calls.last().producer.yield(StreamEvent::delta(QStringLiteral("Yesterday I went to the market")));
+            SessionFixture::settle();
+        } else if (phase == QLatin1String("done")) {
+            TestAPI::Script script;
+            script.events = {StreamEvent::result(marketAnswer())};
+            f.liveAPI->scripts.push_back(script);
+            s.reset(editor);
+            panel->inputModel().editText(typed);
+            panel->inputModel().submitText();
+            QVERIFY(f.waitForEnd());
+        } else {
+            TestAPI::Script script;
+            script.error = std::make_exception_ptr(APIError::unreachable(QStringLiteral("refused")));
+            f.liveAPI->scripts.push_back(script);
+            panel->inputModel().editText(typed);
+            panel->inputModel().submitText();
+            QVERIFY(f.waitForEnd());
+        }
     }
 
-    static QImage render(const QString &name, const PanelRunState &state, const QString &appearance)
+    static QCoro::Task<ReplaceOutcome> pasted() { co_return ReplaceOutcome::pasted; }
+
+    ~RenderFixture()
     {
-        Theme::instance()->setAppearanceName(appearance);
-        QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        PanelViewModel panel;
-        ResultViewModel result(Theme::instance());
-        panel.setState(state);
-        result.setState(state);
-        QuickPanelSurface surface(engine, {{QStringLiteral("panel"), QVariant::fromValue(&panel)},
-                                           {QStringLiteral("result"), QVariant::fromValue(&result)}});
-        const int height = int(std::ceil(surface.contentHeight()));
-        surface.setFrame(QRect(0, 0, 620, height));
-        surface.orderFront(false);
-        if (!QTest::qWaitForWindowExposed(surface.quickWindow()))
+        // A held stream ends before the session goes.
+        f.session->cancel();
+        SessionFixture::settle();
+    }
+
+    // Shows the panel where the controller places it and gives it the keyboard focus.
+    QQuickWindow *showActive()
+    {
+        panel->controller().show();
+        QQuickWindow *window = panel->controller().surface()->quickWindow();
+        window->requestActivate();
+        if (!QTest::qWaitForWindowActive(window))
+            return nullptr;
+        return window;
+    }
+
+    QImage render(const QString &name)
+    {
+        panel->controller().warmUp();
+        PanelSurface *surface = panel->controller().surface();
+        const int height = int(std::ceil(surface->contentHeight()));
+        surface->setFrame(QRect(0, 0, 620, height));
+        surface->orderFront(false);
+        if (!QTest::qWaitForWindowExposed(surface->quickWindow()))
             return {};
-        QImage image = surface.quickWindow()->grabWindow();
+        QImage image = surface->quickWindow()->grabWindow();
         const QString dir = qEnvironmentVariable("FEXLO_RENDER_DIR");
         if (!dir.isEmpty()) {
             QDir().mkpath(dir);
@@ -59,35 +119,75 @@ class PanelRenderTest : public QObject
         }
         return image;
     }
+};
+
+} // namespace
+
+// Renders the panel offscreen (software Qt Quick) in each phase, and writes PNGs into
+// $FEXLO_RENDER_DIR when set, so that a person can look at them.
+class PanelRenderTest : public QObject
+{
+    Q_OBJECT
 
 private Q_SLOTS:
     void initTestCase() { NativeLanguage::setCurrent(NativeLanguage::tr); }
     void cleanupTestCase() { Theme::instance()->setAppearanceName(QStringLiteral("system")); }
 
-    void donePhase_data()
+    void phases_data()
     {
+        QTest::addColumn<QString>("phase");
         QTest::addColumn<QString>("appearance");
-        QTest::newRow("light") << "light";
-        QTest::newRow("dark") << "dark";
+        QTest::addColumn<bool>("tall");
+        QTest::newRow("input") << "input" << "light" << false;
+        QTest::newRow("reading") << "reading" << "light" << true;
+        QTest::newRow("streaming") << "streaming" << "light" << true;
+        QTest::newRow("done") << "done" << "light" << true;
+        QTest::newRow("done, dark") << "done" << "dark" << true;
+        QTest::newRow("failed") << "failed" << "light" << false;
     }
-    void donePhase()
+    void phases()
     {
+        QFETCH(QString, phase);
         QFETCH(QString, appearance);
-        const QImage image = render(QStringLiteral("panel-done-") + appearance, doneState(), appearance);
+        QFETCH(bool, tall);
+        Theme::instance()->setAppearanceName(appearance);
+        RenderFixture r(phase);
+        QCOMPARE(r.panel->panelModel().phaseName(), phase);
+        const QImage image = r.render(QStringLiteral("panel-%1-%2").arg(phase, appearance));
         QVERIFY(!image.isNull());
-        QCOMPARE(image.size(), QSize(620, 560));
+        QCOMPARE(image.width(), 620);
+        if (tall)
+            QCOMPARE(image.height(), 560);
+        else
+            QVERIFY2(image.height() < 300, qPrintable(QString::number(image.height())));
         // The background is the theme's opaque window colour.
-        QCOMPARE(image.pixelColor(300, 300).rgb(), Theme::instance()->windowBackground().rgb());
+        QCOMPARE(image.pixelColor(image.width() - 30, image.height() / 2).rgb(),
+                 Theme::instance()->windowBackground().rgb());
     }
 
-    void failedPhaseFollowsItsContent()
+    // Keys pressed in the real window go through the one key router; other keys reach
+    // the focused editor.
+    void keysReachTheRouterAndTheEditor()
     {
-        PanelRunState state;
-        state.phase = PanelPhase::failed;
-        state.failure = QStringLiteral("The request was interrupted. Press ↩ to try again.");
-        const QImage image = render(QStringLiteral("panel-failed-light"), state, QStringLiteral("light"));
-        QVERIFY(!image.isNull());
-        QVERIFY(image.height() < 200);
+        RenderFixture r(QStringLiteral("done"));
+        QQuickWindow *window = r.showActive();
+        QVERIFY(window);
+        QTest::keyClick(window, Qt::Key_Return);
+        QCOMPARE(r.clipboard.text(), std::optional<QString>(marketAnswer().corrected));
+        QVERIFY(r.panel->barModel().copied());
+        QTest::keyClick(window, Qt::Key_Escape);
+        QVERIFY(!r.panel->controller().isVisible());
+        r.f.clock.advance(PanelSessionAdapter::copiedFor);
+        SessionFixture::settle();
+
+        // While typing, the editor has the focus and gets the letters; Return fixes.
+        RenderFixture typing(QStringLiteral("input"));
+        window = typing.showActive();
+        QVERIFY(window);
+        QTest::keyClick(window, 'x');
+        QCOMPARE(typing.f.session->input(), QStringLiteral("x"));
+        QTest::keyClick(window, Qt::Key_Return);
+        QCOMPARE(typing.f.session->phase(), CorrectionPhase::streaming());
     }
 };
 

@@ -1,0 +1,102 @@
+#include "app/panel/CorrectionPanel.h"
+
+#include "app/panel/BottomBarModel.h"
+#include "app/panel/PanelInputModel.h"
+#include "app/panel/PanelViewModel.h"
+#include "app/panel/QuickPanelSurface.h"
+#include "app/panel/ResultViewModel.h"
+#include "app/platform/Platform.h"
+#include "app/services/TextBridge.h"
+#include "app/session/CorrectionSession.h"
+#include "app/ui/Theme.h"
+#include "core/system/ReplaceGate.h"
+
+#include <QKeyEvent>
+#include <QQuickWindow>
+
+namespace {
+QCoro::Task<ReplaceOutcome> replaceThroughGate(QString fix, std::optional<SourceContext> target)
+{
+    auto body = [fix, target] { return TextBridge::shared().replaceSelection(fix, target); };
+    co_return co_await TextBridge::replaceGate().run(body);
+}
+} // namespace
+
+// Every key press of the panel window goes to the adapter's router before any control.
+class CorrectionPanel::KeyFilter : public QObject
+{
+public:
+    KeyFilter(PanelSessionAdapter &adapter, QObject *parent)
+        : QObject(parent)
+        , m_adapter(adapter)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            if (m_adapter.handleKey(key->key(), key->modifiers())) {
+                key->accept();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    PanelSessionAdapter &m_adapter;
+};
+
+CorrectionPanel::CorrectionPanel(QQmlEngine &engine, CorrectionSession &session, Preferences &prefs, Clock &clock,
+                                 QObject *parent)
+    : CorrectionPanel(engine, session, prefs, clock,
+                      PanelSessionAdapter::Services{&Platform::clipboard(), &clock, &replaceThroughGate, {}},
+                      std::make_shared<QtPanelScreens>(), parent)
+{
+}
+
+CorrectionPanel::CorrectionPanel(QQmlEngine &engine, CorrectionSession &session, Preferences &prefs, Clock &clock,
+                                 PanelSessionAdapter::Services services, std::shared_ptr<PanelScreens> screens,
+                                 QObject *parent)
+    : QObject(parent)
+    , m_engine(engine)
+    , m_panel(new PanelViewModel(this))
+    , m_result(new ResultViewModel(Theme::instance(), this))
+    , m_input(new PanelInputModel(this))
+    , m_bar(new BottomBarModel(this))
+{
+    auto makeSurface = [this]() -> std::unique_ptr<PanelSurface> {
+        auto surface = std::make_unique<QuickPanelSurface>(m_engine, windowProperties());
+        if (m_keys)
+            surface->quickWindow()->installEventFilter(m_keys);
+        return surface;
+    };
+    m_controller = std::make_unique<PanelController>(makeSurface, std::move(screens), clock);
+    if (!services.closePanel)
+        services.closePanel = [this] { m_controller->close(); };
+    m_adapter = std::make_unique<PanelSessionAdapter>(
+        session, prefs, PanelSessionAdapter::Views{m_panel, m_result, m_input, m_bar}, std::move(services));
+    m_keys = new KeyFilter(*m_adapter, this);
+
+    PanelController::Hooks hooks;
+    hooks.cancelRun = [&session] { session.cancel(); };
+    hooks.actionsOpen = [&session] { return session.showActions() && session.phase().is(CorrectionPhase::Kind::done); };
+    hooks.closeActions = [&session] { session.setShowActions(false); };
+    m_controller->setHooks(std::move(hooks));
+}
+
+CorrectionPanel::~CorrectionPanel()
+{
+    // The window goes before the models it shows.
+    m_controller.reset();
+}
+
+QVariantMap CorrectionPanel::windowProperties() const
+{
+    return {{QStringLiteral("panel"), QVariant::fromValue(m_panel)},
+            {QStringLiteral("result"), QVariant::fromValue(m_result)},
+            {QStringLiteral("input"), QVariant::fromValue(m_input)},
+            {QStringLiteral("bar"), QVariant::fromValue(m_bar)}};
+}

@@ -1,0 +1,168 @@
+#include "app/panel/PanelInputModel.h"
+
+#include "core/client/Brand.h"
+#include "core/text/LanguageDetector.h"
+#include "core/text/NativeLanguage.h"
+#include "core/text/Unicode.h"
+
+#include <QVariantMap>
+
+PanelInputModel::PanelInputModel(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void PanelInputModel::setState(const PanelRunState &state)
+{
+    m_state = state;
+    Q_EMIT changed();
+}
+
+void PanelInputModel::setAiServicesOff(bool off)
+{
+    if (m_aiServicesOff == off)
+        return;
+    m_aiServicesOff = off;
+    Q_EMIT changed();
+}
+
+QString PanelInputModel::placeholderFor(const PanelRunState &state, const QString &englishName)
+{
+    if (isRetrying(state) && state.retryHintVisible)
+        return state.input;
+    if (isRetrying(state))
+        return QStringLiteral("Write it again from memory");
+    if (state.phase == PanelPhase::reading)
+        return QStringLiteral("Reading your selection…");
+    if (state.sayItHint)
+        return QStringLiteral("Write it in ") + englishName + QStringLiteral(" — you'll get casual English");
+    return QStringLiteral("Write in English or ") + englishName + QStringLiteral("…");
+}
+
+QString PanelInputModel::placeholder() const
+{
+    return placeholderFor(m_state, NativeLanguage::current().englishName());
+}
+
+QString PanelInputModel::editorText() const
+{
+    return isRetrying(m_state) ? m_state.retryText : m_state.input;
+}
+
+QString PanelInputModel::modeBadgeFor(const PanelRunState &state, const QString &englishName)
+{
+    if (state.phase != PanelPhase::input || state.input.isEmpty())
+        return {};
+    const InputMode mode = LanguageDetector::detect(state.input).mode;
+    if (mode == InputMode::check)
+        return {};
+    if (mode == InputMode::say)
+        return englishName + QStringLiteral(" → Say it");
+    return QStringLiteral("Mixed → fix toward meaning");
+}
+
+QString PanelInputModel::modeBadge() const
+{
+    return modeBadgeFor(m_state, NativeLanguage::current().englishName());
+}
+
+QString PanelInputModel::aiBanner() const
+{
+    if (!m_aiServicesOff || m_state.phase != PanelPhase::input)
+        return {};
+    return QStringLiteral("AI services are off, so the offline helper answers. Turn them on in Settings → Advanced.");
+}
+
+QString PanelInputModel::hintPrimary() const
+{
+    return m_state.input.isEmpty() ? QStringLiteral("Write the message you want to send.")
+                                   : QStringLiteral("Press ↩ to fix it at your level.");
+}
+
+QString PanelInputModel::hintSecondary() const
+{
+    return QStringLiteral("Try English first. If you get stuck, write it in ") + NativeLanguage::current().englishName()
+        + QStringLiteral(" and ") + Brand::name() + QStringLiteral(" will say it for you.");
+}
+
+QString PanelInputModel::loaderLabelFor(const PanelRunState &state)
+{
+    switch (state.phase) {
+    case PanelPhase::reading:
+        return QStringLiteral("Reading from ") + (state.source ? state.source->appName : QStringLiteral("the app"))
+            + QStringLiteral("…");
+    case PanelPhase::streaming:
+        return state.mode == InputMode::say ? QStringLiteral("Saying it in English…") : QStringLiteral("Fixing…");
+    case PanelPhase::input:
+    case PanelPhase::done:
+    case PanelPhase::failed:
+        break;
+    }
+    return {};
+}
+
+QString PanelInputModel::loaderLabel() const
+{
+    return loaderLabelFor(m_state);
+}
+
+QString PanelInputModel::streamedText() const
+{
+    return m_state.phase == PanelPhase::streaming ? m_state.streamed : QString();
+}
+
+void PanelInputModel::setInlineNote(std::optional<QString> note)
+{
+    if (m_inlineNote == note)
+        return;
+    m_inlineNote = std::move(note);
+    Q_EMIT inlineNoteChanged();
+}
+
+void PanelInputModel::editText(const QString &text)
+{
+    if (text == editorText())
+        return;
+    if (isRetrying(m_state)) {
+        Q_EMIT retryTextEdited(text);
+        return;
+    }
+    if (!text.isEmpty())
+        setInlineNote(std::nullopt);
+    Q_EMIT inputEdited(text);
+}
+
+void PanelInputModel::submit()
+{
+    if (isRetrying(m_state)) {
+        Q_EMIT retryCheckRequested();
+        return;
+    }
+    submitText();
+}
+
+void PanelInputModel::submitText()
+{
+    if (Unicode::trimmedWhitespaceAndNewlines(m_state.input).isEmpty()) {
+        setInlineNote(emptySubmitNote());
+        return;
+    }
+    setInlineNote(std::nullopt);
+    Q_EMIT fixRequested();
+}
+
+void PanelInputModel::retry()
+{
+    if (m_state.phase == PanelPhase::failed)
+        Q_EMIT retryRequested();
+}
+
+QVariantList PanelInputModel::modeSegments()
+{
+    return {QVariantMap{{QStringLiteral("title"), QStringLiteral("Fix")},
+                        {QStringLiteral("selected"), true},
+                        {QStringLiteral("enabled"), true}},
+            QVariantMap{{QStringLiteral("title"), QStringLiteral("Translate")},
+                        {QStringLiteral("selected"), false},
+                        {QStringLiteral("enabled"), false}}};
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "app/panel/PanelRunState.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+// The upper half of the fix-mode panel: the input editor of the header row (its text,
+// placeholder and state), the detected-mode badge, and the content of the input,
+// reading, streaming and failed phases. It keeps the one piece of view state of that
+// half, the inline note; every change of the run comes in through setState(), and what
+// the user does goes out as requests that the panel's owner carries out on the session.
+class PanelInputModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the panel's owner")
+
+    Q_PROPERTY(QString placeholder READ placeholder NOTIFY changed)
+    Q_PROPERTY(QString editorText READ editorText NOTIFY changed)
+    Q_PROPERTY(bool editorEnabled READ editorEnabled NOTIFY changed)
+    Q_PROPERTY(QString editorAccessibleName READ editorAccessibleName CONSTANT)
+    // Empty when no badge shows.
+    Q_PROPERTY(QString modeBadge READ modeBadge NOTIFY changed)
+    Q_PROPERTY(QString inlineNote READ inlineNote NOTIFY inlineNoteChanged)
+    // Empty when AI services are on or the phase is not input.
+    Q_PROPERTY(QString aiBanner READ aiBanner NOTIFY changed)
+    Q_PROPERTY(QString hintPrimary READ hintPrimary NOTIFY changed)
+    Q_PROPERTY(QString hintSecondary READ hintSecondary NOTIFY changed)
+    // The loader's wording while reading or streaming; empty in the other phases.
+    Q_PROPERTY(QString loaderLabel READ loaderLabel NOTIFY changed)
+    // The streamed text; the skeleton shows instead while it has no characters.
+    Q_PROPERTY(QString streamedText READ streamedText NOTIFY changed)
+    Q_PROPERTY(bool showSkeleton READ showSkeleton NOTIFY changed)
+    Q_PROPERTY(QString streamCursor READ streamCursor CONSTANT)
+    // The placeholder lines drawn as grey bars before anything has streamed.
+    Q_PROPERTY(QStringList skeletonLines READ skeletonLines CONSTANT)
+    Q_PROPERTY(QString skeletonName READ skeletonName CONSTANT)
+    Q_PROPERTY(QString failure READ failure NOTIFY changed)
+    Q_PROPERTY(QString retryTitle READ retryTitle CONSTANT)
+    // The fix/translate switch: translate mode is not in this build, so its segment is off.
+    Q_PROPERTY(QVariantList modeSegments READ modeSegments CONSTANT)
+    Q_PROPERTY(QString modeSwitchName READ modeSwitchName CONSTANT)
+
+public:
+    explicit PanelInputModel(QObject *parent = nullptr);
+
+    void setState(const PanelRunState &state);
+    // The user has not agreed to AI services: the offline helper answers.
+    void setAiServicesOff(bool off);
+    const PanelRunState &state() const { return m_state; }
+
+    QString placeholder() const;
+    QString editorText() const;
+    bool editorEnabled() const { return m_state.phase != PanelPhase::streaming; }
+    static QString editorAccessibleName() { return QStringLiteral("Your message"); }
+    QString modeBadge() const;
+    QString inlineNote() const { return m_inlineNote.value_or(QString()); }
+    QString aiBanner() const;
+    QString hintPrimary() const;
+    QString hintSecondary() const;
+    QString loaderLabel() const;
+    QString streamedText() const;
+    bool showSkeleton() const { return streamedText().isEmpty(); }
+    static QString streamCursor() { return QStringLiteral(" \u258D"); }
+    static QStringList skeletonLines()
+    {
+        return {QStringLiteral("Suggestion placeholder text that is long"), QStringLiteral("Short line")};
+    }
+    static QString skeletonName() { return QStringLiteral("Loading"); }
+    QString failure() const { return m_state.phase == PanelPhase::failed ? m_state.failure : QString(); }
+    static QString retryTitle() { return QStringLiteral("Try Again"); }
+    static QVariantList modeSegments();
+    static QString modeSwitchName() { return QStringLiteral("Mode"); }
+
+    // The rules, for a run and the native language's English name.
+    static QString placeholderFor(const PanelRunState &state, const QString &englishName);
+    static QString modeBadgeFor(const PanelRunState &state, const QString &englishName);
+    static QString loaderLabelFor(const PanelRunState &state);
+    static QString emptySubmitNote() { return QStringLiteral("Type a message first, then press ↩."); }
+    // The editor is retrying: the phase is done and the rewrite from memory is on.
+    static bool isRetrying(const PanelRunState &state)
+    {
+        return state.phase == PanelPhase::done && state.retrying;
+    }
+
+    // Input from the view.
+    // The editor's text changed; a value equal to the current one does nothing.
+    Q_INVOKABLE void editText(const QString &text);
+    // Return in the editor.
+    Q_INVOKABLE void submit();
+    // Start a fix of the typed text, or ask for text ("Go").
+    Q_INVOKABLE void submitText();
+    // "Try Again" of the failed phase.
+    Q_INVOKABLE void retry();
+
+Q_SIGNALS:
+    void changed();
+    void inlineNoteChanged();
+    // The user edited the message; the owner stores it in the session and, when the
+    // phase is done or failed, returns the session to input.
+    void inputEdited(const QString &text);
+    // The user edited the rewrite from memory; the owner stores it and clears its grade.
+    void retryTextEdited(const QString &text);
+    // Start a fix of the input (from reading, the owner first returns to input).
+    void fixRequested();
+    // Grade the rewrite from memory.
+    void retryCheckRequested();
+    // Run the fix again after a failure.
+    void retryRequested();
+
+private:
+    void setInlineNote(std::optional<QString> note);
+
+    PanelRunState m_state;
+    bool m_aiServicesOff = false;
+    std::optional<QString> m_inlineNote;
+};

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "app/panel/PanelRunState.h"
+
+#include <Qt>
+
+// What a key press in the panel asks for.
+enum class PanelKeyCommand {
+    none,             // not the panel's: the focused control gets the key
+    submit,           // Return in the input editor
+    go,               // the "Go" chip, the default button
+    cancel,           // the "Cancel" chip: close the panel
+    escape,           // the window's Escape: close the actions list, else the panel
+    finishWhenReady,  // replace (or copy and close) once the fix is there
+    copy,             // copy the fix
+    replace,          // paste the fix over the source's selection
+    copyAndClose,     // copy the fix and close (no selection to replace)
+    leaveRetry,       // back from the rewrite to the result
+    checkRetry,       // grade the rewrite
+    retry,            // rewrite from memory
+    listen,
+    switchExplainIn,  // native <-> English explanations
+    toggleActions,    // open the actions list
+    saveToDrill,
+    toggleExplainMore,
+    markKnown,
+    pickFirst,        // the first "Did you mean" alternative
+    pickSecond,
+    feedback,         // the feedback card
+};
+
+// What the router needs to know about the panel when a key comes in.
+struct PanelKeyContext
+{
+    PanelPhase phase = PanelPhase::input;
+    bool retrying = false;
+    bool actionsOpen = false;
+    bool feedbackOpen = false;
+    bool editorFocused = false;
+    // The input has no characters at all (not trimmed).
+    bool inputEmpty = true;
+    // The source application had a selection that a replace can paste over.
+    bool hadSelection = false;
+
+    static PanelKeyContext of(const PanelRunState &state, bool editorFocused);
+};
+
+// The panel window's one key router: every key the panel handles is decided here, in
+// one place, from the panel's state. The window's key presses pass through it before
+// any control sees them.
+namespace PanelKeyRouter {
+
+PanelKeyCommand route(const PanelKeyContext &context, int key, Qt::KeyboardModifiers modifiers);
+
+} // namespace PanelKeyRouter

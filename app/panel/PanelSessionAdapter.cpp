@@ -1,0 +1,301 @@
+#include "app/panel/PanelSessionAdapter.h"
+
+#include "app/panel/BottomBarModel.h"
+#include "app/panel/PanelInputModel.h"
+#include "app/panel/PanelViewModel.h"
+#include "app/panel/ResultViewModel.h"
+#include "app/platform/Clipboard.h"
+#include "app/services/Preferences.h"
+#include "app/session/CorrectionSession.h"
+#include "core/system/Clock.h"
+
+#include <QMetaMethod>
+#include <QRegularExpression>
+
+namespace {
+PanelPhase panelPhase(const CorrectionPhase &phase)
+{
+    switch (phase.kind()) {
+    case CorrectionPhase::Kind::input:
+        return PanelPhase::input;
+    case CorrectionPhase::Kind::reading:
+        return PanelPhase::reading;
+    case CorrectionPhase::Kind::streaming:
+        return PanelPhase::streaming;
+    case CorrectionPhase::Kind::done:
+        return PanelPhase::done;
+    case CorrectionPhase::Kind::failed:
+        break;
+    }
+    return PanelPhase::failed;
+}
+} // namespace
+
+PanelSessionAdapter::PanelSessionAdapter(CorrectionSession &session, Preferences &prefs, Views views, Services services,
+                                         QObject *parent)
+    : QObject(parent)
+    , m_session(session)
+    , m_prefs(prefs)
+    , m_views(views)
+    , m_services(std::move(services))
+{
+    // Every observed change of the session renews what the panel shows.
+    const QMetaObject *meta = session.metaObject();
+    const QMetaMethod refreshSlot = metaObject()->method(metaObject()->indexOfMethod("refresh()"));
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+        const QMetaMethod method = meta->method(i);
+        if (method.methodType() == QMetaMethod::Signal && method.parameterCount() == 0)
+            connect(&session, method, this, refreshSlot);
+    }
+    connect(&session, &CorrectionSession::explainInChanged, this, &PanelSessionAdapter::explainInChanged);
+
+    m_views.panel->setRunnableActions(runnableActions());
+    connect(m_views.panel, &PanelViewModel::actionRequested, this, &PanelSessionAdapter::runAction);
+    connect(m_views.panel, &PanelViewModel::closeActionsRequested, this, [this] { m_session.setShowActions(false); });
+    connect(m_views.panel, &PanelViewModel::finishWhenReadyRequested, this, [this] { m_session.setReplaceWhenDone(true); });
+    connect(m_views.panel, &PanelViewModel::deferredFinishRequested, this, &PanelSessionAdapter::finishDeferred);
+
+    connect(m_views.result, &ResultViewModel::explainInPicked, this,
+            [this](ExplainLanguage language) { m_session.setExplainIn(language); });
+
+    connect(m_views.input, &PanelInputModel::inputEdited, this, [this](const QString &text) {
+        m_session.setInput(text);
+        // Editing after a result or an error goes back to typing.
+        if (m_session.phase().is(CorrectionPhase::Kind::done) || m_session.phase().is(CorrectionPhase::Kind::failed))
+            m_session.setPhase(CorrectionPhase::input());
+    });
+    connect(m_views.input, &PanelInputModel::retryTextEdited, this, [this](const QString &text) {
+        m_session.setRetryText(text);
+        m_session.setRetryCorrect(std::nullopt);
+        m_session.setRetryScore(std::nullopt);
+    });
+    connect(m_views.input, &PanelInputModel::fixRequested, this, [this] {
+        if (m_session.phase().is(CorrectionPhase::Kind::reading))
+            m_session.setPhase(CorrectionPhase::input());
+        m_session.startFix();
+    });
+    connect(m_views.input, &PanelInputModel::retryRequested, this, [this] { m_session.startFix(); });
+
+    connect(m_views.bar, &BottomBarModel::goRequested, m_views.input, &PanelInputModel::submitText);
+    connect(m_views.bar, &BottomBarModel::cancelRequested, this, [this] { perform(PanelKeyCommand::cancel); });
+    connect(m_views.bar, &BottomBarModel::copyRequested, this, &PanelSessionAdapter::copyResult);
+    connect(m_views.bar, &BottomBarModel::replaceRequested, this, &PanelSessionAdapter::replaceInPlace);
+    connect(m_views.bar, &BottomBarModel::leaveRetryRequested, this, [this] { perform(PanelKeyCommand::leaveRetry); });
+    connect(m_views.bar, &BottomBarModel::actionsToggleRequested, this,
+            [this] { m_session.setShowActions(!m_session.showActions()); });
+
+    const auto followPrefs = [this] {
+        m_views.result->setShowMeaning(m_prefs.showMeaning());
+        m_views.input->setAiServicesOff(m_prefs.aiConsentVersion() < 1);
+    };
+    connect(&prefs, &Preferences::showMeaningChanged, this, followPrefs);
+    connect(&prefs, &Preferences::aiConsentVersionChanged, this, followPrefs);
+    followPrefs();
+    refresh();
+}
+
+PanelSessionAdapter::~PanelSessionAdapter()
+{
+    m_lifetime.cancel();
+}
+
+PanelRunState PanelSessionAdapter::snapshot(const CorrectionSession &session)
+{
+    PanelRunState state;
+    state.phase = panelPhase(session.phase());
+    state.failure = session.phase().message();
+    state.input = session.input();
+    state.sayItHint = session.sayItHint();
+    state.mode = session.mode();
+    state.streamed = session.streamed();
+    state.result = session.result();
+    state.source = session.source();
+    state.explainIn = session.explainIn();
+    state.usedOffline = session.usedOffline();
+    state.runID = session.runID();
+    if (const auto chosen = session.chosenAlternative())
+        state.chosenAlternative = int(*chosen);
+    state.showFeedback = session.showFeedback();
+    state.showActions = session.showActions();
+    state.explainMore = session.explainMore();
+    state.retrying = session.retrying();
+    state.retryText = session.retryText();
+    state.retryHintVisible = session.retryHintVisible();
+    state.replaceWhenDone = session.replaceWhenDone();
+    state.intent = session.intent();
+    state.diffTokens = session.diffTokens();
+    state.isLongInput = isLongInput(state.input, state.result);
+    return state;
+}
+
+bool PanelSessionAdapter::isLongInput(const QString &input, const std::optional<CorrectionResult> &result)
+{
+    if (!result || !result->mistake)
+        return false;
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    return input.split(blanks, Qt::SkipEmptyParts).size() > 22;
+}
+
+QStringList PanelSessionAdapter::runnableActions()
+{
+    return {QStringLiteral("copy-native")};
+}
+
+void PanelSessionAdapter::refresh()
+{
+    m_state = snapshot(m_session);
+    m_views.input->setState(m_state);
+    m_views.bar->setState(m_state);
+    m_views.result->setState(m_state);
+    // Last: a phase change may finish the run on the user's behalf.
+    m_views.panel->setState(m_state);
+}
+
+void PanelSessionAdapter::explainInChanged()
+{
+    if (m_session.explainIn() != m_prefs.explainIn())
+        m_prefs.chooseExplainIn(m_session.explainIn());
+}
+
+bool PanelSessionAdapter::handleKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    const PanelKeyCommand command =
+        PanelKeyRouter::route(PanelKeyContext::of(m_state, m_views.panel->fieldFocused()), key, modifiers);
+    if (command == PanelKeyCommand::none)
+        return false;
+    perform(command);
+    return true;
+}
+
+void PanelSessionAdapter::perform(PanelKeyCommand command)
+{
+    switch (command) {
+    case PanelKeyCommand::none:
+        return;
+    case PanelKeyCommand::submit:
+        m_views.input->submit();
+        return;
+    case PanelKeyCommand::go:
+        m_views.input->submitText();
+        return;
+    case PanelKeyCommand::cancel:
+        m_services.closePanel();
+        return;
+    case PanelKeyCommand::escape:
+        if (m_session.showActions() && m_state.phase == PanelPhase::done)
+            m_session.setShowActions(false);
+        else
+            m_services.closePanel();
+        return;
+    case PanelKeyCommand::finishWhenReady:
+        m_views.panel->finishWhenReady();
+        return;
+    case PanelKeyCommand::copy:
+        copyResult();
+        return;
+    case PanelKeyCommand::replace:
+        if (BottomBarModel::canReplace(m_state))
+            replaceInPlace();
+        return;
+    case PanelKeyCommand::copyAndClose:
+        copyResult();
+        m_services.closePanel();
+        return;
+    case PanelKeyCommand::leaveRetry:
+        m_session.setRetrying(false);
+        return;
+    case PanelKeyCommand::switchExplainIn:
+        m_session.setExplainIn(m_session.explainIn() == ExplainLanguage::native ? ExplainLanguage::en
+                                                                                : ExplainLanguage::native);
+        return;
+    case PanelKeyCommand::toggleActions:
+        m_session.setShowActions(!m_session.showActions());
+        return;
+    case PanelKeyCommand::checkRetry:
+    case PanelKeyCommand::retry:
+    case PanelKeyCommand::listen:
+    case PanelKeyCommand::saveToDrill:
+    case PanelKeyCommand::toggleExplainMore:
+    case PanelKeyCommand::markKnown:
+    case PanelKeyCommand::pickFirst:
+    case PanelKeyCommand::pickSecond:
+    case PanelKeyCommand::feedback:
+        // Rewriting from memory, listening, the drill, the longer explanation, the
+        // alternatives and feedback are not in this build: these keys do nothing yet.
+        return;
+    }
+}
+
+bool PanelSessionAdapter::copyResult()
+{
+    const auto result = m_session.result();
+    if (!result)
+        return false;
+    m_services.clipboard->setText(result->corrected);
+    m_views.bar->setCopied(true);
+    // Each copy clears the mark after its own wait; a later copy does not extend it.
+    clearCopied(QPointer<BottomBarModel>(m_views.bar), m_services.clock, m_lifetime.token());
+    return true;
+}
+
+QCoro::Task<void> PanelSessionAdapter::clearCopied(QPointer<BottomBarModel> bar, Clock *clock, CancellationToken token)
+{
+    try {
+        // Made outside the co_await: g++ 12 destroys temporaries made inside it twice.
+        QCoro::Task<void> wait = clock->sleep(copiedFor, std::move(token));
+        co_await std::move(wait);
+    } catch (const OperationCancelled &) {
+    }
+    if (bar)
+        bar->setCopied(false);
+}
+
+void PanelSessionAdapter::replaceInPlace()
+{
+    const auto result = m_session.result();
+    if (!result)
+        return;
+    std::optional<SourceContext> target;
+    if (const auto source = m_session.source(); source && source->hadSelection)
+        target = source;
+    const QString fix = result->corrected;
+    // The panel goes first, so that the source application can take the focus back.
+    m_services.closePanel();
+    runReplace(m_services.replace, fix, target);
+}
+
+QCoro::Task<void> PanelSessionAdapter::runReplace(Replace replace, QString fix, std::optional<SourceContext> target)
+{
+    try {
+        // The outcome is not shown: the panel is closed already.
+        QCoro::Task<ReplaceOutcome> replacing = replace(std::move(fix), std::move(target));
+        (void)co_await std::move(replacing);
+    } catch (const std::exception &) {
+    }
+}
+
+void PanelSessionAdapter::runAction(const QString &id)
+{
+    if (id == QLatin1String("copy-native")) {
+        const auto result = m_session.result();
+        if (result && result->meaningTR)
+            m_services.clipboard->setText(*result->meaningTR);
+    }
+}
+
+void PanelSessionAdapter::finishDeferred(DeferredFinish finish)
+{
+    m_session.setReplaceWhenDone(false);
+    switch (finish) {
+    case DeferredFinish::replace:
+        replaceInPlace();
+        break;
+    case DeferredFinish::copyAndClose:
+        copyResult();
+        m_services.closePanel();
+        break;
+    case DeferredFinish::none:
+    case DeferredFinish::disarm:
+        break;
+    }
+}

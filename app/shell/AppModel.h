@@ -1,0 +1,119 @@
+#pragma once
+
+#include "app/services/SourceContext.h"
+#include "app/shell/AppServices.h"
+#include "app/shell/TextMode.h"
+#include "core/client/FeedbackOutbox.h"
+#include "core/system/Cancellation.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+class CorrectionSession;
+class ModelContainer;
+class PanelController;
+class Preferences;
+class QKeyEvent;
+class StatusItemController;
+
+// The one central state object of the application: it owns the settings, the router,
+// the store, the correction session and, made on first use, the panel controller, the
+// window manager and the status item controller. It carries out the shortcut roads,
+// the status menu's commands and the pause. Main thread only.
+class AppModel final : public QObject
+{
+    Q_OBJECT
+
+public:
+    // A result may be shown again when the panel closed less than this long ago.
+    static constexpr std::chrono::seconds reopenWindow{60};
+    // The pause the status menu starts.
+    static constexpr double menuPauseSeconds = 3600;
+    // The settings key of the feedback outbox, in the standard domain.
+    static inline const QString feedbackOutboxKey = QStringLiteral("feedbackOutbox");
+
+    AppModel(std::unique_ptr<Preferences> prefs, std::unique_ptr<ModelContainer> container, AppServices services,
+             QObject *parent = nullptr);
+    ~AppModel() override;
+
+    Preferences &prefs() const { return *m_prefs; }
+    APIRouter &router() const { return *m_router; }
+    ModelContainer &container() const { return *m_container; }
+    CorrectionSession &session() const { return *m_session; }
+    FeedbackOutbox &feedbackOutbox() const { return *m_feedbackOutbox; }
+    const AppServices &services() const { return m_services; }
+    TextMode panelMode() const { return m_panelMode; }
+
+    // Made on first use and kept.
+    PanelController &panel();
+    WindowManager &windows();
+    StatusItemController &statusBar();
+    bool hasPanel() const { return m_panel != nullptr; }
+
+    // ---- start ----
+    void start();
+
+    // ---- shortcut roads and panel routes ----
+    void checkSelection();
+    void translateSelection();
+    void checkText();
+    void openSayIt();
+    void openPanel();
+    void showPanel() { openPanel(); }
+    void route(TextMode mode);
+    void warmServer();
+    void installKeyMonitor();
+    // Ctrl+comma, Ctrl+W and Ctrl+Q inside the application; true when the key was used.
+    bool handleKeyCommand(const QKeyEvent &event);
+
+    // ---- pause ----
+    bool isPaused() const;
+    // Makes the shortcut, the status button and the pending resume follow the stored pause.
+    void applyPause();
+    // The status menu's entries.
+    void pauseForMenu();
+    void resume();
+
+    // The application ends.
+    void quit();
+
+Q_SIGNALS:
+    void panelModeChanged();
+    // A system wake was handled: the router answered "live" or not.
+    void wakeHandled(bool live);
+
+private:
+    void setPanelMode(TextMode mode);
+    bool panelVisible() const;
+    void onWake();
+    bool shouldReopen() const;
+    static QCoro::Task<void> fixSelection(QPointer<AppModel> model, SourceContext source, bool reopen,
+                                          CancellationToken token);
+    static QCoro::Task<void> resumeAfter(QPointer<AppModel> model, std::chrono::milliseconds wait, Clock *clock,
+                                         CancellationToken token);
+    static QCoro::Task<void> wakePath(QPointer<AppModel> model);
+    static QCoro::Task<void> submitFeedback(std::shared_ptr<FeedbackOutbox> outbox, FeedbackRequest request,
+                                            std::shared_ptr<FexloAPI> client, CancellationToken token);
+    std::shared_ptr<FexloAPI> feedbackClient() const;
+
+    AppServices m_services;
+    std::unique_ptr<Preferences> m_prefs;
+    std::unique_ptr<ModelContainer> m_container;
+    std::shared_ptr<FeedbackOutbox> m_feedbackOutbox;
+    std::unique_ptr<APIRouter> m_router;
+    std::unique_ptr<CorrectionSession> m_session;
+    TextMode m_panelMode = TextMode::fix;
+    std::unique_ptr<PanelController> m_panel;
+    std::unique_ptr<WindowManager> m_windows;
+    std::unique_ptr<StatusItemController> m_statusBar;
+    std::unique_ptr<CancellationSource> m_resumeTask;
+    std::unique_ptr<QObject> m_keyMonitor;
+    bool m_wakeObserved = false;
+    // Ends the model's own background work when it goes.
+    CancellationSource m_lifetime;
+};

@@ -1,0 +1,248 @@
+// The shortcut roads, the routes that open the panel, and the key commands inside the
+// application.
+#include "app/shell/AppModel.h"
+
+#include "app/panel/PanelController.h"
+#include "app/panel/PanelTiming.h"
+#include "app/platform/TrustCheck.h"
+#include "app/services/TextBridge.h"
+#include "app/session/CorrectionSession.h"
+#include "app/shell/StatusItemController.h"
+#include "core/system/AppKeyCommand.h"
+#include "core/system/Clock.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLoggingCategory>
+#include <QQuickWindow>
+#include <QTimer>
+#include <QWindow>
+
+Q_DECLARE_LOGGING_CATEGORY(lcApp)
+
+namespace {
+
+// Hands every key press that reaches one of the application's windows to the model first.
+class KeyMonitor final : public QObject
+{
+public:
+    explicit KeyMonitor(AppModel &model)
+        : m_model(&model)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // A press travels from the window to its items; look at it once, at the window.
+        if (event->type() != QEvent::KeyPress || !watched->isWindowType() || !m_model)
+            return false;
+        return m_model->handleKeyCommand(*static_cast<QKeyEvent *>(event));
+    }
+
+private:
+    QPointer<AppModel> m_model;
+};
+
+bool sourcesDiffer(const std::optional<SourceContext> &before, const std::optional<SourceContext> &now)
+{
+    if (before.has_value() != now.has_value())
+        return true;
+    return before && now && before->pid != now->pid;
+}
+
+} // namespace
+
+bool AppModel::shouldReopen() const
+{
+    if (!m_panel)
+        return false;
+    const std::optional<QDateTime> closedAt = m_panel->closedAt();
+    if (!closedAt || !m_session->phase().is(CorrectionPhase::Kind::done) || m_session->retrying())
+        return false;
+    return closedAt->msecsTo(m_services.clock->now()) < std::chrono::milliseconds(reopenWindow).count();
+}
+
+void AppModel::checkSelection()
+{
+    if (isPaused())
+        return;
+    PanelTiming::beginTiming();
+    if (panelVisible()) {
+        if (m_panelMode == TextMode::translate)
+            route(TextMode::fix);
+        else
+            m_panel->close();
+        return;
+    }
+    setPanelMode(TextMode::fix);
+    const std::optional<SourceContext> source = m_services.text->captureSourceContext();
+    const bool reopen = shouldReopen();
+    CorrectionSession &session = *m_session;
+    if (reopen) {
+        session.setShowActions(false);
+        session.setShowFeedback(false);
+        if (sourcesDiffer(session.source(), source))
+            session.setSource(source);
+    } else {
+        session.reset(source);
+        if (source && (!m_services.trust->isTrusted() || !m_services.text->isFrontmost(source->pid)))
+            session.setPhase(CorrectionPhase::input());
+    }
+    panel().show();
+    QTimer::singleShot(0, this, &AppModel::warmServer);
+    if (source)
+        fixSelection(this, *source, reopen, m_lifetime.token());
+}
+
+QCoro::Task<void> AppModel::fixSelection(QPointer<AppModel> model, SourceContext source, bool reopen,
+                                         CancellationToken token)
+{
+    TextBridge *text = model->m_services.text;
+    const std::optional<QString> read = co_await text->readSelection(source.pid, token);
+    if (!model || token.isCancelled())
+        co_return;
+    CorrectionSession &session = *model->m_session;
+    // The user typed while the selection was read: the typing wins.
+    if (session.phase().is(CorrectionPhase::Kind::reading) && !session.input().isEmpty()) {
+        session.setPhase(CorrectionPhase::input());
+        co_return;
+    }
+    if (read && !read->trimmed().isEmpty()) {
+        if (reopen) {
+            if (*read == session.input())
+                co_return;
+            session.reset(source);
+        }
+        if (std::optional<SourceContext> current = session.source()) {
+            current->hadSelection = true;
+            session.setSource(current);
+        }
+        session.setInput(*read);
+        session.startFix(std::nullopt, false);
+        co_return;
+    }
+    if (!reopen && !session.phase().is(CorrectionPhase::Kind::input))
+        session.setPhase(CorrectionPhase::input());
+}
+
+void AppModel::translateSelection()
+{
+    if (isPaused())
+        return;
+    // Translate mode has no session and no view yet: the shortcut does nothing rather
+    // than open a panel that cannot translate.
+    qCWarning(lcApp) << "translate mode is not built yet; the translate shortcut does nothing";
+}
+
+void AppModel::checkText()
+{
+    setPanelMode(TextMode::fix);
+    if (m_router->live())
+        warmServer();
+    m_session->reset(std::nullopt);
+    panel().show();
+}
+
+void AppModel::openSayIt()
+{
+    m_session->reset(std::nullopt);
+    m_session->setSayItHint(true);
+    panel().show();
+}
+
+void AppModel::openPanel()
+{
+    if (isPaused())
+        return;
+    PanelTiming::beginTiming();
+    if (panelVisible()) {
+        if (m_panelMode == TextMode::translate)
+            route(TextMode::fix);
+        else
+            m_panel->close();
+        return;
+    }
+    setPanelMode(TextMode::fix);
+    if (shouldReopen()) {
+        m_session->setShowActions(false);
+        m_session->setShowFeedback(false);
+        if (m_session->source())
+            m_session->setSource(std::nullopt);
+    } else {
+        m_session->reset(std::nullopt);
+    }
+    panel().show();
+    QTimer::singleShot(0, this, &AppModel::warmServer);
+}
+
+void AppModel::route(TextMode mode)
+{
+    if (mode == m_panelMode)
+        return;
+    if (mode == TextMode::translate) {
+        qCWarning(lcApp) << "translate mode is not built yet; the panel stays in fix mode";
+        return;
+    }
+    setPanelMode(mode);
+}
+
+void AppModel::warmServer()
+{
+    std::shared_ptr<FexloAPI> live = m_router->live();
+    if (!live)
+        return;
+    // One request to the health endpoint ahead of the run's own; its answer is not used.
+    [](std::shared_ptr<FexloAPI> client) -> QCoro::Task<void> {
+        try {
+            co_await client->health();
+        } catch (...) {
+        }
+    }(std::move(live));
+}
+
+void AppModel::installKeyMonitor()
+{
+    if (m_keyMonitor)
+        return;
+    m_keyMonitor = std::make_unique<KeyMonitor>(*this);
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->installEventFilter(m_keyMonitor.get());
+}
+
+bool AppModel::handleKeyCommand(const QKeyEvent &event)
+{
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    // The key's own character, whatever the modifiers make of the event's text.
+    const QString characters = QKeySequence(event.key()).toString(QKeySequence::PortableText);
+    const std::optional<AppKeyCommand> command = AppKeyCommands::match(
+        characters.isEmpty() ? std::nullopt : std::optional<QString>(characters),
+        modifiers.testFlag(Qt::ControlModifier), modifiers.testFlag(Qt::ShiftModifier),
+        modifiers.testFlag(Qt::AltModifier), modifiers.testFlag(Qt::MetaModifier));
+    if (!command)
+        return false;
+    switch (*command) {
+    case AppKeyCommand::settings:
+        if (panelVisible())
+            m_panel->close();
+        statusBar().closePopover();
+        windows().open(WindowKind::settings);
+        break;
+    case AppKeyCommand::closeWindow: {
+        QWindow *key = QGuiApplication::focusWindow();
+        const QWindow *panelWindow = m_panel && m_panel->surface() ? m_panel->surface()->quickWindow() : nullptr;
+        if (key && key == panelWindow)
+            m_panel->close();
+        else if (key)
+            key->close();
+        else
+            statusBar().closePopover();
+        break;
+    }
+    case AppKeyCommand::quit:
+        quit();
+        break;
+    }
+    return true;
+}

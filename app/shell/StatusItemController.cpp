@@ -1,0 +1,272 @@
+#include "app/shell/StatusItemController.h"
+
+#include "app/services/APIRouter.h"
+#include "app/services/GlobalShortcuts.h"
+#include "app/services/Preferences.h"
+#include "app/shell/AppModel.h"
+#include "app/shell/GlyphIcon.h"
+#include "app/store/ModelContainer.h"
+#include "app/store/StoreQueries.h"
+#include "core/client/Brand.h"
+#include "core/system/Clock.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QLocale>
+#include <QMenu>
+#include <QPainter>
+#include <QPalette>
+#include <QScreen>
+
+namespace {
+
+constexpr int buttonSize = 22;
+constexpr int menuIconSize = 16;
+const QColor brandColor = QColor::fromRgbF(1.0, 0.8, 0.0);
+
+QString menuImage(StatusMenuItem::Kind kind)
+{
+    switch (kind) {
+    case StatusMenuItem::Kind::checkText:
+        return QStringLiteral("IconFix");
+    case StatusMenuItem::Kind::sayIt:
+        return QStringLiteral("IconSayIt");
+    case StatusMenuItem::Kind::drill:
+        return QStringLiteral("IconDrill");
+    case StatusMenuItem::Kind::profile:
+        return QStringLiteral("IconSpark");
+    case StatusMenuItem::Kind::resume:
+        return QStringLiteral("play.circle");
+    case StatusMenuItem::Kind::pause:
+        return QStringLiteral("pause.circle");
+    case StatusMenuItem::Kind::settings:
+        return QStringLiteral("gearshape");
+    default:
+        return {};
+    }
+}
+
+QString shortTime(const QDateTime &time)
+{
+    return QLocale::system().toString(time.toLocalTime().time(), QLocale::ShortFormat);
+}
+
+} // namespace
+
+StatusItemController::StatusItemController(AppModel &model, QObject *parent)
+    : QObject(parent)
+    , m_model(&model)
+{
+    // The popover's content view comes with the popover's own feature; until then it
+    // is an empty frame under the item.
+    m_popover = std::make_unique<QWidget>(nullptr, Qt::Popup | Qt::FramelessWindowHint);
+    m_popover->setWindowTitle(Brand::name());
+    m_popover->setFixedSize(320, 240);
+}
+
+StatusItemController::~StatusItemController()
+{
+    if (m_item)
+        m_item->hide();
+}
+
+void StatusItemController::installStatusItem()
+{
+    if (m_item || !m_model)
+        return;
+    m_menu = std::make_unique<QMenu>();
+    m_menu->setTitle(Brand::name());
+    connect(m_menu.get(), &QMenu::aboutToShow, this, [this] { buildStatusMenu(*m_menu); });
+    buildStatusMenu(*m_menu);
+
+    m_item = std::make_unique<QSystemTrayIcon>();
+    m_item->setIcon(buttonIcon(false));
+    m_item->setToolTip(Brand::name());
+    m_item->setContextMenu(m_menu.get());
+    connect(m_item.get(), &QSystemTrayIcon::activated, this, &StatusItemController::clicked);
+    m_item->show();
+    refreshStatusButton();
+}
+
+QIcon StatusItemController::buttonIcon(bool paused) const
+{
+    // A dark glyph on the brand colour reads on light and dark trays alike.
+    QIcon icon;
+    const QIcon glyph = GlyphIcon::make(QStringLiteral("MenuBarIcon"), buttonSize - 6, Qt::black);
+    for (const int scale : {1, 2}) {
+        const int size = buttonSize * scale;
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        // The disabled look while paused.
+        painter.setOpacity(paused ? 0.4 : 1.0);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(brandColor);
+        painter.drawRoundedRect(QRectF(0, 0, size, size), size / 4.0, size / 4.0);
+        const int inset = 3 * scale;
+        glyph.paint(&painter, QRect(inset, inset, size - 2 * inset, size - 2 * inset));
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+void StatusItemController::refreshStatusButton()
+{
+    if (!m_item || !m_model)
+        return;
+    const bool paused = m_model->isPaused();
+    m_item->setIcon(buttonIcon(paused));
+    m_item->setToolTip(paused ? Brand::name() + QStringLiteral(" is paused") : Brand::name());
+}
+
+void StatusItemController::clicked(QSystemTrayIcon::ActivationReason reason)
+{
+    if (reason == QSystemTrayIcon::Context) {
+        // The tray shows the menu itself; the popover makes way for it.
+        closePopover();
+        return;
+    }
+    toggleStatusPopover();
+}
+
+bool StatusItemController::popoverShown() const
+{
+    return m_popover->isVisible();
+}
+
+void StatusItemController::closePopover()
+{
+    m_popover->hide();
+}
+
+void StatusItemController::toggleStatusPopover()
+{
+    if (m_popover->isVisible()) {
+        m_popover->hide();
+        return;
+    }
+    // Under the item when the tray tells where it is, else under the pointer.
+    const QRect itemFrame = m_item ? m_item->geometry() : QRect();
+    const QPoint anchor = itemFrame.isValid() ? QPoint(itemFrame.center().x(), itemFrame.bottom()) : QCursor::pos();
+    QRect frame(QPoint(), m_popover->size());
+    frame.moveTopLeft(QPoint(anchor.x() - frame.width() / 2, anchor.y() + 4));
+    if (const QScreen *screen = QGuiApplication::screenAt(anchor)) {
+        const QRect area = screen->availableGeometry();
+        if (frame.bottom() > area.bottom())
+            frame.moveBottom(anchor.y() - 4);
+        frame.moveLeft(std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() - frame.width())));
+        frame.moveTop(std::max(frame.top(), area.top()));
+    }
+    m_popover->move(frame.topLeft());
+    m_popover->show();
+    m_popover->raise();
+    m_popover->activateWindow();
+}
+
+ServerStatus StatusItemController::currentServerStatus() const
+{
+    if (!m_model)
+        return ServerStatus::checking();
+    const APIRouter::Connection connection = m_model->router().connection();
+    switch (connection.kind()) {
+    case APIRouter::Connection::Kind::live: {
+        const QUrl url = connection.url();
+        const QString host = url.host(QUrl::FullyEncoded);
+        return ServerStatus::online(host.isEmpty() ? url.toString(QUrl::FullyEncoded) : host);
+    }
+    case APIRouter::Connection::Kind::checking:
+        return ServerStatus::checking();
+    case APIRouter::Connection::Kind::offline:
+        return ServerStatus::offline();
+    }
+    return ServerStatus::checking();
+}
+
+QIcon StatusItemController::statusDotImage(std::optional<bool> healthy)
+{
+    QColor color = QColor(0x8e, 0x8e, 0x93, 0x99); // the grey of tertiary labels
+    if (healthy)
+        color = *healthy ? QColor(0x34, 0xc7, 0x59) : QColor(0xff, 0x3b, 0x30);
+    return GlyphIcon::dot(color, 9, menuIconSize);
+}
+
+QString StatusItemController::statusDotDescription(std::optional<bool> healthy)
+{
+    return healthy.value_or(false) ? QStringLiteral("Online") : QStringLiteral("Offline");
+}
+
+void StatusItemController::buildStatusMenu(QMenu &menu)
+{
+    menu.clear();
+    m_entries.clear();
+    if (!m_model)
+        return;
+    AppModel &model = *m_model;
+    const QDateTime now = model.services().clock->now();
+    const qint64 due = dueCount(now, model.container().mainContext());
+    m_entries = StatusMenuItem::items(model.prefs().pause(), currentServerStatus(), int(due), now);
+    const QColor iconColor = QApplication::palette().color(QPalette::WindowText);
+    for (qsizetype index = 0; index < m_entries.size(); ++index) {
+        const StatusMenuItem &entry = m_entries.at(index);
+        if (entry.kind() == StatusMenuItem::Kind::separator) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction *action = menu.addAction(entry.title(shortTime));
+        action->setData(index);
+        if (entry.kind() == StatusMenuItem::Kind::server) {
+            const std::optional<bool> healthy = entry.serverStatus().isHealthy();
+            action->setIcon(statusDotImage(healthy));
+            action->setToolTip(statusDotDescription(healthy));
+        } else if (const QString image = menuImage(entry.kind()); !image.isEmpty()) {
+            action->setIcon(GlyphIcon::make(image, menuIconSize, iconColor));
+        }
+        if (const std::optional<QString> key = entry.commandKey())
+            action->setShortcut(QKeySequence(QStringLiteral("Ctrl+") + key->toUpper()));
+        else if (entry.kind() == StatusMenuItem::Kind::checkText && model.services().shortcuts)
+            action->setShortcut(model.services().shortcuts->menuShortcut(ShortcutName::checkText));
+        // Shown beside the entry, not bound: the tray menu only displays the keys.
+        action->setShortcutContext(Qt::WidgetShortcut);
+        connect(action, &QAction::triggered, this, [this, entry] { run(entry); });
+    }
+}
+
+void StatusItemController::run(const StatusMenuItem &entry)
+{
+    if (!m_model)
+        return;
+    AppModel &model = *m_model;
+    switch (entry.kind()) {
+    case StatusMenuItem::Kind::checkText:
+        model.checkText();
+        break;
+    case StatusMenuItem::Kind::sayIt:
+        model.openSayIt();
+        break;
+    case StatusMenuItem::Kind::drill:
+        model.windows().open(WindowKind::drill);
+        break;
+    case StatusMenuItem::Kind::profile:
+        model.windows().open(WindowKind::profile);
+        break;
+    case StatusMenuItem::Kind::resume:
+        model.resume();
+        break;
+    case StatusMenuItem::Kind::pause:
+        model.pauseForMenu();
+        break;
+    case StatusMenuItem::Kind::settings:
+        model.windows().open(WindowKind::settings);
+        break;
+    case StatusMenuItem::Kind::server:
+        model.router().refresh();
+        break;
+    case StatusMenuItem::Kind::quit:
+        model.quit();
+        break;
+    case StatusMenuItem::Kind::separator:
+        break;
+    }
+}

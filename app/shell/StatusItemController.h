@@ -1,0 +1,63 @@
+#pragma once
+
+#include "core/system/ServerStatus.h"
+#include "core/system/StatusMenuItem.h"
+
+#include <QIcon>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSystemTrayIcon>
+
+#include <memory>
+#include <optional>
+
+class AppModel;
+class QMenu;
+class QWidget;
+
+// The application's item in the tray: a left click opens or closes the popover under it,
+// the context menu offers the panel, the windows, pause or resume, a new server check
+// and quit. The item looks disabled and its tooltip says so while paused. Main thread.
+class StatusItemController final : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit StatusItemController(AppModel &model, QObject *parent = nullptr);
+    ~StatusItemController() override;
+
+    // Creates the item, its menu and the popover once.
+    void installStatusItem();
+    // Shows the pause on the item.
+    void refreshStatusButton();
+    // The item was clicked.
+    void clicked(QSystemTrayIcon::ActivationReason reason);
+    // Shows or closes the popover under the item.
+    void toggleStatusPopover();
+    void closePopover();
+    // Fills `menu` afresh with the current entries.
+    void buildStatusMenu(QMenu &menu);
+    ServerStatus currentServerStatus() const;
+    // The coloured dot of the server entry (green, red or grey).
+    static QIcon statusDotImage(std::optional<bool> healthy);
+    // Its accessible description: "Online" or "Offline".
+    static QString statusDotDescription(std::optional<bool> healthy);
+    // Performs a chosen entry.
+    void run(const StatusMenuItem &entry);
+
+    QSystemTrayIcon *item() const { return m_item.get(); }
+    QMenu *menu() const { return m_menu.get(); }
+    QWidget *popover() const { return m_popover.get(); }
+    bool popoverShown() const;
+
+private:
+    QIcon buttonIcon(bool paused) const;
+
+    QPointer<AppModel> m_model;
+    std::unique_ptr<QMenu> m_menu;
+    std::unique_ptr<QSystemTrayIcon> m_item;
+    std::unique_ptr<QWidget> m_popover;
+    // The entries behind the menu's current actions, by action index.
+    QList<StatusMenuItem> m_entries;
+};

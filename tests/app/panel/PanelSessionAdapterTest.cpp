@@ -1,0 +1,344 @@
+#include "app/panel/BottomBarModel.h"
+#include "app/panel/PanelInputModel.h"
+#include "app/panel/PanelSessionAdapter.h"
+#include "app/panel/PanelViewModel.h"
+#include "app/panel/ResultViewModel.h"
+#include "app/platform/fake/FakeClipboard.h"
+#include "tests/app/session/SessionFixture.h"
+#include "tests/support/TestRegistry.h"
+
+namespace {
+
+// What the panel's owner was asked to do, in order: "close", "replace:<fix>:<app or ->".
+using Log = QStringList;
+
+QCoro::Task<ReplaceOutcome> recordReplace(Log *log, QString fix, std::optional<SourceContext> target)
+{
+    log->append(QStringLiteral("replace:%1:%2").arg(fix, target ? target->appName : QStringLiteral("-")));
+    co_return ReplaceOutcome::pasted;
+}
+
+const SourceContext editorWithSelection{QStringLiteral("Editor"), QStringLiteral("org.example.editor"), 42, true};
+
+// A session, the panel's view models and the adapter between them, over a fake
+// clipboard that already holds the user's own text.
+struct AdapterFixture
+{
+    SessionFixture f;
+    FakeClipboard clipboard;
+    Log log;
+    PanelViewModel panel;
+    ResultViewModel result{nullptr};
+    PanelInputModel input;
+    BottomBarModel bar;
+    std::unique_ptr<PanelSessionAdapter> adapter;
+
+    AdapterFixture()
+    {
+        f.goLive();
+        clipboard.setText(QStringLiteral("the user's own text"));
+        clipboard.changes = 0;
+        PanelSessionAdapter::Services services;
+        services.clipboard = &clipboard;
+        services.clock = &f.clock;
+        services.replace = [this](QString fix, std::optional<SourceContext> target) {
+            return recordReplace(&log, std::move(fix), std::move(target));
+        };
+        services.closePanel = [this] {
+            log.append(QStringLiteral("close"));
+            f.session->cancel();
+        };
+        adapter = std::make_unique<PanelSessionAdapter>(
+            *f.session, *f.prefs, PanelSessionAdapter::Views{&panel, &result, &input, &bar}, std::move(services));
+    }
+
+    CorrectionSession &session() { return *f.session; }
+
+    // Types a text and runs a fix to its result.
+    void fixToDone(std::optional<SourceContext> source = std::nullopt,
+                   QString corrected = QStringLiteral("I went home."))
+    {
+        TestAPI::Script script;
+        script.events = {StreamEvent::delta(corrected), StreamEvent::result(makeAnswer(corrected)),
+                         StreamEvent::done(10, 5, QStringLiteral("run-1"))};
+        f.liveAPI->scripts.push_back(script);
+        session().reset(source);
+        input.editText(QStringLiteral("I goed home."));
+        input.submitText();
+        QVERIFY(f.waitForEnd());
+        QCOMPARE(session().phase(), CorrectionPhase::done());
+    }
+
+    bool key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) { return adapter->handleKey(key, mods); }
+};
+
+} // namespace
+
+class PanelSessionAdapterTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { NativeLanguage::setCurrent(NativeLanguage::tr); }
+
+    void theViewsFollowTheSession()
+    {
+        AdapterFixture a;
+        a.session().reset(editorWithSelection);
+        QCOMPARE(a.panel.phaseName(), QStringLiteral("reading"));
+        QCOMPARE(a.input.loaderLabel(), QStringLiteral("Reading from Editor…"));
+        QCOMPARE(a.input.placeholder(), QStringLiteral("Reading your selection…"));
+        a.input.editText(QStringLiteral("I goed home."));
+        a.input.submitText(); // Return while reading fixes the typed text instead
+        QCOMPARE(a.session().phase(), CorrectionPhase::streaming());
+        QCOMPARE(a.f.liveAPI->calls.size(), 1);
+        auto producer = a.f.liveAPI->calls[0].producer;
+        producer.yield(StreamEvent::delta(QStringLiteral("I went")));
+        SessionFixture::settle();
+        QCOMPARE(a.input.streamedText(), QStringLiteral("I went"));
+        QVERIFY(!a.input.editorEnabled());
+        QCOMPARE(a.bar.buttons().first().id, QStringLiteral("cancel"));
+        producer.yield(StreamEvent::result(makeAnswer(QStringLiteral("I went home."))));
+        producer.finish();
+        QVERIFY(a.f.waitForEnd());
+        QCOMPARE(a.panel.phaseName(), QStringLiteral("done"));
+        QVERIFY(a.result.hasResult());
+        QCOMPARE(a.bar.pillTitle(), QStringLiteral("Replace"));
+        QVERIFY(!a.adapter->state().diffTokens.isEmpty());
+    }
+
+    void longInput_data()
+    {
+        QTest::addColumn<int>("words");
+        QTest::addColumn<bool>("mistake");
+        QTest::addColumn<bool>("isLong");
+        QTest::newRow("22 words") << 22 << true << false;
+        QTest::newRow("23 words") << 23 << true << true;
+        QTest::newRow("23 words without a mistake") << 23 << false << false;
+    }
+    void longInput()
+    {
+        QFETCH(int, words);
+        QFETCH(bool, mistake);
+        QFETCH(bool, isLong);
+        QString input = QStringLiteral("  ");
+        for (int i = 0; i < words; ++i)
+            input += QStringLiteral("word \t ");
+        QCOMPARE(PanelSessionAdapter::isLongInput(input, makeAnswer(QStringLiteral("x"), InputMode::check, mistake)), isLong);
+        QVERIFY(!PanelSessionAdapter::isLongInput(input, std::nullopt));
+    }
+
+    // A done phase without a result has nothing to copy: the clipboard keeps the user's
+    // text and nothing says "Copied", whichever way the copy is asked for.
+    void copyingWithoutAResultLeavesTheClipboardAlone_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("Return") << "return" << false;
+        QTest::newRow("Ctrl+C") << "ctrl-c" << false;
+        QTest::newRow("the Copy chip") << "chip" << false;
+        QTest::newRow("Ctrl+Return without a selection") << "ctrl-return" << true;
+    }
+    void copyingWithoutAResultLeavesTheClipboardAlone()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, closes);
+        AdapterFixture a;
+        a.session().setPhase(CorrectionPhase::done());
+        QVERIFY(!a.session().result());
+        if (how == QLatin1String("return"))
+            QVERIFY(a.key(Qt::Key_Return));
+        else if (how == QLatin1String("ctrl-c"))
+            QVERIFY(a.key(Qt::Key_C, Qt::ControlModifier));
+        else if (how == QLatin1String("chip"))
+            a.bar.press(QStringLiteral("copy"));
+        else
+            QVERIFY(a.key(Qt::Key_Return, Qt::ControlModifier));
+        QCOMPARE(a.clipboard.text(), std::optional<QString>(QStringLiteral("the user's own text")));
+        QCOMPARE(a.clipboard.changes, 0);
+        QVERIFY(!a.bar.copied());
+        QCOMPARE(a.bar.buttons().first().title, QStringLiteral("Copy"));
+        QCOMPARE(a.log, closes ? Log{"close"} : Log{});
+        QVERIFY(!a.adapter->copyResult());
+    }
+
+    void copyShowsCopiedForAMoment()
+    {
+        AdapterFixture a;
+        a.fixToDone();
+        QVERIFY(a.key(Qt::Key_Return));
+        QCOMPARE(a.clipboard.text(), std::optional<QString>(QStringLiteral("I went home.")));
+        QVERIFY(a.bar.copied());
+        QCOMPARE(a.bar.buttons().first().title, QStringLiteral("Copied"));
+        QCOMPARE(a.log, Log{}); // the panel stays open
+        a.f.clock.advance(std::chrono::milliseconds(600));
+        QVERIFY(a.key(Qt::Key_C, Qt::ControlModifier)); // a second copy does not extend the mark
+        a.f.clock.advance(std::chrono::milliseconds(599));
+        SessionFixture::settle();
+        QVERIFY(a.bar.copied());
+        a.f.clock.advance(std::chrono::milliseconds(1));
+        SessionFixture::settle();
+        QVERIFY(!a.bar.copied());
+        a.f.clock.advance(std::chrono::milliseconds(600));
+        SessionFixture::settle();
+        QCOMPARE(a.f.clock.pendingSleeps(), 0);
+    }
+
+    void copiedGoesWithThePhase()
+    {
+        AdapterFixture a;
+        a.fixToDone();
+        QVERIFY(a.adapter->copyResult());
+        a.input.editText(QStringLiteral("I goed home again.")); // editing returns to input
+        QCOMPARE(a.session().phase(), CorrectionPhase::input());
+        QCOMPARE(a.session().input(), QStringLiteral("I goed home again."));
+        QVERIFY(!a.bar.copied());
+        a.f.clock.advance(PanelSessionAdapter::copiedFor);
+        SessionFixture::settle();
+    }
+
+    void finishingKeys_data()
+    {
+        QTest::addColumn<bool>("selection");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<Log>("log");
+        QTest::addColumn<bool>("copied");
+        QTest::newRow("Ctrl+Return with a selection: close, then paste")
+            << true << int(Qt::ControlModifier) << Log{"close", "replace:I went home.:Editor"} << false;
+        QTest::newRow("Ctrl+Return with typed text: copy and close")
+            << false << int(Qt::ControlModifier) << Log{"close"} << true;
+        QTest::newRow("Alt+Return with a selection: close, then paste")
+            << true << int(Qt::AltModifier) << Log{"close", "replace:I went home.:Editor"} << false;
+        QTest::newRow("Alt+Return with typed text: nothing") << false << int(Qt::AltModifier) << Log{} << false;
+    }
+    void finishingKeys()
+    {
+        QFETCH(bool, selection);
+        QFETCH(int, modifiers);
+        QFETCH(Log, log);
+        QFETCH(bool, copied);
+        AdapterFixture a;
+        a.fixToDone(selection ? std::optional(editorWithSelection) : std::nullopt);
+        a.key(Qt::Key_Return, Qt::KeyboardModifiers(modifiers));
+        SessionFixture::settle();
+        QCOMPARE(a.log, log);
+        QCOMPARE(a.clipboard.text() == std::optional<QString>(QStringLiteral("I went home.")), copied);
+        a.f.clock.advance(PanelSessionAdapter::copiedFor);
+        SessionFixture::settle();
+    }
+
+    // Ctrl+Return before the answer: the run finishes on the user's behalf when it is done,
+    // and only disarms when it fails.
+    void finishWhenReady_data()
+    {
+        QTest::addColumn<bool>("selection");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<Log>("log");
+        QTest::addColumn<bool>("copied");
+        QTest::newRow("selection, result: paste") << true << false << Log{"close", "replace:I went home.:Editor"} << false;
+        QTest::newRow("typed, result: copy and close") << false << false << Log{"close"} << true;
+        QTest::newRow("selection, failure: nothing") << true << true << Log{} << false;
+    }
+    void finishWhenReady()
+    {
+        QFETCH(bool, selection);
+        QFETCH(bool, fails);
+        QFETCH(Log, log);
+        QFETCH(bool, copied);
+        AdapterFixture a;
+        a.session().reset(selection ? std::optional(editorWithSelection) : std::nullopt);
+        a.input.editText(QStringLiteral("I goed home."));
+        a.input.submitText();
+        QCOMPARE(a.session().phase(), CorrectionPhase::streaming());
+        QVERIFY(a.key(Qt::Key_Return, Qt::ControlModifier));
+        QVERIFY(a.session().replaceWhenDone());
+        auto producer = a.f.liveAPI->calls.last().producer;
+        if (fails) {
+            producer.fail(std::make_exception_ptr(APIError::http(500, QStringLiteral("boom"), QString())));
+        } else {
+            producer.yield(StreamEvent::result(makeAnswer(QStringLiteral("I went home."))));
+            producer.finish();
+        }
+        QVERIFY(a.f.waitForEnd());
+        SessionFixture::settle();
+        QVERIFY(!a.session().replaceWhenDone());
+        QCOMPARE(a.log, log);
+        QCOMPARE(a.clipboard.text() == std::optional<QString>(QStringLiteral("I went home.")), copied);
+        a.f.clock.advance(PanelSessionAdapter::copiedFor);
+        SessionFixture::settle();
+    }
+
+    void escapeClosesTheActionsListFirst()
+    {
+        AdapterFixture a;
+        a.fixToDone();
+        QVERIFY(a.key(Qt::Key_K, Qt::ControlModifier));
+        QVERIFY(a.panel.actionsVisible());
+        QVERIFY(!a.key(Qt::Key_Return)); // the open list takes Return
+        QVERIFY(a.key(Qt::Key_Escape));
+        QVERIFY(!a.panel.actionsVisible());
+        QCOMPARE(a.log, Log{});
+        QVERIFY(a.key(Qt::Key_Escape));
+        QCOMPARE(a.log, Log{"close"});
+    }
+
+    void actionsNotInThisBuildAreDisabled()
+    {
+        AdapterFixture a;
+        a.fixToDone();
+        for (const PanelAction &action : a.panel.actions())
+            QCOMPARE(action.enabled, PanelSessionAdapter::runnableActions().contains(action.id));
+    }
+
+    void theExplanationLanguageIsRemembered_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("the pill") << false;
+        QTest::newRow("Ctrl+T") << true;
+    }
+    void theExplanationLanguageIsRemembered()
+    {
+        QFETCH(bool, byKey);
+        AdapterFixture a;
+        a.f.prefs->setExplainIn(ExplainLanguage::native);
+        a.fixToDone();
+        QCOMPARE(a.session().explainIn(), ExplainLanguage(ExplainLanguage::native));
+        if (byKey)
+            QVERIFY(a.key(Qt::Key_T, Qt::ControlModifier));
+        else
+            a.result.setExplainNative(false);
+        QCOMPARE(a.session().explainIn(), ExplainLanguage(ExplainLanguage::en));
+        QCOMPARE(a.f.prefs->explainIn(), ExplainLanguage(ExplainLanguage::en));
+        QVERIFY(!a.result.explainNative());
+    }
+
+    void tryAgainAfterAFailureRunsTheFixAgain()
+    {
+        AdapterFixture a;
+        TestAPI::Script failing;
+        failing.error = std::make_exception_ptr(APIError::http(500, QStringLiteral("boom"), QString()));
+        a.f.liveAPI->scripts.push_back(failing);
+        a.input.editText(QStringLiteral("I goed home."));
+        a.input.submitText();
+        QVERIFY(a.f.waitForEnd());
+        QCOMPARE(a.panel.phaseName(), QStringLiteral("failed"));
+        QVERIFY(!a.input.failure().isEmpty());
+        a.input.retry();
+        QCOMPARE(a.session().phase(), CorrectionPhase::streaming());
+        QCOMPARE(a.f.liveAPI->calls.size(), 2);
+        a.f.liveAPI->calls.last().producer.finish();
+        QVERIFY(a.f.waitForEnd());
+    }
+
+    void aiBannerFollowsConsent()
+    {
+        AdapterFixture a;
+        a.f.prefs->setAiConsentVersion(0);
+        QVERIFY(!a.input.aiBanner().isEmpty());
+        a.f.prefs->setAiConsentVersion(1);
+        QVERIFY(a.input.aiBanner().isEmpty());
+    }
+};
+
+FEXLO_TEST(PanelSessionAdapterTest)
+#include "PanelSessionAdapterTest.moc"

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "tests/support/AsyncTest.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+
+// The program started as its own process with scratch configuration and data folders,
+// its standard settings preset so that it starts quietly (onboarding done, consent asked)
+// and never reaches beyond this machine.
+class ProgramRun
+{
+public:
+    ProgramRun()
+    {
+        QSettings standard(m_home.path() + QStringLiteral("/config/ai.tessolt.fexlo.mac.ini"), QSettings::IniFormat);
+        standard.setValue(QStringLiteral("baseURL"), QStringLiteral("http://127.0.0.1:9/"));
+        standard.setValue(QStringLiteral("onboardingDone"), true);
+        standard.setValue(QStringLiteral("aiConsentAsked"), true);
+        standard.sync();
+    }
+
+    ~ProgramRun()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path() + QStringLiteral("/config"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.path() + QStringLiteral("/data"));
+        env.insert(QStringLiteral("HOME"), m_home.path());
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("ai.tessolt.fexlo.mac.instance.info=true"));
+        env.remove(QStringLiteral("FEXLO_TEST_RUN"));
+        return env;
+    }
+
+    void start(const QStringList &arguments, QProcessEnvironment env)
+    {
+        m_process.setProcessEnvironment(env);
+        m_process.start(QStringLiteral(FEXLO_APP_BINARY), arguments);
+    }
+    void start(const QStringList &arguments) { start(arguments, environment()); }
+
+    QProcess &process() { return m_process; }
+
+    // Ends after `limit`; gives the exit code, or nothing when it still runs.
+    std::optional<int> waitForExit(std::chrono::milliseconds limit = std::chrono::seconds(10))
+    {
+        if (!AsyncTest::waitUntil([this] { return m_process.state() == QProcess::NotRunning; }, limit))
+            return std::nullopt;
+        return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+    }
+
+    QString standardError()
+    {
+        m_stderr += QString::fromUtf8(m_process.readAllStandardError());
+        return m_stderr;
+    }
+
+private:
+    QTemporaryDir m_home;
+    QProcess m_process;
+    QString m_stderr;
+};
+
+// The number of visible top-level windows with this exact title.
+inline int visibleWindowsNamed(const QString &title)
+{
+    // POSIX regular expressions: escape only their special characters.
+    QString pattern;
+    for (const QChar c : title) {
+        if (QStringLiteral(".[]()*+?{}|^$\\").contains(c))
+            pattern += QLatin1Char('\\');
+        pattern += c;
+    }
+    QProcess search;
+    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                             QStringLiteral("--name"), QLatin1Char('^') + pattern + QLatin1Char('$')});
+    search.waitForFinished(5000);
+    return QString::fromUtf8(search.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size();
+}

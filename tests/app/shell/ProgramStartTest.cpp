@@ -1,0 +1,89 @@
+#include "tests/app/shell/ProgramRun.h"
+#include "tests/support/TestRegistry.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+
+// The program as a whole process: one instance per session, and a clear line where it
+// cannot run.
+class ProgramStartTest : public QObject
+{
+    Q_OBJECT
+
+    static bool instanceNameOwned()
+    {
+        return QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("ai.tessolt.fexlo.mac"));
+    }
+
+private Q_SLOTS:
+    void secondStartActivatesTheFirstAndEnds()
+    {
+        ProgramRun first;
+        first.start({QStringLiteral("--in-memory")});
+        QVERIFY2(AsyncTest::waitUntil(instanceNameOwned), qPrintable(first.standardError()));
+
+        ProgramRun second;
+        second.start({QStringLiteral("--in-memory")});
+        const std::optional<int> code = second.waitForExit();
+        QVERIFY2(code.has_value(), "the second start kept running");
+        QCOMPARE(*code, 0);
+        QVERIFY(AsyncTest::waitUntil([&] { return first.standardError().contains(QStringLiteral("activated by another start")); }));
+        QCOMPARE(first.process().state(), QProcess::Running);
+
+        // A QA launch neither hands over nor takes the name.
+        ProgramRun qa;
+        qa.start({QStringLiteral("--replace-test")});
+        QVERIFY(!qa.waitForExit(std::chrono::milliseconds(1500)).has_value());
+        QCOMPARE(first.process().state(), QProcess::Running);
+    }
+
+    void firstStartOwnsTheNameUntilItEnds()
+    {
+        QVERIFY(!instanceNameOwned());
+        ProgramRun run;
+        run.start({QStringLiteral("--in-memory")});
+        QVERIFY(AsyncTest::waitUntil(instanceNameOwned));
+        run.process().terminate();
+        QVERIFY(run.waitForExit().has_value());
+        QVERIFY(AsyncTest::waitUntil([] { return !instanceNameOwned(); }));
+    }
+
+    void modesNotBuiltSayTheyAreNot_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("option");
+        QTest::newRow("screenshots") << QStringList{"--screenshots", "/tmp/shots"} << "--screenshots";
+        QTest::newRow("bench") << QStringList{"--bench"} << "--bench";
+        QTest::newRow("panel frames") << QStringList{"--panel-frames", "/tmp/frames"} << "--panel-frames";
+        QTest::newRow("measure panel") << QStringList{"--measure-panel", "3"} << "--measure-panel";
+    }
+    void modesNotBuiltSayTheyAreNot()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, option);
+        ProgramRun run;
+        run.start(arguments);
+        const std::optional<int> code = run.waitForExit();
+        QVERIFY(code.has_value());
+        QVERIFY(*code != 0);
+        const QStringList lines = run.standardError().split(QLatin1Char('\n'), Qt::SkipEmptyParts).filter(QStringLiteral("Fexlo:"));
+        QCOMPARE(lines, QStringList{QStringLiteral("Fexlo: %1 is not available in this build yet.").arg(option)});
+    }
+
+    void withoutDisplayOneLineAndFailure()
+    {
+        ProgramRun run;
+        QProcessEnvironment env = run.environment();
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        run.start({}, env);
+        const std::optional<int> code = run.waitForExit();
+        QVERIFY(code.has_value());
+        QVERIFY(*code != 0);
+        QCOMPARE(run.standardError(), QStringLiteral("Fexlo needs a graphical desktop: no display found (DISPLAY is not set).\n"));
+    }
+};
+
+FEXLO_TEST_X11(ProgramStartTest)
+#include "ProgramStartTest.moc"

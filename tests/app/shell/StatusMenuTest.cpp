@@ -1,0 +1,113 @@
+#include "app/shell/StatusItemController.h"
+#include "app/store/ModelContainer.h"
+#include "tests/app/shell/AppModelFixture.h"
+#include "tests/support/TestRegistry.h"
+
+#include <QMenu>
+
+Q_DECLARE_METATYPE(StatusMenuItem)
+
+// The menu as the controller builds it, and what each entry does, without a tray.
+class StatusMenuTest : public QObject
+{
+    Q_OBJECT
+
+    static QStringList titles(QMenu &menu)
+    {
+        QStringList list;
+        for (QAction *action : menu.actions())
+            list.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+        return list;
+    }
+
+private Q_SLOTS:
+    void menuFollowsStateAndShortcut()
+    {
+        AppModelFixture f;
+        StatusItemController &status = f.model->statusBar();
+        QMenu menu;
+        status.buildStatusMenu(menu);
+        QCOMPARE(titles(menu).value(0), QStringLiteral("Check My English"));
+        QCOMPARE(titles(menu).value(7), QStringLiteral("Server: checking… — Check Again"));
+        QCOMPARE(menu.actions().value(7)->toolTip(), QStringLiteral("Offline"));
+        QVERIFY(menu.actions().value(0)->shortcut().isEmpty());
+        QCOMPARE(menu.actions().value(6)->shortcut(), QKeySequence(QStringLiteral("Ctrl+,")));
+        QCOMPARE(menu.actions().value(9)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+
+        f.shortcuts->setShortcut(ShortcutName::checkText, suggestedCheckShortcut);
+        QVERIFY(AsyncTest::run(f.model->router().refresh()));
+        f.model->pauseForMenu();
+        status.buildStatusMenu(menu);
+        QCOMPARE(menu.actions().value(0)->shortcut(), QKeySequence(suggestedCheckShortcut));
+        QCOMPARE(titles(menu).value(7), QStringLiteral("Server: online · 127.0.0.1 — Check Again"));
+        QCOMPARE(menu.actions().value(7)->toolTip(), QStringLiteral("Online"));
+        QVERIFY(titles(menu).value(5).startsWith(QStringLiteral("Resume Quendix (paused until ")));
+    }
+
+    void entriesAct_data()
+    {
+        QTest::addColumn<StatusMenuItem>("entry");
+        QTest::addColumn<QString>("effect");
+        QTest::newRow("check") << StatusMenuItem::checkText() << "panel";
+        QTest::newRow("say it") << StatusMenuItem::sayIt() << "panel say";
+        QTest::newRow("drill") << StatusMenuItem::drill(3) << "window drill";
+        QTest::newRow("profile") << StatusMenuItem::profile() << "window profile";
+        QTest::newRow("settings") << StatusMenuItem::settings() << "window settings";
+        QTest::newRow("pause") << StatusMenuItem::pause() << "paused";
+        QTest::newRow("quit") << StatusMenuItem::quit() << "quit";
+        QTest::newRow("separator") << StatusMenuItem::separator() << "";
+    }
+    void entriesAct()
+    {
+        QFETCH(StatusMenuItem, entry);
+        QFETCH(QString, effect);
+        AppModelFixture f;
+        f.model->statusBar().run(entry);
+        QStringList seen;
+        if (f.panelVisible())
+            seen << (f.session().sayItHint() ? QStringLiteral("panel say") : QStringLiteral("panel"));
+        for (WindowKind kind : f.model->windows().openKinds())
+            seen << QStringLiteral("window ") + WindowKinds::rawValue(kind);
+        if (f.model->isPaused())
+            seen << QStringLiteral("paused");
+        if (f.quits)
+            seen << QStringLiteral("quit");
+        QCOMPARE(seen.join(QLatin1Char(',')), effect);
+    }
+
+    void resumeEndsThePause()
+    {
+        AppModelFixture f;
+        f.model->pauseForMenu();
+        f.model->statusBar().run(StatusMenuItem::resume(f.clock.now().addSecs(3600)));
+        QVERIFY(!f.model->isPaused());
+    }
+
+    void installingTwiceKeepsOneItem()
+    {
+        AppModelFixture f;
+        f.model->statusBar().installStatusItem();
+        QSystemTrayIcon *item = f.model->statusBar().item();
+        QVERIFY(item);
+        f.model->statusBar().installStatusItem();
+        QCOMPARE(f.model->statusBar().item(), item);
+    }
+
+    void clicksOpenThePopoverOrMakeWayForTheMenu()
+    {
+        AppModelFixture f;
+        StatusItemController &status = f.model->statusBar();
+        status.installStatusItem();
+        status.clicked(QSystemTrayIcon::Trigger);
+        QVERIFY(status.popoverShown());
+        status.clicked(QSystemTrayIcon::Context);
+        QVERIFY(!status.popoverShown());
+        status.clicked(QSystemTrayIcon::Trigger);
+        QVERIFY(status.popoverShown());
+        status.clicked(QSystemTrayIcon::Trigger);
+        QVERIFY(!status.popoverShown());
+    }
+};
+
+FEXLO_TEST(StatusMenuTest)
+#include "StatusMenuTest.moc"

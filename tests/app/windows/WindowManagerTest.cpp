@@ -1,0 +1,86 @@
+#include "app/shell/AppModel.h"
+#include "app/windows/WindowManager.h"
+#include "tests/app/shell/AppModelFixture.h"
+#include "tests/support/TestRegistry.h"
+
+class WindowManagerTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void kindsAndTitles_data()
+    {
+        QTest::addColumn<QString>("raw");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("resizable");
+        QTest::newRow("drill") << "drill" << "Today's Drill" << false;
+        QTest::newRow("profile") << "profile" << "Mistake Profile" << true;
+        QTest::newRow("onboarding") << "onboarding" << "Welcome to Quendix" << false;
+        QTest::newRow("settings") << "settings" << "Quendix Settings" << false;
+        QTest::newRow("consent") << "consent" << "AI services" << false;
+    }
+    void kindsAndTitles()
+    {
+        QFETCH(QString, raw);
+        QFETCH(QString, title);
+        QFETCH(bool, resizable);
+        const std::optional<WindowKind> kind = WindowKinds::fromRawValue(raw);
+        QVERIFY(kind);
+        QCOMPARE(WindowKinds::rawValue(*kind), raw);
+        QCOMPARE(WindowKinds::title(*kind), title);
+        QCOMPARE(WindowKinds::style(*kind).resizable, resizable);
+        QVERIFY(!WindowKinds::fromRawValue(raw.left(1).toUpper() + raw.mid(1)));
+    }
+
+    void oneWindowPerKind()
+    {
+        AppModelFixture f;
+        WindowManager &windows = f.model->windows();
+        windows.open(WindowKind::settings);
+        QWidget *first = windows.window(WindowKind::settings);
+        QVERIFY(first);
+        QCOMPARE(first->windowTitle(), QStringLiteral("Quendix Settings"));
+        QVERIFY(first->isVisible());
+        windows.open(WindowKind::settings);
+        QCOMPARE(windows.window(WindowKind::settings), first);
+        QCOMPARE(windows.openKinds(), QList<WindowKind>{WindowKind::settings});
+    }
+
+    void aClosedWindowIsBuiltAfresh()
+    {
+        AppModelFixture f;
+        WindowManager &windows = f.model->windows();
+        windows.open(WindowKind::consent);
+        QPointer<QWidget> first = windows.window(WindowKind::consent);
+        windows.close(WindowKind::consent);
+        // Forgotten one turn later.
+        QCOMPARE(windows.window(WindowKind::consent), first.data());
+        QTRY_VERIFY(!windows.window(WindowKind::consent));
+        QTRY_VERIFY(first.isNull());
+        windows.open(WindowKind::consent);
+        QVERIFY(windows.window(WindowKind::consent));
+        QVERIFY(windows.window(WindowKind::consent)->isVisible());
+    }
+
+    void closingAKindWithoutWindowDoesNothing()
+    {
+        AppModelFixture f;
+        f.model->windows().close(WindowKind::drill);
+        QVERIFY(f.model->windows().openKinds().isEmpty());
+    }
+
+    void profileIsTheOnlyResizableWindow()
+    {
+        AppModelFixture f;
+        f.model->windows().open(WindowKind::profile);
+        QWidget *profile = f.model->windows().window(WindowKind::profile);
+        QCOMPARE(profile->size(), QSize(820, 540));
+        QCOMPARE(profile->minimumSize(), QSize(640, 420));
+        f.model->windows().open(WindowKind::drill);
+        QWidget *drill = f.model->windows().window(WindowKind::drill);
+        QCOMPARE(drill->minimumSize(), drill->maximumSize());
+    }
+};
+
+FEXLO_TEST(WindowManagerTest)
+#include "WindowManagerTest.moc"

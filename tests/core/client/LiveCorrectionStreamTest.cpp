@@ -1,0 +1,413 @@
+#include "tests/core/client/ClientTestSupport.h"
+#include "tests/support/TestRegistry.h"
+
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+CorrectRequest sampleRequest()
+{
+    return CorrectRequest(QStringLiteral("I goed home"), Level::b1, ExplainLanguage::native, QStringLiteral("casual"),
+                          InputMode::check);
+}
+
+QByteArray sse(const QByteArray &name, const QByteArray &data, const QByteArray &end = "\n")
+{
+    return "event: " + name + end + "data: " + data + end + end;
+}
+
+const QByteArray resultJson = R"({"corrected":"I went home","mistake":{"wrong":"goed","fix":"went"}})";
+
+// The five events of a typical answer, as bytes and as what the client should yield.
+QByteArray typicalAnswer(const QByteArray &end = "\n")
+{
+    return sse("delta", R"({"text":"Hel"})", end) + sse("delta", R"({"text":"lo"})", end) + sse("result", resultJson, end)
+        + sse("saved", R"({"mistake_id":7})", end) + sse("done", R"({"ms":850,"ttft_ms":120,"run_id":"r1"})", end);
+}
+
+QList<StreamEvent> typicalEvents()
+{
+    return {StreamEvent::delta("Hel"), StreamEvent::delta("lo"),
+            StreamEvent::result(CorrectionResult::fromJson(Json::parseValue(resultJson))), StreamEvent::saved(7),
+            StreamEvent::done(850, 120, QStringLiteral("r1"))};
+}
+
+struct Drained
+{
+    QList<StreamEvent> events;
+    std::exception_ptr error;
+};
+
+QCoro::Task<Drained> drain(EventStream<StreamEvent> stream, CancellationToken cancel = {})
+{
+    Drained out;
+    try {
+        while (auto event = co_await stream.next(cancel))
+            out.events.append(*event);
+    } catch (...) {
+        out.error = std::current_exception();
+    }
+    co_return out;
+}
+
+std::optional<APIError> apiErrorOf(const std::exception_ptr &error)
+{
+    if (!error)
+        return std::nullopt;
+    try {
+        std::rethrow_exception(error);
+    } catch (const APIError &apiError) {
+        return apiError;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+bool isCancellation(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const OperationCancelled &) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::optional<StreamEvent>)
+
+class LiveCorrectionStreamTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { resetClientGlobals(); }
+    void cleanup() { resetClientGlobals(); }
+
+    void sendsTheRequestAtOnce()
+    {
+        ClientFixture f;
+        f.server.enqueue(Answer::events().write(typicalAnswer()));
+        EventStream<StreamEvent> stream = f.client.correct(sampleRequest());
+        // Nobody reads yet: the request goes out all the same.
+        QVERIFY(AsyncTest::waitUntil([&] { return f.server.requestCount() == 1; }));
+        const auto &request = f.server.requests().first();
+        QCOMPARE(request.method, QByteArray("POST"));
+        QCOMPARE(request.target, QByteArray("/correct?native_lang=tr"));
+        QCOMPARE(request.header("accept"), QByteArray("text/event-stream"));
+        QCOMPARE(request.header("content-type"), QByteArray("application/json"));
+        QCOMPARE(request.header("x-user-id"), QByteArray("user-1"));
+        QCOMPARE(Json::parseObject(request.body), sampleRequest().toJson());
+        const auto drained = AsyncTest::run(drain(std::move(stream)));
+        QCOMPARE(drained->events, typicalEvents());
+        QVERIFY(!drained->error);
+    }
+
+    void yieldsEventsInOrder_data()
+    {
+        QTest::addColumn<int>("shape"); // 0 LF, 1 CR LF, 2 one byte per write, 3 no closing empty line
+        QTest::newRow("LF") << 0;
+        QTest::newRow("CR LF") << 1;
+        QTest::newRow("one byte at a time") << 2;
+        QTest::newRow("last event without its end") << 3;
+    }
+    void yieldsEventsInOrder()
+    {
+        QFETCH(int, shape);
+        ClientFixture f;
+        Answer answer = Answer::events();
+        if (shape == 0) {
+            answer.write(typicalAnswer());
+        } else if (shape == 1) {
+            answer.write(typicalAnswer("\r\n"));
+        } else if (shape == 2) {
+            const QByteArray bytes = typicalAnswer();
+            for (char byte : bytes)
+                answer.write(QByteArray(1, byte)).pause(0ms);
+        } else {
+            QByteArray bytes = typicalAnswer();
+            bytes.chop(2); // the last data line loses its LF and the empty line
+            answer.write(bytes);
+        }
+        f.server.enqueue(answer);
+        const auto drained = AsyncTest::run(drain(f.client.correct(sampleRequest())));
+        QCOMPARE(drained->events, typicalEvents());
+        QVERIFY(!drained->error);
+    }
+
+    void eventsArriveWhileTheServerIsStillSending()
+    {
+        ClientFixture f;
+        f.server.enqueue(Answer::events()
+                             .write(sse("delta", R"({"text":"Hel"})"))
+                             .hold()
+                             .write(sse("ping", "{}") + sse("done", "{}") + sse("delta", R"({"text":"late"})")));
+        EventStream<StreamEvent> stream = f.client.correct(sampleRequest());
+        const auto first = AsyncTest::run([](EventStream<StreamEvent> &s) -> QCoro::Task<std::optional<StreamEvent>> {
+            co_return co_await s.next();
+        }(stream));
+        QCOMPARE(*first, std::optional<StreamEvent>(StreamEvent::delta("Hel")));
+        QCOMPARE(f.server.heldAnswers(), 1); // the server has not finished
+        f.server.release();
+        const auto rest = AsyncTest::run(drain(std::move(stream)));
+        // "ping" is dropped; a delta after "done" still counts.
+        QCOMPARE(rest->events, (QList<StreamEvent>{StreamEvent::done(std::nullopt, std::nullopt, std::nullopt),
+                                                   StreamEvent::delta("late")}));
+        QVERIFY(!rest->error);
+    }
+
+    void errorEventEndsTheStream()
+    {
+        ClientFixture f;
+        f.server.enqueue(Answer::events().write(sse("delta", R"({"text":"Hel"})")
+                                                + sse("error", R"({"error":"quota","message":"Too much"})")
+                                                + sse("delta", R"({"text":"never"})")));
+        const auto drained = AsyncTest::run(drain(f.client.correct(sampleRequest())));
+        QCOMPARE(drained->events, QList<StreamEvent>{StreamEvent::delta("Hel")});
+        QCOMPARE(apiErrorOf(drained->error), APIError::stream("quota", "Too much"));
+    }
+
+    void answerWithoutEventsEndsNormally_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("html") << QByteArray("<html>\n<body>Service</body>\n</html>\n");
+        QTest::newRow("only unknown events") << sse("ping", "{}") + QByteArray("data: no name\n\n");
+    }
+    void answerWithoutEventsEndsNormally()
+    {
+        QFETCH(QByteArray, body);
+        ClientFixture f;
+        f.server.enqueue(Answer::events().write(body));
+        const auto drained = AsyncTest::run(drain(f.client.correct(sampleRequest())));
+        QVERIFY(drained->events.isEmpty());
+        QVERIFY(!drained->error);
+    }
+
+    void correctAllDrainsTheStream()
+    {
+        ClientFixture f;
+        f.server.enqueue(Answer::events().write(typicalAnswer()));
+        const auto all = AsyncTest::run(f.client.correctAll(sampleRequest()));
+        QCOMPARE(all->text, QString("Hello"));
+        QCOMPARE(all->result, CorrectionResult::fromJson(Json::parseValue(resultJson)));
+        QCOMPARE(all->mistakeID, std::optional<qint64>(7));
+    }
+
+    void streamWithoutResultFailsCorrectAll()
+    {
+        ClientFixture f;
+        f.server.enqueue(Answer::events().write(sse("delta", R"({"text":"Hel"})") + sse("done", "{}")));
+        const auto error = apiFailure(f.client.correctAll(sampleRequest()));
+        QCOMPARE(error, APIError::decoding("stream ended without a result"));
+    }
+
+    void openingIsRetriedOnce()
+    {
+        ClientFixture f;
+        f.server.enqueue(Answer::json(503, R"({"error":"busy"})"));
+        f.server.enqueue(Answer::events().write(typicalAnswer()));
+        const auto drained = AsyncTest::run(drain(f.client.correct(sampleRequest())));
+        QCOMPARE(drained->events, typicalEvents());
+        QCOMPARE(f.server.requestCount(), 2);
+        QCOMPARE(f.server.requests()[1].body, f.server.requests()[0].body);
+        QCOMPARE(f.clock.requestedSleeps(), QList<std::chrono::milliseconds>{600ms});
+    }
+
+    void openingFailures_data()
+    {
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("second"); // empty: no second request expected
+        QTest::addColumn<APIError>("expected");
+        QTest::newRow("401 invalid_token") << httpReply(401, R"({"error":"invalid_token"})") << QByteArray()
+                                           << APIError::http(401, "invalid_token", "");
+        QTest::newRow("503 twice") << httpReply(503, R"({"error":"busy","message":"a"})")
+                                   << httpReply(503, R"({"error":"busy","message":"b"})")
+                                   << APIError::http(503, "busy", "b");
+        QTest::newRow("503 killed") << httpReply(503, R"({"error":"killed"})") << QByteArray()
+                                    << APIError::http(503, "killed", "");
+        QTest::newRow("404 html") << httpReply(404, "<html></html>", "text/html") << QByteArray()
+                                  << APIError::http(404, "http_404", "");
+    }
+    void openingFailures()
+    {
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, second);
+        QFETCH(APIError, expected);
+        QStringList told;
+        LiveAPIClient::setOnInvalidToken([&told](const QString &id) { told.append(id); });
+        ClientFixture f;
+        f.server.enqueue(Answer::raw(first));
+        if (!second.isEmpty())
+            f.server.enqueue(Answer::raw(second));
+        const auto drained = AsyncTest::run(drain(f.client.correct(sampleRequest())));
+        QVERIFY(drained->events.isEmpty());
+        QCOMPARE(apiErrorOf(drained->error), expected);
+        QCOMPARE(f.server.requestCount(), second.isEmpty() ? 1 : 2);
+        QVERIFY(told.isEmpty());
+    }
+
+    void unreachableServiceEndsTheStream()
+    {
+        ClientFixture f;
+        QUrl base;
+        {
+            LoopbackHttpServer closed;
+            base = closed.baseUrl();
+        }
+        LiveAPIClient client = f.clientAt(base.toString());
+        const auto drained = AsyncTest::run(drain(client.correct(sampleRequest())));
+        QVERIFY(apiErrorOf(drained->error) && apiErrorOf(drained->error)->isOffline());
+        QCOMPARE(f.clock.requestedSleeps(), QList<std::chrono::milliseconds>{600ms});
+    }
+
+    void connectionCutMidAnswerIsUnreachable()
+    {
+        ClientFixture f;
+        f.server.enqueue(Answer::events().write(sse("delta", R"({"text":"Hel"})") + "event: delta\ndata: {\"te").drop());
+        const auto drained = AsyncTest::run(drain(f.client.correct(sampleRequest())));
+        QCOMPARE(drained->events, QList<StreamEvent>{StreamEvent::delta("Hel")});
+        const auto error = apiErrorOf(drained->error);
+        QVERIFY(error && error->isOffline());
+        QCOMPARE(f.server.requestCount(), 1); // nothing is retried once bytes flow
+    }
+
+    void oddBytesAreAbsorbed()
+    {
+        ClientFixture f;
+        const QByteArray huge(4 << 20, 'a');
+        f.server.enqueue(Answer::events().write("event: delta\ndata: {\"text\":\"\xff\xfe ok\"}\n\n")
+                             .write("event: delta\ndata: {\"text\":\"" + huge + "\"}\n\n"));
+        const auto drained = AsyncTest::run(drain(f.client.correct(sampleRequest())));
+        QVERIFY(!drained->error);
+        QCOMPARE(drained->events.size(), 2);
+        QCOMPARE(drained->events[0], StreamEvent::delta(QStringLiteral("\uFFFD\uFFFD ok")));
+        QCOMPARE(drained->events[1], StreamEvent::delta(QString::fromLatin1(huge)));
+    }
+
+    // Cancellation mid-stream: the transfer stops, the server sees its connection closed,
+    // and nothing is delivered afterwards.
+    void stoppingTheConsumerAbortsTheTransfer_data()
+    {
+        QTest::addColumn<int>("how"); // 0 drop the stream, 1 cancel the wait, 2 cancel()
+        QTest::newRow("dropped") << 0;
+        QTest::newRow("wait cancelled") << 1;
+        QTest::newRow("cancel()") << 2;
+    }
+    void stoppingTheConsumerAbortsTheTransfer()
+    {
+        QFETCH(int, how);
+        ClientFixture f;
+        f.server.enqueue(Answer::events().write(sse("delta", R"({"text":"Hel"})")).hold().write(
+            sse("delta", R"({"text":"after"})")).stall());
+        std::optional<EventStream<StreamEvent>> stream(f.client.correct(sampleRequest()));
+        const auto first = AsyncTest::run([](EventStream<StreamEvent> &s) -> QCoro::Task<std::optional<StreamEvent>> {
+            co_return co_await s.next();
+        }(*stream));
+        QCOMPARE(*first, std::optional<StreamEvent>(StreamEvent::delta("Hel")));
+
+        if (how == 0) {
+            stream.reset();
+        } else if (how == 1) {
+            CancellationSource source;
+            auto waiting = drain(std::move(*stream), source.token());
+            source.cancel();
+            const auto drained = AsyncTest::run(std::move(waiting));
+            QVERIFY(drained->events.isEmpty());
+            QVERIFY(isCancellation(drained->error));
+        } else {
+            stream->cancel();
+        }
+        QVERIFY(AsyncTest::waitUntil([&] { return f.server.closedByClientMidAnswer() == 1; }));
+        f.server.release(); // the server would go on: nobody is there any more
+        if (how == 2) {
+            const auto drained = AsyncTest::run(drain(std::move(*stream)));
+            QVERIFY(drained->events.isEmpty());
+            QVERIFY(isCancellation(drained->error));
+        }
+        QCOMPARE(f.server.requestCount(), 1);
+    }
+
+    void cancellingDuringTheRetryPauseSendsNothingMore()
+    {
+        ClientFixture f(false);
+        f.server.enqueue(Answer::json(503, "{}"));
+        std::optional<EventStream<StreamEvent>> stream(f.client.correct(sampleRequest()));
+        QVERIFY(AsyncTest::waitUntil([&] { return f.clock.pendingSleeps() == 1; }));
+        stream.reset();
+        QVERIFY(AsyncTest::waitUntil([&] { return f.clock.pendingSleeps() == 0; }));
+        f.clock.advance(1s);
+        QTest::qWait(20);
+        QCOMPARE(f.server.requestCount(), 1);
+    }
+
+    void eventMapping_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<std::optional<StreamEvent>>("event");
+        QTest::newRow("delta") << "delta" << R"({"text":"hi"})" << std::optional(StreamEvent::delta("hi"));
+        QTest::newRow("delta not json") << "delta" << "hi" << std::optional(StreamEvent::delta(""));
+        QTest::newRow("delta text number") << "delta" << R"({"text":5})" << std::optional(StreamEvent::delta(""));
+        QTest::newRow("saved") << "saved" << R"({"mistake_id":7})" << std::optional(StreamEvent::saved(7));
+        QTest::newRow("saved without id") << "saved" << "{}" << std::optional(StreamEvent::saved(std::nullopt));
+        QTest::newRow("saved id text") << "saved" << R"({"mistake_id":"7"})"
+                                       << std::optional(StreamEvent::saved(std::nullopt));
+        QTest::newRow("done fractional ms") << "done" << R"({"ms":850.5,"ttft_ms":120,"run_id":"r1"})"
+                                            << std::optional(StreamEvent::done(std::nullopt, 120, QStringLiteral("r1")));
+        QTest::newRow("done not json") << "done" << "[1]"
+                                       << std::optional(StreamEvent::done(std::nullopt, std::nullopt, std::nullopt));
+        QTest::newRow("ping") << "ping" << "{}" << std::optional<StreamEvent>();
+        QTest::newRow("message") << "message" << R"({"text":"x"})" << std::optional<StreamEvent>();
+        QTest::newRow("Delta capital") << "Delta" << R"({"text":"x"})" << std::optional<StreamEvent>();
+    }
+    void eventMapping()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, data);
+        QFETCH(std::optional<StreamEvent>, event);
+        QCOMPARE(LiveAPIClient::streamEvent(name, data), event);
+    }
+
+    void failingEvents_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("message"); // for decoding: the start of the message
+        QTest::newRow("error") << "error" << R"({"error":"quota","message":"Too much"})"
+                               << int(APIError::Case::Stream) << "quota" << "Too much";
+        QTest::newRow("error empty") << "error" << "" << int(APIError::Case::Stream) << "error" << "";
+        QTest::newRow("error code number") << "error" << R"({"error":3,"message":"m"})"
+                                           << int(APIError::Case::Stream) << "error" << "m";
+        QTest::newRow("result list") << "result" << "[1,2]" << int(APIError::Case::Decoding) << "" << "result: ";
+        QTest::newRow("result not json") << "result" << "oops" << int(APIError::Case::Decoding) << "" << "result: ";
+    }
+    void failingEvents()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, data);
+        QFETCH(int, kind);
+        QFETCH(QString, code);
+        QFETCH(QString, message);
+        try {
+            LiveAPIClient::streamEvent(name, data);
+            QFAIL("expected an error");
+        } catch (const APIError &error) {
+            QCOMPARE(int(error.kind()), kind);
+            QCOMPARE(error.code(), code);
+            if (error.is(APIError::Case::Decoding))
+                QVERIFY2(error.message().startsWith(message), qPrintable(error.message()));
+            else
+                QCOMPARE(error.message(), message);
+        }
+    }
+};
+
+FEXLO_TEST(LiveCorrectionStreamTest)
+#include "LiveCorrectionStreamTest.moc"
