@@ -32,16 +32,16 @@ constexpr std::pair<const char *, char32_t> table[] = {
     {"xmark", 0xe5cd},                 // close
     {"globe", 0xe894},                 // language
     {"character.bubble", 0xe8e2},      // translate
+    // The onboarding steps.
+    {"command", 0xe312},               // keyboard
+    {"hand.raised", 0xe925},           // pan_tool
+    {"power", 0xe8ac},                 // power_settings_new
     // The status item and its menu.
     {"MenuBarIcon", 0xe8ce},           // spellcheck
     {"IconDrill", 0xe80c},             // school
     {"play.circle", 0xe038},           // play_circle_outline
     {"pause.circle", 0xe036},          // pause_circle_outline
     {"gearshape", 0xe8b8},             // settings
-    // Onboarding.
-    {"command", 0xe312},               // keyboard
-    {"hand.raised", 0xe925},           // pan_tool
-    {"power", 0xe8ac},                 // power_settings_new
 };
 
 QString loadFamily()

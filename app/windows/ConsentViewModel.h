@@ -15,10 +15,9 @@ class Preferences;
 // router test the server again; agreeing also opens the empty panel. Closing the window
 // any other way writes nothing. Return agrees.
 //
-// The shell opens it as the window of kind `consent`:
-//   QQmlComponent(&engine, QUrl("qrc:/Fexlo/windows/ConsentWindow.qml"))
-//       .createWithInitialProperties({{"model", QVariant::fromValue(viewModel)}})
-// gives a QQuickWindow titled "AI services", 480 wide and as tall as its text.
+// The shell opens it as the window of kind `consent` through FirstRunWindows::consent(), a
+// widget window around ConsentView.qml, titled "AI services", 480 wide and as tall as its text.
+// QML owners can load qrc:/Fexlo/windows/ConsentWindow.qml with the initial property "model".
 class ConsentViewModel : public QObject
 {
     Q_OBJECT

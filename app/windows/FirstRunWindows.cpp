@@ -12,15 +12,16 @@ std::unique_ptr<QWidget> onboarding(QQmlEngine &engine, const Services &services
     auto model = std::make_unique<OnboardingViewModel>(*services.prefs, *services.shortcuts, *services.grabber,
                                                        *services.access, *services.loginItem, std::move(routes),
                                                        startStep);
-    return std::make_unique<QuickWindowHost>(engine, QUrl(QStringLiteral("qrc:/Fexlo/windows/OnboardingWindow.qml")),
-                                             std::move(model));
+    const QString title = OnboardingViewModel::windowTitle();
+    return std::make_unique<QuickWindowHost>(engine, QUrl(QStringLiteral("qrc:/Fexlo/windows/OnboardingView.qml")),
+                                             std::move(model), title);
 }
 
 std::unique_ptr<QWidget> consent(QQmlEngine &engine, Preferences &prefs, FirstRunRoutes routes)
 {
     auto model = std::make_unique<ConsentViewModel>(prefs, std::move(routes));
-    return std::make_unique<QuickWindowHost>(engine, QUrl(QStringLiteral("qrc:/Fexlo/windows/ConsentWindow.qml")),
-                                             std::move(model));
+    return std::make_unique<QuickWindowHost>(engine, QUrl(QStringLiteral("qrc:/Fexlo/windows/ConsentView.qml")),
+                                             std::move(model), ConsentViewModel::windowTitle());
 }
 
 } // namespace FirstRunWindows

@@ -25,10 +25,9 @@ class Preferences;
 // layer reports: an X11 session with the XTest extension; there is nothing to grant and
 // no settings page to open, so without it the step says why and offers to check again.
 //
-// The shell opens it as the window of kind `onboarding`, always at step 0:
-//   QQmlComponent(&engine, QUrl("qrc:/Fexlo/windows/OnboardingWindow.qml"))
-//       .createWithInitialProperties({{"model", QVariant::fromValue(viewModel)}})
-// gives a QQuickWindow titled "Welcome to Quendix", 480 wide and as tall as the step.
+// The shell opens it as the window of kind `onboarding` through FirstRunWindows::onboarding(), a
+// widget window around OnboardingView.qml, titled "Welcome to Quendix", 480 wide and as tall as the step.
+// QML owners can load qrc:/Fexlo/windows/OnboardingWindow.qml with the initial property "model".
 class OnboardingViewModel : public QObject
 {
     Q_OBJECT

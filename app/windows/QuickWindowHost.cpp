@@ -2,56 +2,57 @@
 
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QQuickItem>
+#include <QQuickWidget>
+#include <QQuickWindow>
 #include <QVBoxLayout>
 
 #include <cmath>
 #include <stdexcept>
 
-QuickWindowHost::QuickWindowHost(QQmlEngine &engine, const QUrl &file, std::unique_ptr<QObject> viewModel,
-                                 QWidget *parent)
+QuickWindowHost::QuickWindowHost(QQmlEngine &engine, const QUrl &view, std::unique_ptr<QObject> viewModel,
+                                 const QString &title, QWidget *parent)
     : QWidget(parent)
     , m_viewModel(std::move(viewModel))
 {
-    QQmlComponent component(&engine, file);
+    QQmlComponent component(&engine, view);
     if (component.isError())
         throw std::runtime_error(("the window could not be made: " + component.errorString()).toStdString());
     std::unique_ptr<QObject> object(
         component.createWithInitialProperties({{QStringLiteral("model"), QVariant::fromValue(m_viewModel.get())}}));
-    auto *window = qobject_cast<QQuickWindow *>(object.get());
-    if (!window)
+    auto *item = qobject_cast<QQuickItem *>(object.get());
+    if (!item)
         throw std::runtime_error(("the window could not be made: " + component.errorString()).toStdString());
-    object.release();
-    m_window = window;
 
-    setWindowTitle(window->title());
+    setWindowTitle(title);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    // The container takes ownership of the QML window.
-    QWidget *container = QWidget::createWindowContainer(window, this);
-    container->setFocusPolicy(Qt::StrongFocus);
-    layout->addWidget(container);
-    setFocusProxy(container);
+    m_widget = new QQuickWidget(&engine, this);
+    m_widget->setResizeMode(QQuickWidget::SizeRootObjectToView);
+    m_widget->setFocusPolicy(Qt::StrongFocus);
+    layout->addWidget(m_widget);
+    setFocusProxy(m_widget);
 
-    if (const auto children = window->contentItem()->childItems(); !children.isEmpty())
-        connect(children.first(), &QQuickItem::implicitHeightChanged, this, &QuickWindowHost::fitContent);
-    connect(window, &QWindow::windowTitleChanged, this, &QWidget::setWindowTitle);
+    object.release();
+    m_view = item;
+    item->setParent(m_widget->quickWindow());
+    item->setParentItem(m_widget->quickWindow()->contentItem());
+    item->forceActiveFocus();
+    connect(item, &QQuickItem::implicitHeightChanged, this, &QuickWindowHost::fitContent);
+    connect(item, &QQuickItem::implicitWidthChanged, this, &QuickWindowHost::fitContent);
     fitContent();
 }
 
 QuickWindowHost::~QuickWindowHost()
 {
-    // The QML window goes with its container, before the view model it binds to.
-    delete m_window;
+    // The view goes before the view model it binds to.
+    delete m_view;
 }
 
 QSize QuickWindowHost::contentSize() const
 {
-    if (!m_window)
+    if (!m_view)
         return {};
-    const auto children = m_window->contentItem()->childItems();
-    const qreal height = children.isEmpty() ? m_window->height() : children.first()->implicitHeight();
-    return {m_window->width(), int(std::ceil(height))};
+    return {int(std::ceil(m_view->implicitWidth())), int(std::ceil(m_view->implicitHeight()))};
 }
 
 void QuickWindowHost::showEvent(QShowEvent *event)
@@ -59,11 +60,15 @@ void QuickWindowHost::showEvent(QShowEvent *event)
     // The window manager may have given the window a size of its own by now.
     fitContent();
     QWidget::showEvent(event);
+    m_widget->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void QuickWindowHost::fitContent()
 {
     const QSize size = contentSize();
-    if (size.isValid() && !size.isEmpty())
-        setFixedSize(size);
+    if (!size.isValid() || size.isEmpty())
+        return;
+    setFixedSize(size);
+    if (m_view)
+        m_view->setSize(size);
 }

@@ -1,31 +1,33 @@
 #pragma once
 
 #include <QPointer>
-#include <QQuickWindow>
+#include <QQuickItem>
 #include <QUrl>
 #include <QWidget>
 
 #include <memory>
 
 class QQmlEngine;
+class QQuickWidget;
 
-// A top-level widget window around a QML window file, for owners that manage widgets
-// (the window manager). The QML root is a Window with a required property `model`; the
-// host owns the view model, takes the QML window's title, keeps its width and follows
-// the height its content asks for, so the window always fits its text.
+// A top-level widget window around a QML view, for owners that manage widgets (the
+// window manager). The view's root item has a required property `model`; the host owns
+// the view model, keeps the view's width and follows the height it asks for, so the
+// window always fits its text. Keys reach the view through the widget's focus.
 class QuickWindowHost final : public QWidget
 {
     Q_OBJECT
 
 public:
     // Throws std::runtime_error when the file does not load.
-    QuickWindowHost(QQmlEngine &engine, const QUrl &file, std::unique_ptr<QObject> viewModel,
+    QuickWindowHost(QQmlEngine &engine, const QUrl &view, std::unique_ptr<QObject> viewModel, const QString &title,
                     QWidget *parent = nullptr);
     ~QuickWindowHost() override;
 
-    QQuickWindow *quickWindow() const { return m_window; }
+    QQuickWidget *quickWidget() const { return m_widget; }
+    QQuickItem *view() const { return m_view; }
     QObject *viewModel() const { return m_viewModel.get(); }
-    // The size the QML content asks for.
+    // The size the view asks for.
     QSize contentSize() const;
 
 protected:
@@ -35,5 +37,6 @@ private:
     void fitContent();
 
     std::unique_ptr<QObject> m_viewModel;
-    QPointer<QQuickWindow> m_window;
+    QQuickWidget *m_widget = nullptr;
+    QPointer<QQuickItem> m_view;
 };

@@ -6,6 +6,7 @@
 #include "tests/support/TestRegistry.h"
 
 #include <QQmlEngine>
+#include <QQuickWidget>
 #include <QWidget>
 
 // The windows as the window manager gets them: widgets around the QML, sized to their
@@ -38,7 +39,7 @@ private Q_SLOTS:
         QCOMPARE(window->size(), host->contentSize());
         QCOMPARE(window->width(), 480);
 
-        QQuickWindow *quick = host->quickWindow();
+        QWidget *quick = host->quickWidget();
         QTest::keyClick(quick, Qt::Key_Return);
         QCOMPARE(model->step(), 1);
         QTRY_COMPARE(window->size(), host->contentSize());
@@ -68,7 +69,7 @@ private Q_SLOTS:
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QCOMPARE(window->width(), 480);
-        QTest::keyClick(host->quickWindow(), Qt::Key_Return);
+        QTest::keyClick(host->quickWidget(), Qt::Key_Return);
         QCOMPARE(f.prefs.aiConsentVersion(), 1);
         QCOMPARE(f.calls, (QStringList{"close consent", "refresh router", "check text"}));
     }
@@ -78,7 +79,7 @@ private Q_SLOTS:
         QQmlEngine engine;
         QVERIFY_THROWS_EXCEPTION(std::runtime_error,
                                  QuickWindowHost(engine, QUrl(QStringLiteral("qrc:/Fexlo/windows/Missing.qml")),
-                                                 std::make_unique<QObject>()));
+                                                 std::make_unique<QObject>(), QString()));
     }
 };
 

@@ -1,0 +1,277 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Fexlo
+
+// The first-run view: 480 wide, as tall as the current step. Every key goes through
+// the view model's router.
+Rectangle {
+    id: view
+
+    required property OnboardingViewModel model
+
+    width: 480
+    implicitWidth: 480
+    implicitHeight: content.implicitHeight
+    color: Theme.windowBackground
+    focus: true
+    Keys.onPressed: event => { event.accepted = view.model.handleKey(event.key, event.modifiers) }
+
+    component Title: Text {
+        width: parent.width
+        horizontalAlignment: Text.AlignHCenter
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font.pixelSize: 20
+        font.bold: true
+        color: Theme.primary
+    }
+    component BodyText: Text {
+        width: parent.width
+        horizontalAlignment: Text.AlignHCenter
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font.pixelSize: Theme.fontBody
+        color: Theme.primary
+        opacity: 0.85
+    }
+    component Note: Text {
+        width: parent.width
+        horizontalAlignment: Text.AlignHCenter
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font.pixelSize: Theme.fontSmall
+        color: Theme.secondary
+    }
+    component RowLabel: Text {
+        Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
+        textFormat: Text.PlainText
+        font.pixelSize: Theme.fontBody
+        color: Theme.primary
+    }
+
+    Item {
+        id: content
+        width: view.width
+        implicitHeight: column.implicitHeight
+
+        Column {
+            id: column
+            width: parent.width
+
+            // The step area.
+            Column {
+                x: 40
+                width: parent.width - 80
+                topPadding: 34
+                bottomPadding: 24
+                spacing: 12
+
+                Rectangle {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: 64
+                    height: 64
+                    radius: 14
+                    color: Theme.windowBackground
+                    border.width: 0.5
+                    border.color: Theme.separator
+                    Accessible.ignored: true
+                    // The soft shadow under the tile.
+                    Rectangle {
+                        z: -1
+                        y: 1
+                        width: parent.width
+                        height: parent.height
+                        radius: parent.radius
+                        color: Qt.rgba(0, 0, 0, 0.12)
+                    }
+                    Glyph {
+                        anchors.centerIn: parent
+                        name: view.model.symbol
+                        size: 30
+                        color: Theme.accent
+                    }
+                }
+
+                Column {
+                    width: parent.width
+                    spacing: 8
+
+                    Title { text: view.model.title }
+                    BodyText { text: view.model.body }
+
+                    // Step 0: level and languages.
+                    Item {
+                        visible: view.model.step === 0
+                        width: parent.width
+                        implicitHeight: grid.implicitHeight + 8
+                        GridLayout {
+                            id: grid
+                            y: 8
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            columns: 2
+                            columnSpacing: 12
+                            rowSpacing: 10
+
+                            RowLabel { text: view.model.labels.myEnglish }
+                            ComboBox {
+                                id: levelPicker
+                                Layout.alignment: Qt.AlignLeft
+                                focusPolicy: Qt.NoFocus
+                                implicitHeight: Theme.controlHeight
+                                font.pixelSize: Theme.fontBody
+                                model: view.model.levelLabels
+                                currentIndex: view.model.levelIndex
+                                Accessible.name: view.model.labels.myEnglish
+                                onActivated: index => view.model.setLevelIndex(index)
+                                background: Rectangle {
+                                    implicitWidth: 200
+                                    radius: 6
+                                    color: Theme.subtleFill
+                                    border.width: 0.5
+                                    border.color: Theme.pillStroke
+                                }
+                            }
+
+                            RowLabel { text: view.model.labels.yourLanguage }
+                            NativeLanguagePicker {
+                                Layout.alignment: Qt.AlignLeft
+                                label: view.model.labels.yourLanguage
+                                currentIndex: view.model.nativeIndex
+                                onPicked: index => view.model.setNativeIndex(index)
+                            }
+
+                            RowLabel { text: view.model.labels.explainIn }
+                            LanguagePill {
+                                Layout.alignment: Qt.AlignLeft
+                                nativeSelected: view.model.explainNative
+                                nativeCode: view.model.nativeCode
+                                nativeFlag: view.model.nativeFlag
+                                nativeName: view.model.nativeName
+                                englishFlag: view.model.englishFlag
+                                onPicked: isNative => view.model.chooseExplain(isNative)
+                            }
+                        }
+                    }
+
+                    // Step 1: the check shortcut.
+                    Item {
+                        visible: view.model.step === 1
+                        width: parent.width
+                        implicitHeight: shortcutRow.implicitHeight + 4
+                        Row {
+                            id: shortcutRow
+                            y: 4
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            spacing: 12
+                            ShortcutField {
+                                model: view.model.recorder
+                            }
+                            WindowButton {
+                                visible: view.model.suggestionVisible
+                                text: view.model.suggestionText
+                                onClicked: view.model.useSuggestion()
+                            }
+                        }
+                    }
+
+                    // Step 2: reading and typing into other applications.
+                    Row {
+                        visible: view.model.allowedVisible
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        spacing: 6
+                        Glyph {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "checkmark.circle.fill"
+                            size: 16
+                            color: Theme.success
+                        }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: view.model.labels.allowed
+                            textFormat: Text.PlainText
+                            font.pixelSize: Theme.fontBody
+                            font.weight: Font.Medium
+                            color: Theme.primary
+                        }
+                    }
+
+                    // Step 3: starting at login.
+                    Item {
+                        visible: view.model.step === 3
+                        width: parent.width
+                        implicitHeight: loginSwitch.implicitHeight + 4
+                        Switch {
+                            id: loginSwitch
+                            y: 4
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            focusPolicy: Qt.NoFocus
+                            text: view.model.labels.openAtLogin
+                            font.pixelSize: Theme.fontBody
+                            checked: view.model.loginOn
+                            onToggled: view.model.setLoginOn(checked)
+                        }
+                    }
+
+                    Note {
+                        visible: text.length > 0
+                        text: view.model.note
+                    }
+                }
+            }
+
+            Rectangle {
+                width: parent.width
+                height: 1
+                color: Theme.separator
+            }
+
+            // The footer.
+            Item {
+                width: parent.width
+                implicitHeight: footer.implicitHeight + 24
+                RowLayout {
+                    id: footer
+                    x: 16
+                    width: parent.width - 32
+                    anchors.verticalCenter: parent.verticalCenter
+
+                    Row {
+                        spacing: 8
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: view.model.stepLabel
+                        Repeater {
+                            model: view.model.stepCount
+                            delegate: Rectangle {
+                                required property int index
+                                width: 6
+                                height: 6
+                                radius: 3
+                                color: index === view.model.step ? Theme.accent : Theme.separator
+                            }
+                        }
+                    }
+                    TessoltFooter {
+                        Layout.leftMargin: 12
+                    }
+                    Item { Layout.fillWidth: true }
+                    WindowButton {
+                        visible: view.model.backVisible
+                        text: view.model.labels.back
+                        onClicked: view.model.back()
+                    }
+                    WindowButton {
+                        visible: view.model.skipText.length > 0
+                        text: view.model.skipText
+                        onClicked: view.model.skip()
+                    }
+                    WindowButton {
+                        prominent: true
+                        text: view.model.primaryText
+                        onClicked: view.model.primary()
+                    }
+                }
+            }
+        }
+    }
+}
