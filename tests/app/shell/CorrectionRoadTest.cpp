@@ -192,10 +192,10 @@ private Q_SLOTS:
         }, std::chrono::seconds(20)), qPrintable(program.standardError()));
         if (live) {
             // The router found the stand-in healthy and went on to ask for the account.
-            QVERIFY(AsyncTest::waitUntil([&] {
+            QVERIFY2(AsyncTest::waitUntil([&] {
                 const auto &requests = server.requests();
                 return std::any_of(requests.cbegin(), requests.cend(), [](const auto &r) { return r.path == "/me"; });
-            }, std::chrono::seconds(20)));
+            }, std::chrono::seconds(20)), qPrintable(program.standardError()));
         }
 
         xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+y")});
@@ -239,15 +239,16 @@ private Q_SLOTS:
 
         // Ctrl+Return: the panel closes, the fix replaces the selection, the clipboard comes back.
         xdotool({QStringLiteral("key"), QStringLiteral("ctrl+Return")});
-        QVERIFY(waitForObserved([](const QString &line) { return line == QLatin1String("panel hidden"); }));
+        QVERIFY2(waitForObserved([](const QString &line) { return line == QLatin1String("panel hidden"); }),
+                 qPrintable(program.standardError()));
         // The fix goes through the clipboard for the paste, then the user's contents return.
         QVERIFY2(AsyncTest::waitUntil([&] { return clipboardTarget(QStringLiteral("text/plain")) == fixed.toUtf8(); },
                                       std::chrono::seconds(10)),
-                 "the fix never reached the clipboard");
+                 qPrintable(QStringLiteral("the fix never reached the clipboard\n") + program.standardError()));
         QVERIFY2(AsyncTest::waitUntil([&] { return readTargets() == before; }, std::chrono::seconds(10)),
-                 "the user's clipboard was not put back");
+                 qPrintable(QStringLiteral("the user's clipboard was not put back\n") + program.standardError()));
         xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-        QCOMPARE(entry.waitForLine(QString()), fixed);
+        QVERIFY2(entry.waitForLine(QString()) == fixed, qPrintable(entry.lines().join(QLatin1Char('\n')) + program.standardError()));
         QCOMPARE(readTargets(), before);
         m_program = nullptr;
     }
