@@ -44,8 +44,9 @@ QuickWindowHost::QuickWindowHost(QQmlEngine &engine, const QUrl &view, std::uniq
 
 QuickWindowHost::~QuickWindowHost()
 {
-    // The view goes before the view model it binds to.
-    delete m_view;
+    // The view, with its scene, goes before the view model it binds to. Deleting the item
+    // alone would leave its textures to a render pass that never comes.
+    delete m_widget;
 }
 
 QSize QuickWindowHost::contentSize() const
