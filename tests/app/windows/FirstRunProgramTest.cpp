@@ -86,6 +86,8 @@ RecorderSpot recorderOnStepOne()
         fixture.routes(), 1);
     auto *host = qobject_cast<QuickWindowHost *>(window.get());
     auto *model = qobject_cast<OnboardingViewModel *>(host->viewModel());
+    // Not to be taken for the program's window.
+    window->setWindowTitle(QStringLiteral("onboarding layout"));
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get()))
         return {};
@@ -112,6 +114,9 @@ class FirstRunProgramTest : public QObject
 
     ProgramRun program;
     QString settingsFile;
+    RecorderSpot recorder;
+    // Each step starts where the one before ended.
+    bool stepFailed = false;
     std::unique_ptr<Helper> field;
 
     QVariant stored(const QString &key) const
@@ -125,6 +130,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        recorder = recorderOnStepOne();
+        QVERIFY(recorder.windowSize.isValid());
         QProcessEnvironment env = program.environment();
         // A domain with nothing in it but the address of a closed port on this machine,
         // so that the router's checks stay here.
@@ -140,6 +147,13 @@ private Q_SLOTS:
                    QStringLiteral("ai.tessolt.fexlo.fix.info=true;ai.tessolt.fexlo.mac.panel.info=true"));
         program.start({}, env);
     }
+
+    void init()
+    {
+        if (stepFailed)
+            QSKIP("an earlier step failed");
+    }
+    void cleanup() { stepFailed = stepFailed || QTest::currentTestFailed(); }
 
     void cleanupTestCase()
     {
@@ -161,21 +175,19 @@ private Q_SLOTS:
 
     void typedShortcutIsRecorded()
     {
-        const RecorderSpot spot = recorderOnStepOne();
-        QVERIFY(spot.windowSize.isValid());
         const QString window = windowsNamed(onboardingTitle).value(0);
         activate(window);
         pressKeys(QStringLiteral("Return"));
         // Step 1 is drawn as the copy laid out here.
-        QVERIFY2(AsyncTest::waitUntil([&] { return windowSize(window) == spot.windowSize; }),
+        QVERIFY2(AsyncTest::waitUntil([&] { return windowSize(window) == recorder.windowSize; }),
                  qPrintable(QStringLiteral("onboarding %1x%2, step 1 laid out %3x%4")
                                 .arg(windowSize(window).width())
                                 .arg(windowSize(window).height())
-                                .arg(spot.windowSize.width())
-                                .arg(spot.windowSize.height())));
+                                .arg(recorder.windowSize.width())
+                                .arg(recorder.windowSize.height())));
 
-        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(spot.centre.x()),
-                 QString::number(spot.centre.y()), QStringLiteral("click"), QStringLiteral("1")});
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(recorder.centre.x()),
+                 QString::number(recorder.centre.y()), QStringLiteral("click"), QStringLiteral("1")});
         pressKeys(QStringLiteral("ctrl+alt+u"));
         const QString key = GlobalShortcuts::settingsKey(ShortcutName::checkText);
         QVERIFY2(AsyncTest::waitUntil([&] { return stored(key).toString() == QLatin1String("Ctrl+Alt+U"); }),
