@@ -208,6 +208,8 @@ private Q_SLOTS:
         QCOMPARE(stored(QStringLiteral("onboardingDone")).toBool(), true);
         QVERIFY(!stored(QStringLiteral("aiConsentAsked")).toBool());
         QCOMPARE(windowsNamed(panelTitle).size(), 0);
+        // Every step was drawn whole as the window grew and shrank with it.
+        QVERIFY2(!diagnostics().contains(QStringLiteral("QQuickRenderControl")), qPrintable(diagnostics()));
     }
 
     void consentOpensTheEmptyPanel()
