@@ -79,12 +79,15 @@ void PanelController::show()
     m_shownAt = m_clock.now();
     surface.orderFront(m_closesOnResignKey);
     PanelTiming::armFirstFrame(surface.quickWindow());
-    QTimer::singleShot(0, this, &PanelController::verifyVisible);
+    const quint64 serial = ++m_showSerial;
+    QTimer::singleShot(0, this, [this, serial] { verifyVisible(serial); });
 }
 
-void PanelController::verifyVisible()
+void PanelController::verifyVisible(quint64 serial)
 {
-    if (!m_surface)
+    // A panel closed since (or shown again, with its own check queued) is not this show's
+    // to bring back.
+    if (!m_surface || serial != m_showSerial)
         return;
     PanelSurface &surface = *m_surface;
     const auto screens = m_screens->screens();
@@ -141,6 +144,7 @@ void PanelController::applyContentHeight(double height)
 
 void PanelController::close()
 {
+    ++m_showSerial;
     if (m_hooks.cancelRun)
         m_hooks.cancelRun();
     if (m_surface && m_surface->isVisible())

@@ -47,6 +47,7 @@ public:
     // finds the content ready. Nothing when the panel exists.
     void warmUp();
     // Places, sizes and raises the panel; checks a turn later that it is really on screen.
+    // The check belongs to this show: a close or another show before it runs drops it.
     void show();
     // Cancels the correction run and hides the panel; it stays built.
     void close();
@@ -70,7 +71,8 @@ public:
     PanelSurface *surface() const { return m_surface.get(); }
 
 Q_SIGNALS:
-    // One event-loop turn after show(), once the visibility check ran.
+    // One event-loop turn after show(), once the visibility check ran (not when a close
+    // or a later show dropped it).
     void verified(bool wasOnScreen);
 
 private:
@@ -79,7 +81,7 @@ private:
     void surfaceFocusLost() override { handleFocusLost(); }
     void surfaceMoved() override { handleMoved(); }
     PanelSurface &ensureSurface();
-    void verifyVisible();
+    void verifyVisible(quint64 serial);
 
     SurfaceFactory m_makeSurface;
     std::shared_ptr<PanelScreens> m_screens;
@@ -90,4 +92,6 @@ private:
     QDateTime m_shownAt;
     bool m_closesOnResignKey = true;
     std::optional<QDateTime> m_closedAt;
+    // Counts shows and closes; a queued visibility check runs only while it is unchanged.
+    quint64 m_showSerial = 0;
 };

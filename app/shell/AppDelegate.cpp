@@ -12,6 +12,7 @@
 #include "app/services/TextBridge.h"
 #include "app/session/CorrectionSession.h"
 #include "app/shell/AppModel.h"
+#include "app/shell/ObservationLog.h"
 #include "app/shell/SingleInstance.h"
 #include "app/store/ModelContainer.h"
 #include "core/client/Brand.h"
@@ -78,7 +79,8 @@ AppDelegate::AppDelegate(LaunchOptions options, AppServices services, QObject *p
 
 AppDelegate::~AppDelegate()
 {
-    // The watchdog and the shortcut handlers reach into the model.
+    // The watchdog, the shortcut handlers and the observation reach into the model.
+    m_observation.reset();
     m_hotkeyWatchdog.reset();
     m_model.reset();
 }
@@ -131,6 +133,7 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching()
     }
 
     m_model->start();
+    m_observation = ObservationLog::attachIfEnabled(*m_model);
     if (plan.hotkeyAfter) {
         m_model->panel().setClosesOnResignKey(false);
         runHotkeyAfter(this, *plan.hotkeyAfter);

@@ -13,6 +13,7 @@
 class AppModel;
 class HotkeyWatchdog;
 class ModelContainer;
+class ObservationLog;
 class Preferences;
 class SingleInstance;
 
@@ -63,4 +64,5 @@ private:
     std::unique_ptr<AppModel> m_model;
     std::unique_ptr<SingleInstance> m_instance;
     std::unique_ptr<HotkeyWatchdog> m_hotkeyWatchdog;
+    std::unique_ptr<ObservationLog> m_observation;
 };

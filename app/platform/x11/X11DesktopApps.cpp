@@ -83,7 +83,7 @@ std::optional<DesktopApp> X11DesktopApps::frontmost()
         return std::nullopt;
     // The window manager may leave a destroyed window in _NET_ACTIVE_WINDOW for a while,
     // and its id (by resource base) then leads to whichever client reuses the base.
-    const xcb_window_t active = X11Display::activeWindow();
+    const xcb_window_t active = X11Display::frontWindow();
     if (active == XCB_NONE || !X11Display::clientList().contains(active))
         return std::nullopt;
     auto app = appOfWindow(active);

@@ -101,6 +101,33 @@ xcb_window_t activeWindow()
     return windowProperty(root(), "_NET_ACTIVE_WINDOW").value_or(XCB_NONE);
 }
 
+xcb_window_t frontWindow()
+{
+    const xcb_window_t active = activeWindow();
+    if (active == XCB_NONE || clientBase(active) != ownClientBase())
+        return active;
+    const auto types = property(active, atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32);
+    const xcb_atom_t utility = atom("_NET_WM_WINDOW_TYPE_UTILITY");
+    bool isUtility = false;
+    if (types) {
+        const auto *atoms = reinterpret_cast<const xcb_atom_t *>(types->constData());
+        for (qsizetype i = 0; i < types->size() / 4 && !isUtility; ++i)
+            isUtility = atoms[i] == utility;
+    }
+    if (!isUtility)
+        return active;
+    // Bottom to top: the highest window of another client is the one the user left.
+    const auto stacking = property(root(), atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW, 32);
+    if (!stacking)
+        return active;
+    const auto *ids = reinterpret_cast<const xcb_window_t *>(stacking->constData());
+    for (qsizetype i = stacking->size() / 4 - 1; i >= 0; --i) {
+        if (clientBase(ids[i]) != ownClientBase())
+            return ids[i];
+    }
+    return active;
+}
+
 quint32 clientBase(xcb_window_t window)
 {
     xcb_connection_t *c = connection();

@@ -22,6 +22,10 @@ std::optional<quint32> cardinal(xcb_window_t window, const char *property);
 std::optional<xcb_window_t> windowProperty(xcb_window_t window, const char *property);
 QList<xcb_window_t> clientList();
 xcb_window_t activeWindow();
+// The window the user works in: the active window, except that our own floating panel
+// (a utility window, which leaves the application the user came from in front, as a
+// non-activating panel would) gives way to the topmost window of another client.
+xcb_window_t frontWindow();
 
 // Every window of one client shares the bits outside the resource-id mask.
 quint32 clientBase(xcb_window_t window);

@@ -15,7 +15,7 @@ std::optional<QString> X11PrimarySelection::selectedText(qint32 pid)
     auto *reply = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, XCB_ATOM_PRIMARY), nullptr);
     const xcb_window_t owner = reply ? reply->owner : XCB_NONE;
     std::free(reply);
-    const xcb_window_t active = X11Display::activeWindow();
+    const xcb_window_t active = X11Display::frontWindow();
     if (owner == XCB_NONE || active == XCB_NONE)
         return std::nullopt;
     if (X11Display::clientBase(owner) != X11Display::clientBase(active)

@@ -292,6 +292,47 @@ private Q_SLOTS:
         QCOMPARE(f.surface->orderFronts, 1);
     }
 
+    // Each step runs without an event-loop turn in between; the queued checks run after.
+    void onlyTheLastShowIsChecked_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<bool>("visible");
+        QTest::addColumn<int>("orderFronts");
+        QTest::addColumn<int>("checks");
+        QTest::newRow("closed before its check") << "show close" << false << 1 << 0;
+        QTest::newRow("shown twice") << "show show" << true << 2 << 1;
+        QTest::newRow("closed and shown again") << "show close show" << true << 2 << 1;
+        QTest::newRow("shown twice then closed") << "show show close" << false << 2 << 0;
+    }
+    void onlyTheLastShowIsChecked()
+    {
+        QFETCH(QString, steps);
+        QFETCH(bool, visible);
+        QFETCH(int, orderFronts);
+        QFETCH(int, checks);
+        Fixture f;
+        QSignalSpy verified(f.controller.get(), &PanelController::verified);
+        for (const QString &step : steps.split(QLatin1Char(' ')))
+            step == QLatin1String("show") ? f.controller->show() : f.controller->close();
+        QTest::qWait(50);
+        QCOMPARE(f.surface->visible, visible);
+        QCOMPARE(f.surface->orderFronts, orderFronts);
+        QCOMPARE(verified.size(), checks);
+    }
+
+    void aPanelHiddenBehindTheControllersBackIsShownAgain()
+    {
+        // The check is for panels the desktop did not put on screen, not for closed ones.
+        Fixture f;
+        QSignalSpy verified(f.controller.get(), &PanelController::verified);
+        f.controller->show();
+        f.surface->visible = false;
+        QTest::ignoreMessage(QtWarningMsg, "panel not visible after show; re-centring");
+        QVERIFY(verified.wait(1000));
+        QCOMPARE(verified.first().first().toBool(), false);
+        QVERIFY(f.surface->visible);
+    }
+
     void withoutScreensThePanelStillShows()
     {
         Fixture f;

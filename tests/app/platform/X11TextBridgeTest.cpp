@@ -192,6 +192,41 @@ private Q_SLOTS:
         QCOMPARE(readTargets(), before);
     }
 
+    void ourFloatingPanelLeavesTheSourceInFront_data()
+    {
+        QTest::addColumn<bool>("utility");
+        QTest::addColumn<bool>("sourceInFront");
+        QTest::newRow("floating panel") << true << true;
+        QTest::newRow("ordinary window of ours") << false << false;
+    }
+    void ourFloatingPanelLeavesTheSourceInFront()
+    {
+        // The panel takes the focus as soon as it shows, while the selection is still being
+        // read: the application the user came from stays the one in front.
+        QFETCH(bool, utility);
+        QFETCH(bool, sourceInFront);
+        Bridge b;
+        auto zenity = zenityEntry(QStringLiteral("teh cat"));
+        QVERIFY(b.waitForFront(zenity->pid()));
+        QWidget ours;
+        if (utility)
+            ours.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        ours.resize(200, 80);
+        ours.show();
+        ours.activateWindow();
+        QVERIFY(AsyncTest::waitUntil([] {
+            return X11Display::clientBase(X11Display::activeWindow()) == X11Display::ownClientBase();
+        }));
+        const auto front = b.desktop.frontmost();
+        QCOMPARE(front && front->pid == zenity->pid(), sourceInFront);
+        const auto text = AsyncTest::run(b.bridge.readSelection(zenity->pid()));
+        QVERIFY(text);
+        if (sourceInFront)
+            QCOMPARE(*text, std::optional<QString>(QStringLiteral("teh cat")));
+        else
+            QCOMPARE(*text, std::optional<QString>());
+    }
+
     void withoutASourceTheFixStaysOnTheClipboard()
     {
         Bridge b;

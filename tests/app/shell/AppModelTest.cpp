@@ -309,6 +309,32 @@ private Q_SLOTS:
         QCOMPARE(handled.first().first().toBool(), true);
     }
 
+    // The panel is closed in the same turn it was shown in; its queued visibility check
+    // must not bring it back.
+    void panelClosedRightAfterShowingStaysClosed_data()
+    {
+        QTest::addColumn<QString>("closer");
+        QTest::newRow("shortcut pressed twice") << "shortcut";
+        QTest::newRow("wake right after showing") << "wake";
+    }
+    void panelClosedRightAfterShowingStaysClosed()
+    {
+        QFETCH(QString, closer);
+        AppModelFixture f;
+        f.model->start();
+        f.selectInEditor(QStringLiteral("I goed home."));
+        f.model->checkSelection();
+        QVERIFY(f.panelVisible());
+        if (closer == QLatin1String("shortcut"))
+            f.model->checkSelection();
+        else
+            Q_EMIT f.events.didWake();
+        QVERIFY(!f.panelVisible());
+        AppModelFixture::settle();
+        QVERIFY(!f.panelVisible());
+        QCOMPARE(f.surface->shows, 1);
+    }
+
     void finishedRunIsRecordedThroughTheModel()
     {
         // The session hands its result to the model, which stores it and reports how often it was seen.

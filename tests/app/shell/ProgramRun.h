@@ -15,7 +15,7 @@ class ProgramRun
 public:
     ProgramRun()
     {
-        QSettings standard(m_home.path() + QStringLiteral("/config/ai.tessolt.fexlo.mac.ini"), QSettings::IniFormat);
+        QSettings standard(settingsFile(), QSettings::IniFormat);
         standard.setValue(QStringLiteral("baseURL"), QStringLiteral("http://127.0.0.1:9/"));
         standard.setValue(QStringLiteral("onboardingDone"), true);
         standard.setValue(QStringLiteral("aiConsentAsked"), true);
@@ -29,6 +29,9 @@ public:
             m_process.waitForFinished(5000);
         }
     }
+
+    // The standard settings domain's file in the scratch configuration folder.
+    QString settingsFile() const { return m_home.path() + QStringLiteral("/config/ai.tessolt.fexlo.mac.ini"); }
 
     QProcessEnvironment environment() const
     {

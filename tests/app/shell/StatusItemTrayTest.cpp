@@ -193,11 +193,12 @@ private Q_SLOTS:
         QFETCH(QString, entry);
         QFETCH(QString, window);
         QVERIFY(click(entry));
-        QTRY_COMPARE_WITH_TIMEOUT(visibleWindowsNamed(window), 1, 15000);
+        QVERIFY2(AsyncTest::waitUntil([&] { return visibleWindowsNamed(window) == 1; }, std::chrono::seconds(15)),
+                 qPrintable(program.standardError()));
         // Choosing it again brings the same window forward instead of a second one.
         QVERIFY(click(entry));
         QTest::qWait(200);
-        QCOMPARE(visibleWindowsNamed(window), 1);
+        QVERIFY2(visibleWindowsNamed(window) == 1, qPrintable(program.standardError()));
     }
 
     void serverEntryChecksAgain()

@@ -1,0 +1,106 @@
+#include "app/shell/ObservationLog.h"
+
+#include "app/panel/PanelController.h"
+#include "app/panel/PanelSurface.h"
+#include "app/shell/AppModel.h"
+#include "app/store/CheckEvent.h"
+#include "app/store/ModelContainer.h"
+#include "app/store/ModelContext.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTextDocument>
+
+#include <algorithm>
+
+Q_LOGGING_CATEGORY(observationLog, "ai.tessolt.fexlo.mac.observe", QtInfoMsg)
+
+namespace {
+
+void collectTexts(QQuickItem *item, QStringList &texts)
+{
+    if (!item->isVisible() || item->opacity() <= 0)
+        return;
+    const QVariant value = item->property("text");
+    if (value.metaType().id() == QMetaType::QString) {
+        QString text = value.toString();
+        if (Qt::mightBeRichText(text)) {
+            QTextDocument document;
+            document.setHtml(text);
+            text = document.toPlainText();
+        }
+        text = text.simplified();
+        if (!text.isEmpty())
+            texts.append(text);
+    }
+    for (QQuickItem *child : item->childItems())
+        collectTexts(child, texts);
+}
+
+QString orNone(const std::optional<QString> &value)
+{
+    return value ? *value : QStringLiteral("-");
+}
+
+} // namespace
+
+std::unique_ptr<ObservationLog> ObservationLog::attachIfEnabled(AppModel &model)
+{
+    if (!observationLog().isDebugEnabled())
+        return nullptr;
+    return std::make_unique<ObservationLog>(model);
+}
+
+ObservationLog::ObservationLog(AppModel &model, QObject *parent)
+    : QObject(parent)
+    , m_model(&model)
+{
+    PanelSurface *surface = model.panel().surface();
+    m_window = surface ? surface->quickWindow() : nullptr;
+    if (m_window) {
+        // Swapped on the render thread; read the items back on this one.
+        connect(m_window, &QQuickWindow::frameSwapped, this, &ObservationLog::frameDrawn, Qt::QueuedConnection);
+        connect(m_window, &QWindow::visibleChanged, this, [this](bool visible) {
+            if (!visible) {
+                m_lastTexts.clear();
+                qCDebug(observationLog) << "panel hidden";
+            }
+        });
+    }
+    connect(&model.container().mainContext(), &ModelContext::didSave, this, &ObservationLog::storeSaved);
+}
+
+ObservationLog::~ObservationLog() = default;
+
+QStringList ObservationLog::visibleTexts(QQuickWindow &window)
+{
+    QStringList texts;
+    collectTexts(window.contentItem(), texts);
+    return texts;
+}
+
+void ObservationLog::frameDrawn()
+{
+    if (!m_window || !m_window->isVisible())
+        return;
+    const QStringList texts = visibleTexts(*m_window);
+    if (texts == m_lastTexts)
+        return;
+    m_lastTexts = texts;
+    qCDebug(observationLog).noquote() << "panel text:" << texts.join(QStringLiteral(" | "));
+}
+
+void ObservationLog::storeSaved()
+{
+    if (!m_model)
+        return;
+    QList<std::shared_ptr<CheckEvent>> checks = m_model->container().mainContext().fetchAll<CheckEvent>();
+    const auto newest = std::max_element(checks.cbegin(), checks.cend(),
+                                         [](const auto &a, const auto &b) { return a->date < b->date; });
+    QString line = QStringLiteral("store: checks=%1").arg(checks.size());
+    if (newest != checks.cend()) {
+        line += QStringLiteral(" original=%1 corrected=%2 source=%3")
+                    .arg(orNone((*newest)->original), orNone((*newest)->corrected), orNone((*newest)->sourceBundleID));
+    }
+    qCDebug(observationLog).noquote() << line;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QLoggingCategory>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+class AppModel;
+class QQuickWindow;
+
+// What the running program shows in its panel and keeps in its store, written as debug
+// lines of its own category (off unless a logging rule turns it on), so that the desktop
+// tests can watch the real program from outside:
+//   "panel text: <text> | <text> ..."  the texts drawn in the panel, after each frame that changed them
+//   "panel hidden"                      the panel window was hidden
+//   "store: checks=<n> original=<..> corrected=<..> source=<..>"  after each save; the newest check
+// It changes nothing the program does. Main thread only.
+class ObservationLog final : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Nothing unless the category's debug lines are on.
+    static std::unique_ptr<ObservationLog> attachIfEnabled(AppModel &model);
+
+    explicit ObservationLog(AppModel &model, QObject *parent = nullptr);
+    ~ObservationLog() override;
+
+    // The visible texts of a Qt Quick window's items, in item order, rich text as plain text.
+    static QStringList visibleTexts(QQuickWindow &window);
+
+private:
+    void frameDrawn();
+    void storeSaved();
+
+    QPointer<AppModel> m_model;
+    QPointer<QQuickWindow> m_window;
+    QStringList m_lastTexts;
+};
+
+Q_DECLARE_LOGGING_CATEGORY(observationLog)

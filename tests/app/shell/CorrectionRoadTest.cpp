@@ -1,0 +1,257 @@
+#include "app/platform/x11/X11DesktopApps.h"
+#include "tests/app/platform/DesktopHelpers.h"
+#include "tests/app/shell/ProgramRun.h"
+#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/TestRegistry.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+using namespace DesktopHelpers;
+using Answer = LoopbackHttpServer::Answer;
+
+namespace {
+
+const QString typed = QStringLiteral("Yesterday I go home");
+const QString liveFix = QStringLiteral("Yesterday I went home.");
+const QStringList userTargets{QStringLiteral("text/plain"), QStringLiteral("text/html"), QStringLiteral("image/png")};
+
+QList<QByteArray> readTargets()
+{
+    QList<QByteArray> bytes;
+    for (const QString &target : userTargets)
+        bytes.append(clipboardTarget(target));
+    return bytes;
+}
+
+// A session bus of the program's own that starts no service by itself: no keyring (and
+// no keyring prompt on the test display) can come up behind the program's back.
+class QuietBus
+{
+public:
+    QuietBus()
+    {
+        const QString config = m_dir.path() + QStringLiteral("/session.conf");
+        QFile file(config);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=/tmp</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)");
+            file.close();
+        }
+        m_daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
+                                                        QStringLiteral("--print-address=1")});
+        AsyncTest::waitUntil([this] { return m_daemon.canReadLine(); }, std::chrono::seconds(10));
+        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+    }
+    ~QuietBus()
+    {
+        m_daemon.terminate();
+        if (!m_daemon.waitForFinished(3000))
+            m_daemon.kill();
+    }
+    QString address() const { return m_address; }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_daemon;
+    QString m_address;
+};
+
+// The loopback stand-in of the service: healthy, no account, and a correction that
+// arrives word by word.
+void serveCorrections(LoopbackHttpServer &server)
+{
+    server.setHandler([](const LoopbackHttpServer::Request &request) {
+        if (request.path == "/health")
+            return Answer::json(200, R"({"ok":true})");
+        if (request.path == "/correct") {
+            Answer answer = Answer::events();
+            for (const char *word : {"Yesterday", " I", " went", " home."}) {
+                answer.write(QByteArray("event: delta\ndata: ") + QJsonDocument(QJsonObject{{"text", word}}).toJson(QJsonDocument::Compact)
+                             + "\n\n");
+                answer.pause(std::chrono::milliseconds(120));
+            }
+            const QJsonObject result{{"corrected", liveFix},
+                                     {"mode", "check"},
+                                     {"mistake", QJsonObject{{"wrong", "I go"}, {"fix", "I went"}, {"category", "verb_tense"},
+                                                             {"explanation", "Dün için geçmiş zaman: went."}}}};
+            answer.write("event: result\ndata: " + QJsonDocument(result).toJson(QJsonDocument::Compact) + "\n\n");
+            answer.write("event: saved\ndata: {\"mistake_id\":41}\n\n");
+            answer.write("event: done\ndata: {\"ms\":600,\"ttft_ms\":90,\"run_id\":\"run-e2e\"}\n\n");
+            return answer;
+        }
+        return Answer::json(404, R"({"error":"not_found"})");
+    });
+}
+
+// Every word of `text` appears in `line`, in order (other words may come between).
+bool showsInOrder(const QString &line, const QString &text)
+{
+    qsizetype at = 0;
+    for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        at = line.indexOf(word, at);
+        if (at < 0)
+            return false;
+        at += word.size();
+    }
+    return true;
+}
+
+} // namespace
+
+// The whole correction road in the real program on a desktop: text selected in another
+// application, the check shortcut pressed, the answer streamed into the panel, Ctrl+Return
+// pasting it back over the selection with the user's clipboard put back, and the check
+// kept in the store. The program reports what its panel draws and what its store keeps
+// through its observation log.
+class CorrectionRoadTest : public QObject
+{
+    Q_OBJECT
+
+    ProgramRun *m_program = nullptr;
+
+    // The observation lines so far, without their category.
+    QStringList observed()
+    {
+        const QString prefix = QStringLiteral("ai.tessolt.fexlo.mac.observe: ");
+        QStringList lines;
+        for (const QString &line : m_program->standardError().split(QLatin1Char('\n'))) {
+            if (line.startsWith(prefix))
+                lines.append(line.mid(prefix.size()));
+        }
+        return lines;
+    }
+    bool waitForObserved(const std::function<bool(const QString &)> &matches)
+    {
+        return AsyncTest::waitUntil([&] {
+            const QStringList lines = observed();
+            return std::any_of(lines.cbegin(), lines.cend(), matches);
+        }, std::chrono::seconds(20));
+    }
+
+private Q_SLOTS:
+    void selectionIsCheckedAndReplaced_data()
+    {
+        QTest::addColumn<bool>("live");
+        QTest::newRow("offline client") << false;
+        QTest::newRow("live client on loopback") << true;
+    }
+    void selectionIsCheckedAndReplaced()
+    {
+        QFETCH(bool, live);
+        LoopbackHttpServer server;
+        serveCorrections(server);
+        QuietBus bus;
+        QVERIFY(!bus.address().isEmpty());
+
+        ProgramRun program;
+        m_program = &program;
+        {
+            QSettings standard(program.settingsFile(), QSettings::IniFormat);
+            standard.setValue(QStringLiteral("globalShortcuts/checkText"), QStringLiteral("Ctrl+Alt+Y"));
+            if (live) {
+                standard.setValue(QStringLiteral("baseURL"), server.baseUrl().toString());
+                standard.setValue(QStringLiteral("aiConsentVersion"), 1);
+            }
+        }
+
+        // The user's clipboard, which the road borrows and gives back.
+        Helper owner(QStringLiteral(FEXLO_TEST_FIELD), {QStringLiteral("--clipboard-owner")});
+        QVERIFY(!owner.waitForLine(QStringLiteral("ready")).isNull());
+        const QList<QByteArray> before = readTargets();
+        for (const QByteArray &bytes : before)
+            QVERIFY(!bytes.isEmpty());
+
+        // A GTK entry selects its text when it takes the focus.
+        Helper entry(QStringLiteral("zenity"), {QStringLiteral("--entry"), QStringLiteral("--title=Note"),
+                                                QStringLiteral("--text=Note"), QStringLiteral("--entry-text=") + typed});
+        X11DesktopApps desktop;
+        QVERIFY(AsyncTest::waitUntil([&] {
+            const auto front = desktop.frontmost();
+            return front && front->pid == entry.pid();
+        }, std::chrono::seconds(15)));
+
+        QProcessEnvironment env = program.environment();
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("ai.tessolt.fexlo.mac.observe.debug=true"));
+        program.start({QStringLiteral("--in-memory")}, env);
+        QVERIFY2(AsyncTest::waitUntil([&] {
+            return program.standardError().contains(QLatin1String("watchdog started: checkText=ok"));
+        }, std::chrono::seconds(20)), qPrintable(program.standardError()));
+        if (live) {
+            // The router found the stand-in healthy and went on to ask for the account.
+            QVERIFY(AsyncTest::waitUntil([&] {
+                const auto &requests = server.requests();
+                return std::any_of(requests.cbegin(), requests.cend(), [](const auto &r) { return r.path == "/me"; });
+            }, std::chrono::seconds(20)));
+        }
+
+        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+y")});
+
+        // The answer in the panel, once done: the offline helper's own fix, or the service's.
+        QString done;
+        QVERIFY2(waitForObserved([&](const QString &line) {
+            if (!line.startsWith(QLatin1String("panel text:")) || !line.contains(QLatin1String(" | Copy | ")))
+                return false;
+            done = line;
+            return true;
+        }), qPrintable(program.standardError()));
+        QVERIFY2(waitForObserved([](const QString &line) { return line.startsWith(QLatin1String("store: checks=1 ")); }),
+                 qPrintable(observed().join(QLatin1Char('\n'))));
+        const QString stored = observed().filter(QStringLiteral("store: checks=1 ")).first();
+        const QString fixed = stored.section(QStringLiteral(" corrected="), 1).section(QStringLiteral(" source="), 0, 0);
+        QVERIFY2(stored.startsWith(QStringLiteral("store: checks=1 original=") + typed + QStringLiteral(" corrected=")),
+                 qPrintable(stored));
+        QVERIFY2(stored.endsWith(QStringLiteral(" source=Zenity")), qPrintable(stored));
+        QVERIFY2(fixed != typed && !fixed.isEmpty(), qPrintable(stored));
+        if (live)
+            QCOMPARE(fixed, liveFix);
+        // The result view draws the change over the original: every word of the fix, in order.
+        QVERIFY2(showsInOrder(done, fixed), qPrintable(done));
+        QCOMPARE(done.contains(QStringLiteral("Offline — this is a local answer")), !live);
+
+        // It streamed: before the answer, the panel drew part of it with the typing cursor.
+        const QStringList lines = observed();
+        const QString firstWord = fixed.section(QLatin1Char(' '), 0, 0);
+        const bool streamed = std::any_of(lines.cbegin(), lines.cend(), [&](const QString &line) {
+            return line.startsWith(QLatin1String("panel text:")) && line.contains(QStringLiteral("▍"))
+                && line.contains(firstWord) && !line.contains(fixed);
+        });
+        QVERIFY2(streamed, qPrintable(lines.join(QLatin1Char('\n'))));
+        if (live) {
+            const auto &requests = server.requests();
+            const auto correct = std::find_if(requests.cbegin(), requests.cend(), [](const auto &r) { return r.path == "/correct"; });
+            QVERIFY(correct != requests.cend());
+            QCOMPARE(QJsonDocument::fromJson(correct->body).object().value(QStringLiteral("text")).toString(), typed);
+        }
+
+        // Ctrl+Return: the panel closes, the fix replaces the selection, the clipboard comes back.
+        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+Return")});
+        QVERIFY(waitForObserved([](const QString &line) { return line == QLatin1String("panel hidden"); }));
+        // The fix goes through the clipboard for the paste, then the user's contents return.
+        QVERIFY2(AsyncTest::waitUntil([&] { return clipboardTarget(QStringLiteral("text/plain")) == fixed.toUtf8(); },
+                                      std::chrono::seconds(10)),
+                 "the fix never reached the clipboard");
+        QVERIFY2(AsyncTest::waitUntil([&] { return readTargets() == before; }, std::chrono::seconds(10)),
+                 "the user's clipboard was not put back");
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        QCOMPARE(entry.waitForLine(QString()), fixed);
+        QCOMPARE(readTargets(), before);
+        m_program = nullptr;
+    }
+};
+
+FEXLO_TEST_X11(CorrectionRoadTest)
+#include "CorrectionRoadTest.moc"
