@@ -36,6 +36,7 @@ constexpr std::pair<const char *, char32_t> table[] = {
     {"command", 0xe312},               // keyboard
     {"hand.raised", 0xe925},           // pan_tool
     {"power", 0xe8ac},                 // power_settings_new
+    {"chevron.up.chevron.down", 0xe5d7}, // unfold_more
     // The status item and its menu.
     {"MenuBarIcon", 0xe8ce},           // spellcheck
     {"IconDrill", 0xe80c},             // school

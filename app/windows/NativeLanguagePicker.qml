@@ -37,6 +37,13 @@ ComboBox {
             color: Theme.primary
         }
     }
+    indicator: Glyph {
+        x: picker.width - width - 8
+        y: (picker.height - height) / 2
+        name: "chevron.up.chevron.down"
+        size: 16
+        color: Theme.secondary
+    }
     background: Rectangle {
         implicitWidth: 290
         radius: 6

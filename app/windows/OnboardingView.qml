@@ -124,6 +124,13 @@ Rectangle {
                                 currentIndex: view.model.levelIndex
                                 Accessible.name: view.model.labels.myEnglish
                                 onActivated: index => view.model.setLevelIndex(index)
+                                indicator: Glyph {
+                                    x: levelPicker.width - width - 8
+                                    y: (levelPicker.height - height) / 2
+                                    name: "chevron.up.chevron.down"
+                                    size: 16
+                                    color: Theme.secondary
+                                }
                                 background: Rectangle {
                                     implicitWidth: 200
                                     radius: 6

@@ -37,15 +37,18 @@ QuickWindowHost::QuickWindowHost(QQmlEngine &engine, const QUrl &view, std::uniq
     item->setParent(m_widget->quickWindow());
     item->setParentItem(m_widget->quickWindow()->contentItem());
     item->forceActiveFocus();
-    connect(item, &QQuickItem::implicitHeightChanged, this, &QuickWindowHost::fitContent);
-    connect(item, &QQuickItem::implicitWidthChanged, this, &QuickWindowHost::fitContent);
+    // The view's size changes while its scene is being prepared for a frame; resizing the
+    // widget there would start a second frame inside the first. Fit once that one is done.
+    connect(item, &QQuickItem::implicitHeightChanged, this, &QuickWindowHost::fitContent, Qt::QueuedConnection);
+    connect(item, &QQuickItem::implicitWidthChanged, this, &QuickWindowHost::fitContent, Qt::QueuedConnection);
     fitContent();
 }
 
 QuickWindowHost::~QuickWindowHost()
 {
-    // The view goes before the view model it binds to.
-    delete m_view;
+    // The view, with its scene, goes before the view model it binds to. Deleting the item
+    // alone would leave its textures to a render pass that never comes.
+    delete m_widget;
 }
 
 QSize QuickWindowHost::contentSize() const

@@ -60,7 +60,9 @@ void WindowManager::open(Kind kind)
         if (style.resizable) {
             window->setMinimumSize(style.minimumSize);
             window->resize(style.size);
-        } else {
+        } else if (window->minimumSize() != window->maximumSize()) {
+            // A view that fits its window to its content (the first-run windows) keeps
+            // that size, so the window is centred as it will be shown.
             window->setFixedSize(style.size);
         }
         if (const QScreen *screen = QGuiApplication::primaryScreen()) {

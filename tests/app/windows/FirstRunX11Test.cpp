@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QQmlEngine>
+#include <QQuickWindow>
 
 using namespace DesktopHelpers;
 
@@ -25,6 +26,9 @@ class FirstRunX11Test : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Software Qt Quick, as in the other view tests: the GL driver keeps allocations of its own.
+    void initTestCase() { QQuickWindow::setGraphicsApi(QSGRendererInterface::Software); }
+
     void recordingOnTheDesktop()
     {
         TempSettings temp;

@@ -3,6 +3,9 @@
 #include "tests/app/shell/AppModelFixture.h"
 #include "tests/support/TestRegistry.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 class WindowManagerTest : public QObject
 {
     Q_OBJECT
@@ -79,6 +82,38 @@ private Q_SLOTS:
         f.model->windows().open(WindowKind::drill);
         QWidget *drill = f.model->windows().window(WindowKind::drill);
         QCOMPARE(drill->minimumSize(), drill->maximumSize());
+    }
+
+    void windowsAreCentredAtTheSizeTheyAreShownAt_data()
+    {
+        QTest::addColumn<QSize>("ownSize");
+        QTest::addColumn<QSize>("shown");
+        QTest::newRow("view sizes its window") << QSize(480, 407) << QSize(480, 407);
+        QTest::newRow("empty frame") << QSize() << WindowKinds::style(WindowKind::onboarding).size;
+    }
+    void windowsAreCentredAtTheSizeTheyAreShownAt()
+    {
+        QFETCH(QSize, ownSize);
+        QFETCH(QSize, shown);
+        AppModelFixture f;
+        WindowManager windows(*f.model, [ownSize](WindowKind, AppModel &) {
+            auto window = std::make_unique<QWidget>();
+            if (ownSize.isValid())
+                window->setFixedSize(ownSize);
+            return window;
+        });
+        windows.open(WindowKind::onboarding);
+        QWidget *window = windows.window(WindowKind::onboarding);
+        QCOMPARE(window->size(), shown);
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        // Where the window was placed (its frame's corner) with the size it shows.
+        const QPoint centre = QRect(window->pos(), window->size()).center();
+        QVERIFY2(qAbs(centre.x() - screen.center().x()) <= 1 && qAbs(centre.y() - screen.center().y()) <= 1,
+                 qPrintable(QStringLiteral("window centre %1,%2 on a screen centred at %3,%4")
+                                .arg(centre.x())
+                                .arg(centre.y())
+                                .arg(screen.center().x())
+                                .arg(screen.center().y())));
     }
 };
 

@@ -2,7 +2,7 @@
 #include "core/client/LiveAPIClient.h"
 #include "core/client/RetryPolicy.h"
 #include "core/models/Json.h"
-#include "tests/core/client/LogCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/AsyncTest.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TestRegistry.h"

@@ -1,6 +1,6 @@
 #include "core/client/NetworkError.h"
 #include "tests/core/client/ClientTestSupport.h"
-#include "tests/core/client/LogCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestRegistry.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "core/client/RetryPolicy.h"
 #include "core/models/APIError.h"
 #include "core/models/Json.h"
-#include "tests/core/client/LogCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/AsyncTest.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/TestRegistry.h"
