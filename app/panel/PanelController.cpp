@@ -142,6 +142,12 @@ void PanelController::applyContentHeight(double height)
         m_surface->setFrame(*frame);
 }
 
+void PanelController::takeFocusBack()
+{
+    if (m_closesOnResignKey && m_surface && m_surface->isVisible())
+        m_surface->orderFront(true);
+}
+
 void PanelController::close()
 {
     ++m_showSerial;

@@ -49,6 +49,9 @@ public:
     // Places, sizes and raises the panel; checks a turn later that it is really on screen.
     // The check belongs to this show: a close or another show before it runs drops it.
     void show();
+    // The panel takes the keyboard focus again after lending it to another application
+    // for a moment. Nothing when it is hidden or doesn't take the focus.
+    void takeFocusBack();
     // Cancels the correction run and hides the panel; it stays built.
     void close();
     // The content's measured height changed.

@@ -30,4 +30,6 @@ public:
     virtual void activate(const DesktopApp &app) = 0;
     // True when the application is frontmost and no window of this program has focus.
     virtual bool hasFocus(const DesktopApp &app) = 0;
+    // A window of this program has the keyboard focus, and this program has seen it arrive.
+    virtual bool ownWindowHasFocus() = 0;
 };

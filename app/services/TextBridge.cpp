@@ -66,16 +66,37 @@ std::optional<QString> TextBridge::readAXSelection(qint32 pid)
     return m_selection.selectedText(pid);
 }
 
-QCoro::Task<std::optional<QString>> TextBridge::readSelection(qint32 pid, CancellationToken token)
+QCoro::Task<std::optional<QString>> TextBridge::readSelection(qint32 pid, CancellationToken token,
+                                                              std::function<void()> reclaimFocus)
 {
     if (!m_trust.isTrusted() || !isFrontmost(pid))
         co_return std::nullopt;
     if (auto text = readAXSelection(pid); text && !text->trimmed().isEmpty())
         co_return text;
-    co_return co_await copySelectionFallback(token);
+    co_return co_await copySelectionFallback(pid, std::move(reclaimFocus), token);
 }
 
-QCoro::Task<std::optional<QString>> TextBridge::copySelectionFallback(CancellationToken token)
+QCoro::Task<std::optional<QString>> TextBridge::copySelectionFallback(qint32 pid, std::function<void()> reclaimFocus,
+                                                                      CancellationToken token)
+{
+    if (!reclaimFocus)
+        co_return co_await copySelection(token);
+    // A copy sent while our window has the keyboard focus reaches our window. Ours takes
+    // it a moment after it shows, so wait for that first, then lend it back to the source.
+    std::optional<QString> text;
+    if (const std::optional<DesktopApp> source = m_desktop.running(pid)) {
+        for (int check = 0; check < focusPolls && !m_desktop.ownWindowHasFocus(); ++check)
+            co_await pause(pollInterval, token);
+        if (co_await reactivateTarget(*source, token))
+            text = co_await copySelection(token);
+    } else {
+        text = co_await copySelection(token);
+    }
+    reclaimFocus();
+    co_return text;
+}
+
+QCoro::Task<std::optional<QString>> TextBridge::copySelection(CancellationToken token)
 {
     const ClipboardSnapshot before = m_clipboard.snapshot();
     const qint64 count = m_clipboard.changeCount();
@@ -99,8 +120,9 @@ bool TextBridge::targetHasFocus(const DesktopApp &target)
 
 QCoro::Task<bool> TextBridge::reactivateTarget(DesktopApp target, CancellationToken token)
 {
+    // Our own floating panel leaves the source frontmost while it holds the focus.
     const auto front = m_desktop.frontmost();
-    if (!front || front->pid != target.pid)
+    if (!front || front->pid != target.pid || !targetHasFocus(target))
         m_desktop.activate(target);
     for (int check = 0; check < focusPolls; ++check) {
         if (targetHasFocus(target))

@@ -7,6 +7,7 @@
 #include <QCoro/QCoroTask>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 class Clipboard;
@@ -42,7 +43,11 @@ public:
     bool isFrontmost(qint32 pid);
     // The selected text of that process, read directly or with a synthetic copy (the
     // clipboard is put back afterwards). Nothing without trust or when it isn't frontmost.
-    QCoro::Task<std::optional<QString>> readSelection(qint32 pid, CancellationToken token = {});
+    // `reclaimFocus`, when given, says a window of ours takes the keyboard focus meanwhile:
+    // the focus is then lent back to the process for the copy, and `reclaimFocus` runs once
+    // the read is over so that our window can take it again.
+    QCoro::Task<std::optional<QString>> readSelection(qint32 pid, CancellationToken token = {},
+                                                      std::function<void()> reclaimFocus = {});
     // Pastes the fix over the selection of the source and puts the clipboard back.
     // Callers run it inside replaceGate().run(...).
     QCoro::Task<ReplaceOutcome> replaceSelection(QString fix, std::optional<SourceContext> source,
@@ -50,7 +55,9 @@ public:
 
 private:
     std::optional<QString> readAXSelection(qint32 pid);
-    QCoro::Task<std::optional<QString>> copySelectionFallback(CancellationToken token);
+    QCoro::Task<std::optional<QString>> copySelectionFallback(qint32 pid, std::function<void()> reclaimFocus,
+                                                              CancellationToken token);
+    QCoro::Task<std::optional<QString>> copySelection(CancellationToken token);
     QCoro::Task<bool> reactivateTarget(DesktopApp target, CancellationToken token);
     bool targetHasFocus(const DesktopApp &target);
     QCoro::Task<void> pause(std::chrono::milliseconds duration, CancellationToken token);

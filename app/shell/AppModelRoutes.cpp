@@ -100,7 +100,17 @@ QCoro::Task<void> AppModel::fixSelection(QPointer<AppModel> model, SourceContext
                                          CancellationToken token)
 {
     TextBridge *text = model->m_services.text;
-    const std::optional<QString> read = co_await text->readSelection(source.pid, token);
+    // The panel took the keyboard focus as it showed; it lends it to the source for a
+    // synthetic copy and takes it back here.
+    std::function<void()> reclaimFocus;
+    if (model->m_panel && model->m_panel->closesOnResignKey()) {
+        reclaimFocus = [model] {
+            if (model && model->m_panel)
+                model->m_panel->takeFocusBack();
+        };
+    }
+    auto reading = text->readSelection(source.pid, token, std::move(reclaimFocus));
+    const std::optional<QString> read = co_await std::move(reading);
     if (!model || token.isCancelled())
         co_return;
     CorrectionSession &session = *model->m_session;

@@ -33,6 +33,7 @@ public:
         return std::nullopt;
     }
     void activate(const DesktopApp &app) override { activated.append(app.pid); }
+    bool ownWindowHasFocus() override { return ownWindowFocused; }
     bool hasFocus(const DesktopApp &app) override
     {
         ++focusChecks;

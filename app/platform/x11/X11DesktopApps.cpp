@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -154,4 +155,11 @@ bool X11DesktopApps::hasFocus(const DesktopApp &app)
         return false;
     const xcb_window_t front = X11Display::hasEwmhWindowManager() ? X11Display::activeWindow() : focus;
     return front != XCB_NONE && X11Display::pidOfWindow(front) == app.pid;
+}
+
+bool X11DesktopApps::ownWindowHasFocus()
+{
+    // Qt's view on purpose: it has taken in the window's mapping by then, and with it sent
+    // any activation it deferred until the mapping, which would otherwise land later.
+    return QGuiApplication::focusWindow() != nullptr;
 }

@@ -15,6 +15,7 @@ public:
     std::optional<DesktopApp> running(qint32 pid) override;
     void activate(const DesktopApp &app) override;
     bool hasFocus(const DesktopApp &app) override;
+    bool ownWindowHasFocus() override;
 
 private:
     std::optional<DesktopApp> appOfWindow(quint32 window);

@@ -67,6 +67,11 @@ std::unique_ptr<Helper> zenityEntry(const QString &text)
                                                 QStringLiteral("--text=Note"), QStringLiteral("--entry-text=") + text});
 }
 
+bool activeWindowIsOurs()
+{
+    return X11Display::clientBase(X11Display::activeWindow()) == X11Display::ownClientBase();
+}
+
 QCoro::Task<ReplaceOutcome> replaceThroughGate(TextBridge &bridge, QString fix, std::optional<SourceContext> source)
 {
     return TextBridge::replaceGate().run([&bridge, fix, source]() { return bridge.replaceSelection(fix, source); });
@@ -109,12 +114,17 @@ private Q_SLOTS:
     void syntheticCopyPutsTheClipboardBack_data()
     {
         QTest::addColumn<bool>("stalePrimary");
-        QTest::newRow("no PRIMARY owner") << false;
-        QTest::newRow("PRIMARY of another client") << true;
+        QTest::addColumn<bool>("panelInFront");
+        QTest::newRow("no PRIMARY owner") << false << false;
+        QTest::newRow("PRIMARY of another client") << true << false;
+        // The field's selection is not offered as PRIMARY, and our floating panel has taken
+        // the focus: the copy must still reach the field, and the panel get the focus back.
+        QTest::newRow("no PRIMARY owner, our panel in front") << false << true;
     }
     void syntheticCopyPutsTheClipboardBack()
     {
         QFETCH(bool, stalePrimary);
+        QFETCH(bool, panelInFront);
         Bridge b;
         Helper owner(QStringLiteral(FEXLO_TEST_FIELD), {QStringLiteral("--clipboard-owner")});
         QVERIFY(!owner.waitForLine(QStringLiteral("ready")).isNull());
@@ -139,11 +149,31 @@ private Q_SLOTS:
                     .startsWith("words");
             }));
         }
+        const auto source = b.bridge.captureSourceContext();
+        QVERIFY(source);
+        QWidget panel;
+        panel.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        panel.resize(200, 80);
+        int reclaims = 0;
+        std::function<void()> reclaimFocus;
+        if (panelInFront) {
+            panel.show();
+            panel.activateWindow();
+            QVERIFY(AsyncTest::waitUntil([] { return activeWindowIsOurs(); }));
+            reclaimFocus = [&] {
+                ++reclaims;
+                panel.activateWindow();
+            };
+        }
         QElapsedTimer took;
         took.start();
-        const auto text = AsyncTest::run(b.bridge.readSelection(field.pid()));
+        const auto text = AsyncTest::run(b.bridge.readSelection(source->pid, {}, reclaimFocus));
         QCOMPARE(*text, std::optional<QString>(QStringLiteral("Helo wrld")));
         qInfo("selection by synthetic copy in %lld ms", took.elapsed());
+        if (panelInFront) {
+            QCOMPARE(reclaims, 1);
+            QVERIFY(AsyncTest::waitUntil([] { return activeWindowIsOurs(); }));
+        }
         QCOMPARE(readTargets(), before);
         QCOMPARE(b.clipboard.text(), std::optional<QString>(QStringLiteral("user clipboard çğış")));
         const QStringList changes = field.lines().filter(QStringLiteral("text:"));

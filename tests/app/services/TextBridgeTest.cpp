@@ -181,6 +181,55 @@ private Q_SLOTS:
             QCOMPARE(desk.clipboard.changes, changesBefore); // untouched, not rewritten
     }
 
+    void copyLendsTheFocusOfOurWindow_data()
+    {
+        QTest::addColumn<int>("focusAfterChecks"); // -1: the source never takes it back
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<std::optional<QString>>("expected");
+        QTest::addColumn<qint64>("elapsed");
+        const QStringList lent{QStringLiteral("copy"), QStringLiteral("reclaim")};
+        QTest::newRow("focus back at once") << 0 << lent << std::optional<QString>(QStringLiteral("copied text"))
+                                            << qint64(60 + 20);
+        // The first check finds our window focused and asks for the source; two polls follow.
+        QTest::newRow("focus back after two polls")
+            << 3 << lent << std::optional<QString>(QStringLiteral("copied text")) << qint64(2 * 20 + 60 + 20);
+        // No copy that would only reach our own window; the window still gets the focus back.
+        QTest::newRow("focus never back") << -1 << QStringList{QStringLiteral("reclaim")}
+                                          << std::optional<QString>() << qint64(1000);
+    }
+    void copyLendsTheFocusOfOurWindow()
+    {
+        QFETCH(int, focusAfterChecks);
+        QFETCH(QStringList, steps);
+        QFETCH(std::optional<QString>, expected);
+        QFETCH(qint64, elapsed);
+        Desk desk;
+        // Our panel has the focus; the source stays the frontmost application.
+        desk.desktop.front = editor();
+        desk.desktop.apps = {editor()};
+        desk.desktop.ownWindowFocused = true;
+        desk.desktop.focusAfterChecks = focusAfterChecks;
+        desk.clipboard.content = userClipboard;
+        QStringList done;
+        desk.keys.onSend = [&](EditKey key) {
+            QCOMPARE(key, EditKey::Copy);
+            QCOMPARE(desk.desktop.activated, QList<qint32>{777}); // the focus was lent first
+            done.append(QStringLiteral("copy"));
+            desk.clipboard.writeFromElsewhere({{{QStringLiteral("text/plain"), QByteArray("copied text")}}});
+        };
+        std::function<void()> reclaim = [&] {
+            // Runs after the read, the clipboard already put back.
+            QCOMPARE(desk.clipboard.content, userClipboard);
+            done.append(QStringLiteral("reclaim"));
+        };
+        const auto text = driveWithClock(desk.bridge.readSelection(777, {}, reclaim), desk.clock);
+        QCOMPARE(*text, expected);
+        QCOMPARE(done, steps);
+        QCOMPARE(desk.desktop.activated, QList<qint32>{777});
+        QCOMPARE(desk.clipboard.content, userClipboard);
+        QCOMPARE(desk.elapsedMs(), elapsed);
+    }
+
     void replaceThatCannotPasteLeavesTheFix_data()
     {
         QTest::addColumn<bool>("trusted");

@@ -28,6 +28,7 @@ public:
     bool visible = false;
     double alpha = 1;
     int shows = 0;
+    int activations = 0; // shows that took the keyboard focus
     QRect frame() const override { return rect; }
     void setFrame(const QRect &frame) override { rect = frame; }
     bool isVisible() const override { return visible; }
@@ -35,10 +36,11 @@ public:
     double opacity() const override { return alpha; }
     void setOpacity(double opacity) override { alpha = opacity; }
     double contentHeight() const override { return 200; }
-    void orderFront(bool) override
+    void orderFront(bool activate) override
     {
         visible = true;
         ++shows;
+        activations += int(activate);
     }
     void orderOut() override { visible = false; }
     void renderUnmapped() override { }

@@ -99,6 +99,26 @@ private Q_SLOTS:
         QCOMPARE(allMistakes(f.model->container().mainContext()).size(), 1);
     }
 
+    void copiedSelectionReachesThePanelThatLentItsFocus()
+    {
+        // The editor offers its selection only to a copy, and our panel has the focus.
+        AppModelFixture f;
+        f.selectInEditor(std::nullopt);
+        f.desktop.ownWindowFocused = true;
+        f.keys.onSend = [&](EditKey) {
+            QCOMPARE(f.desktop.activated, QList<qint32>{AppModelFixture::editor.pid});
+            f.clipboard.writeFromElsewhere({{{QStringLiteral("text/plain"), QByteArray("I goed home.")}}});
+        };
+        f.model->checkSelection();
+        QVERIFY(f.panelVisible());
+        QCOMPARE(f.surface->activations, 1);
+        QVERIFY(f.finishSelectionRead());
+        QCOMPARE(f.session().input(), QStringLiteral("I goed home."));
+        QCOMPARE(f.keys.sent, QList<EditKey>{EditKey::Copy});
+        QVERIFY(f.panelVisible());
+        QCOMPARE(f.surface->activations, 2); // it took the focus back
+    }
+
     void checkWithoutUsableTextLeavesTheInput_data()
     {
         QTest::addColumn<bool>("trusted");
