@@ -1,22 +1,10 @@
 #include "app/panel/BottomBarModel.h"
+#include "tests/app/panel/PanelPhaseNames.h"
 #include "tests/support/TestRegistry.h"
 
 #include <QSignalSpy>
 
 namespace {
-PanelPhase phaseNamed(const QString &name)
-{
-    if (name == QLatin1String("reading"))
-        return PanelPhase::reading;
-    if (name == QLatin1String("streaming"))
-        return PanelPhase::streaming;
-    if (name == QLatin1String("done"))
-        return PanelPhase::done;
-    if (name == QLatin1String("failed"))
-        return PanelPhase::failed;
-    return PanelPhase::input;
-}
-
 // "id:title:opacity" per button, the way the table reads.
 QStringList describe(const QList<BarButton> &buttons)
 {

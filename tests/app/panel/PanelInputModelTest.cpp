@@ -1,23 +1,11 @@
 #include "app/panel/PanelInputModel.h"
 #include "core/text/NativeLanguage.h"
+#include "tests/app/panel/PanelPhaseNames.h"
 #include "tests/support/TestRegistry.h"
 
 #include <QSignalSpy>
 
 namespace {
-PanelPhase phaseNamed(const QString &name)
-{
-    if (name == QLatin1String("reading"))
-        return PanelPhase::reading;
-    if (name == QLatin1String("streaming"))
-        return PanelPhase::streaming;
-    if (name == QLatin1String("done"))
-        return PanelPhase::done;
-    if (name == QLatin1String("failed"))
-        return PanelPhase::failed;
-    return PanelPhase::input;
-}
-
 PanelRunState stateIn(const QString &phase, const QString &input = {})
 {
     PanelRunState state;

@@ -1,20 +1,6 @@
 #include "app/panel/PanelKeyRouter.h"
+#include "tests/app/panel/PanelPhaseNames.h"
 #include "tests/support/TestRegistry.h"
-
-namespace {
-PanelPhase phaseNamed(const QString &name)
-{
-    if (name == QLatin1String("reading"))
-        return PanelPhase::reading;
-    if (name == QLatin1String("streaming"))
-        return PanelPhase::streaming;
-    if (name == QLatin1String("done"))
-        return PanelPhase::done;
-    if (name == QLatin1String("failed"))
-        return PanelPhase::failed;
-    return PanelPhase::input;
-}
-} // namespace
 
 Q_DECLARE_METATYPE(PanelKeyCommand)
 Q_DECLARE_METATYPE(Qt::KeyboardModifiers)
