@@ -205,7 +205,9 @@ private Q_SLOTS:
         QVERIFY2(AsyncTest::waitUntil([] { return windowsNamed(consentTitle).size() == 1; }, 15s),
                  qPrintable(diagnostics()));
         QCOMPARE(windowsNamed(onboardingTitle).size(), 0);
-        QCOMPARE(stored(QStringLiteral("onboardingDone")).toBool(), true);
+        // The program writes its settings file soon after, not at the moment the window shows.
+        QVERIFY2(AsyncTest::waitUntil([&] { return stored(QStringLiteral("onboardingDone")).toBool(); }),
+                 qPrintable(diagnostics()));
         QVERIFY(!stored(QStringLiteral("aiConsentAsked")).toBool());
         QCOMPARE(windowsNamed(panelTitle).size(), 0);
         // Every step was drawn whole as the window grew and shrank with it.
@@ -219,8 +221,11 @@ private Q_SLOTS:
         QVERIFY2(AsyncTest::waitUntil([] { return windowsNamed(panelTitle).size() == 1; }, 15s),
                  qPrintable(diagnostics()));
         QCOMPARE(windowsNamed(consentTitle).size(), 0);
-        QCOMPARE(stored(QStringLiteral("aiConsentVersion")).toInt(), 1);
-        QCOMPARE(stored(QStringLiteral("aiConsentAsked")).toBool(), true);
+        QVERIFY2(AsyncTest::waitUntil([&] {
+                     return stored(QStringLiteral("aiConsentVersion")).toInt() == 1
+                         && stored(QStringLiteral("aiConsentAsked")).toBool();
+                 }),
+                 qPrintable(diagnostics()));
         QVERIFY(AsyncTest::waitUntil([&] { return diagnostics().contains(QStringLiteral("panel shown")); }));
         // Empty: nothing was sent to be fixed.
         QVERIFY2(!diagnostics().contains(QStringLiteral("fix start")), qPrintable(diagnostics()));
