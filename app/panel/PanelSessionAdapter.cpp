@@ -8,6 +8,7 @@
 #include "app/services/Preferences.h"
 #include "app/session/CorrectionSession.h"
 #include "core/system/Clock.h"
+#include "core/text/Unicode.h"
 
 #include <QMetaMethod>
 #include <QRegularExpression>
@@ -258,7 +259,11 @@ void PanelSessionAdapter::replaceInPlace()
     std::optional<SourceContext> target;
     if (const auto source = m_session.source(); source && source->hadSelection)
         target = source;
-    const QString fix = result->corrected;
+    // The check left the selection's surrounding white space out; the paste puts it
+    // back, so a selected line keeps its line break (and a text with nothing to fix
+    // goes back unchanged).
+    const Unicode::TrimmedMargins margins = Unicode::whitespaceAndNewlineMargins(m_session.input());
+    const QString fix = margins.leading + result->corrected + margins.trailing;
     // The panel goes first, so that the source application can take the focus back.
     m_services.closePanel();
     runReplace(m_services.replace, fix, target);

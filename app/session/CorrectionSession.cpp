@@ -173,10 +173,12 @@ bool CorrectionSession::canStart() const
 
 QString CorrectionSession::englishInput() const
 {
-    QString english = m_input;
+    // What was checked: the white space around a selection is not part of it.
+    const QString checked = Unicode::trimmedWhitespaceAndNewlines(m_input);
+    QString english = checked;
     if (m_mode == InputMode::mixed)
-        english = LanguageDetector::detect(m_input).english;
-    return english.isEmpty() ? m_input : english;
+        english = LanguageDetector::detect(checked).english;
+    return english.isEmpty() ? checked : english;
 }
 
 QList<WordDiff::Token> CorrectionSession::diffTokens() const

@@ -322,6 +322,17 @@ bool isBlank(const QString &text)
     return trimmedWhitespaceAndNewlines(text).isEmpty();
 }
 
+TrimmedMargins whitespaceAndNewlineMargins(const QString &text)
+{
+    const QString core = trimmedWhitespaceAndNewlines(text);
+    if (core.isEmpty())
+        return {text, {}};
+    // The core starts with a character that is not white space, so its first occurrence
+    // is right after the leading margin.
+    const qsizetype begin = text.indexOf(core);
+    return {text.left(begin), text.mid(begin + core.size())};
+}
+
 bool isEmoji(char32_t c)
 {
     return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_EMOJI);

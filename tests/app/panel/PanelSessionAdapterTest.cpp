@@ -4,6 +4,7 @@
 #include "app/panel/PanelViewModel.h"
 #include "app/panel/ResultViewModel.h"
 #include "app/platform/fake/FakeClipboard.h"
+#include "core/text/Unicode.h"
 #include "tests/app/session/SessionFixture.h"
 #include "tests/support/TestRegistry.h"
 
@@ -225,6 +226,41 @@ private Q_SLOTS:
         QCOMPARE(a.clipboard.text() == std::optional<QString>(QStringLiteral("I went home.")), copied);
         a.f.clock.advance(PanelSessionAdapter::copiedFor);
         SessionFixture::settle();
+    }
+
+    // A selected line brings its line break: the check leaves it out (no word differs
+    // because of it) and the paste puts it back; with nothing to fix, what goes back is
+    // the selection itself.
+    void thePasteKeepsTheSelectionsSurroundingWhiteSpace_data()
+    {
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("corrected");
+        QTest::addColumn<QString>("pasted");
+        QTest::newRow("a line break") << "I goed home.\n" << "I went home." << "I went home.\n";
+        QTest::newRow("spaces and CRLF") << "  I goed home.\r\n" << "I went home." << "  I went home.\r\n";
+        QTest::newRow("nothing to fix") << "\tI went home.\n\n" << "I went home." << "\tI went home.\n\n";
+    }
+    void thePasteKeepsTheSelectionsSurroundingWhiteSpace()
+    {
+        QFETCH(QString, selected);
+        QFETCH(QString, corrected);
+        QFETCH(QString, pasted);
+        AdapterFixture a;
+        TestAPI::Script script;
+        script.events = {StreamEvent::result(makeAnswer(corrected)), StreamEvent::done(10, 5, QStringLiteral("run-1"))};
+        a.f.liveAPI->scripts.push_back(script);
+        a.session().reset(editorWithSelection);
+        a.session().setInput(selected);
+        a.session().startFix(std::nullopt, false);
+        QVERIFY(a.f.waitForEnd());
+        QCOMPARE(a.f.liveAPI->calls.last().request.text, Unicode::trimmedWhitespaceAndNewlines(selected));
+        if (Unicode::trimmedWhitespaceAndNewlines(selected) == corrected) {
+            for (const WordDiff::Token &token : a.adapter->state().diffTokens)
+                QCOMPARE(token.kind, WordDiff::Kind::same);
+        }
+        a.key(Qt::Key_Return, Qt::ControlModifier);
+        SessionFixture::settle();
+        QCOMPARE(a.log, (Log{QStringLiteral("close"), QStringLiteral("replace:%1:Editor").arg(pasted)}));
     }
 
     // Ctrl+Return before the answer: the run finishes on the user's behalf when it is done,

@@ -59,6 +59,27 @@ private Q_SLOTS:
         QVERIFY(!Unicode::isValidUtf16Offset(QStringLiteral("a\U0001F600"), 2));
         QVERIFY(!Unicode::isValidUtf16Offset(QStringLiteral("a"), 2));
     }
+
+    void marginsThatTrimmingTakesOff_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("leading");
+        QTest::addColumn<QString>("trailing");
+        QTest::newRow("none") << "I goed." << "" << "";
+        QTest::newRow("a line's break") << "I goed.\n" << "" << "\n";
+        QTest::newRow("both ends, CRLF") << "  \tI  goed.\r\n" << "  \t" << "\r\n";
+        QTest::newRow("blank") << " \n " << " \n " << "";
+    }
+    void marginsThatTrimmingTakesOff()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, leading);
+        QFETCH(QString, trailing);
+        const Unicode::TrimmedMargins margins = Unicode::whitespaceAndNewlineMargins(text);
+        QCOMPARE(margins.leading, leading);
+        QCOMPARE(margins.trailing, trailing);
+        QCOMPARE(margins.leading + Unicode::trimmedWhitespaceAndNewlines(text) + margins.trailing, text);
+    }
 };
 
 FEXLO_TEST(UnicodeTest)
