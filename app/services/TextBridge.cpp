@@ -41,7 +41,8 @@ std::optional<SourceContext> TextBridge::captureSourceContext()
         return std::nullopt;
     if (front->id == m_desktop.ownID())
         return std::nullopt;
-    return SourceContext{front->name.isEmpty() ? QStringLiteral("App") : front->name, front->id, front->pid, false};
+    return SourceContext{front->name.isEmpty() ? QStringLiteral("App") : front->name, front->id, front->pid, false,
+                         front->window};
 }
 
 bool TextBridge::isFrontmost(qint32 pid)
