@@ -1,10 +1,14 @@
+#include "app/panel/PanelTiming.h"
 #include "app/qa/PanelMeasure.h"
 #include "app/store/CheckEvent.h"
 #include "app/store/ModelContainer.h"
 #include "app/store/ModelContext.h"
+#include "tests/support/AsyncTest.h"
 #include "tests/support/TestRegistry.h"
 
 #include <QTimeZone>
+
+Q_DECLARE_METATYPE(std::optional<double>)
 
 // The panel timing report and the demo history the timed openings work over.
 class PanelMeasureTest : public QObject
@@ -57,6 +61,36 @@ private Q_SLOTS:
         QFETCH(int, offset);
         QFETCH(QString, name);
         QCOMPARE(PanelMeasure::frameFileName(shot, offset), name);
+    }
+
+    // An opening that never reaches the screen is given up on after the limit.
+    void firstFrameWaitHasALimit_data()
+    {
+        QTest::addColumn<bool>("frameComes");
+        QTest::addColumn<std::optional<double>>("expected");
+        QTest::newRow("frame comes") << true << std::optional<double>(250);
+        QTest::newRow("frame never comes") << false << std::optional<double>();
+    }
+    void firstFrameWaitHasALimit()
+    {
+        QFETCH(bool, frameComes);
+        QFETCH(std::optional<double>, expected);
+        PanelTiming::resetForTesting();
+        double seconds = 10;
+        PanelTiming::setClockForTesting([&seconds] { return seconds; });
+        std::function<void()> open = [&] {
+            PanelTiming::beginTiming();
+            if (!frameComes)
+                return;
+            seconds += 0.25;
+            PanelTiming::endTiming();
+        };
+        const std::optional<std::optional<double>> ms =
+            AsyncTest::run(PanelMeasure::firstFrame(open, std::chrono::milliseconds(100)));
+        PanelTiming::setClockForTesting({});
+        QVERIFY(ms);
+        QCOMPARE(*ms, expected);
+        PanelTiming::resetForTesting();
     }
 
     void demoHistorySpansNinetyDays()
