@@ -1,3 +1,4 @@
+#include "app/qa/QALaunch.h"
 #include "app/qa/SeedProfile.h"
 #include "app/services/Preferences.h"
 #include "app/services/SettingsValues.h"
@@ -5,6 +6,7 @@
 #include "app/store/MistakeRecord.h"
 #include "app/store/ModelContainer.h"
 #include "app/store/ModelContext.h"
+#include "tests/app/shell/AppModelFixture.h"
 #include "tests/support/TempSettings.h"
 #include "tests/support/TestRegistry.h"
 
@@ -119,6 +121,30 @@ private Q_SLOTS:
         wrongs.sort();
         QCOMPARE(wrongs, (QStringList{"every people", "i'm waiting to you", "want talk"}));
         QCOMPARE(SeedProfile::sampleSource.toUtf8().size(), 17);
+    }
+
+    // The model's start seeds the demo account before anything else, once.
+    void startSeedsTheDemoAccount()
+    {
+        AppModelFixture f;
+        f.model.reset();
+        AppServices services = f.services();
+        services.qa = QALaunch::modes();
+        auto prefs = std::make_unique<Preferences>(SettingsValues::openDomain(Preferences::scratchSuite),
+                                                   [] { return QStringList(); });
+        prefs->setUserID(SeedProfile::demoUserID);
+        prefs->setOnboardingDone(true);
+        prefs->setAiConsentAsked(true);
+        f.model = std::make_unique<AppModel>(std::move(prefs), makeModelContainer(true), services);
+
+        f.model->start();
+
+        ModelContext &context = f.model->container().mainContext();
+        QCOMPARE(context.fetchAll<ChunkRecord>().size(), 9);
+        QCOMPARE(context.fetchAll<MistakeRecord>().size(), 3);
+        QCOMPARE(SettingsValues::readBool(*f.standard, SeedProfile::seededKey), std::optional<bool>(true));
+        for (const auto &chunk : context.fetchAll<ChunkRecord>())
+            QCOMPARE(chunk->createdAt, f.clock.now());
     }
 
     // A save that fails leaves the flag unset and takes the samples back, so they
