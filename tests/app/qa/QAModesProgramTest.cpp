@@ -145,6 +145,23 @@ private Q_SLOTS:
         QVERIFY(planted.untouched());
     }
 
+    // While a pause is on, opening the panel does nothing: the measurement says so and
+    // stops instead of waiting for a frame that never comes.
+    void measurePanelGivesUpOnAFrameThatNeverComes()
+    {
+        QARun qa;
+        QSettings scratch(QFileInfo(qa.run.settingsFile()).path() + QStringLiteral("/app.fexlo.qa.ini"), QSettings::IniFormat);
+        scratch.setValue(QStringLiteral("pausedUntil"), QStringLiteral("2099-01-01T00:00:00Z"));
+        scratch.sync();
+        const std::optional<int> code = qa.start({QStringLiteral("--measure-panel"), QStringLiteral("1")}, std::chrono::seconds(60));
+        QVERIFY2(code.has_value(), qPrintable(qa.run.standardError()));
+        QCOMPARE(*code, 1);
+        QCOMPARE(qa.output, QString());
+        QVERIFY(qa.run.standardError().contains(
+            QStringLiteral("Quendix: --measure-panel stopped: opening 1 reached no first frame within 5 s")));
+        QCOMPARE(QDir(qa.runtime).entryList(QDir::Files), QStringList());
+    }
+
     void panelFramesWritesEightPictures()
     {
         QARun qa;
