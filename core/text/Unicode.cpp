@@ -293,6 +293,18 @@ bool isAlphabetic(char32_t c)
     return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC);
 }
 
+QString withoutControls(const QString &text)
+{
+    QString kept;
+    kept.reserve(text.size());
+    for (const QChar ch : text) {
+        const char16_t unit = ch.unicode();
+        if (unit >= 0x20 || unit == u'\t' || unit == u'\n')
+            kept.append(ch);
+    }
+    return kept;
+}
+
 QString trimmed(const QString &text, bool (*inClass)(char32_t))
 {
     const QList<uint> units = text.toUcs4();
