@@ -65,13 +65,23 @@ public:
         for (qint32 d = 0;; ++d) {
             if (d > 0)
                 layer = next(layer, d);
-            if (d % m_stride == 0)
+            // The layers since the last kept one are the block the walk asks for first.
+            if (d % m_stride == 0) {
                 m_checkpoints.emplace(d, layer);
+                m_block.assign(1, layer);
+                m_blockBase = d;
+            } else if (m_blockBase >= 0) {
+                m_block.push_back(layer);
+            }
             // The stride follows the square root of the layers so far: as many kept
             // layers as layers recomputed at a time.
             if (qint64(d) >= 4 * qint64(m_stride) * m_stride) {
                 m_stride *= 2;
                 std::erase_if(m_checkpoints, [this](const auto &entry) { return entry.first % m_stride != 0; });
+                if (m_blockBase % m_stride != 0) {
+                    m_block.clear();
+                    m_blockBase = -1;
+                }
             }
             if (reachesStart(layer, d)) {
                 m_total = d;
