@@ -1,22 +1,25 @@
 // The word difference on long texts: N words with one word in ten changed (a replaced
-// word is one removal and one addition), against the full-table walk it replaced, which
-// is run only up to 5,000 words (its table grows with the square of the words).
+// word is one removal and one addition, so D is N / 5), against the full-table walk it
+// replaced, which is run only up to 5,000 words (its table grows with the square of N).
 #include "core/text/WordDiff.h"
 #include "tests/support/QuadraticWordDiff.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QRandomGenerator>
+
 namespace {
 
 std::pair<QString, QString> texts(int words)
 {
-    static const QStringList vocabulary{"the", "a", "to", "of", "and", "in", "is", "it", "you", "that", "he",
-                                        "was", "for", "on", "are", "with", "as", "I", "his", "they", "be", "at"};
+    // Words drawn with a fixed seed from a vocabulary of 5,000, the first ones far more
+    // often (as "the", "a" and "to" are in real text).
+    QRandomGenerator random(20261216);
     QStringList text;
     QStringList corrected;
     for (int k = 0; k < words; ++k) {
-        // Common words repeat, as in real text, with a rarer word now and then.
-        const QString word = k % 3 == 0 ? QStringLiteral("word%1").arg(k % 997) : vocabulary[(k * 7) % vocabulary.size()];
+        const double r = random.generateDouble();
+        const QString word = QStringLiteral("w%1").arg(int(5000 * r * r * r));
         text.append(word);
         corrected.append(k % 10 == 5 ? word + QStringLiteral("ed") : word);
     }
