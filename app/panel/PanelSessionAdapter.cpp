@@ -11,7 +11,6 @@
 #include "core/text/Unicode.h"
 
 #include <QMetaMethod>
-#include <QRegularExpression>
 
 namespace {
 PanelPhase panelPhase(const CorrectionPhase &phase)
@@ -125,6 +124,7 @@ PanelRunState PanelSessionAdapter::snapshot(const CorrectionSession &session)
     state.replaceWhenDone = session.replaceWhenDone();
     state.intent = session.intent();
     state.diffTokens = session.diffTokens();
+    state.diffState = session.diffState();
     state.isLongInput = isLongInput(state.input, state.result);
     return state;
 }
@@ -133,8 +133,19 @@ bool PanelSessionAdapter::isLongInput(const QString &input, const std::optional<
 {
     if (!result || !result->mistake)
         return false;
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    return input.split(blanks, Qt::SkipEmptyParts).size() > 22;
+    // Counted only as far as needed: this runs at every change of the session, and the
+    // input may be a very long selection.
+    constexpr int longAfter = 22;
+    int words = 0;
+    bool inWord = false;
+    for (const QChar ch : input) {
+        const char16_t unit = ch.unicode();
+        const bool blank = unit == u' ' || (unit >= u'\t' && unit <= u'\r');
+        if (!blank && !inWord && ++words > longAfter)
+            return true;
+        inWord = !blank;
+    }
+    return false;
 }
 
 QStringList PanelSessionAdapter::runnableActions()
@@ -232,7 +243,7 @@ bool PanelSessionAdapter::copyResult()
     const auto result = m_session.result();
     if (!result)
         return false;
-    m_services.clipboard->setText(result->corrected);
+    m_services.clipboard->setText(Unicode::withoutControls(result->corrected));
     m_views.bar->setCopied(true);
     // Each copy clears the mark after its own wait; a later copy does not extend it.
     clearCopied(QPointer<BottomBarModel>(m_views.bar), m_services.clock, m_lifetime.token());

@@ -47,6 +47,16 @@ ColumnLayout {
     Text {
         visible: text.length > 0
         Layout.fillWidth: true
+        text: view.model.diffNote
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font.pixelSize: Theme.fontCaption
+        color: Theme.secondary
+    }
+
+    Text {
+        visible: text.length > 0
+        Layout.fillWidth: true
         text: view.model.meaning
         textFormat: Text.PlainText
         wrapMode: Text.Wrap

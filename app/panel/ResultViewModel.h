@@ -25,6 +25,7 @@ class ResultViewModel : public QObject
     Q_PROPERTY(QString offlineText READ offlineText CONSTANT)
     Q_PROPERTY(QString header READ header NOTIFY changed)
     Q_PROPERTY(QString correctedRichText READ correctedRichText NOTIFY changed)
+    Q_PROPERTY(QString diffNote READ diffNote NOTIFY changed)
     Q_PROPERTY(QString accessibleText READ accessibleText NOTIFY changed)
     Q_PROPERTY(QString meaning READ meaning NOTIFY changed)
     Q_PROPERTY(QString intentLine READ intentLine NOTIFY changed)
@@ -83,6 +84,13 @@ public:
     static QString nativeFlag();
     static QString nativeName();
     static QString englishFlag();
+
+    // A long answer shows this many words of its difference (or of its text); the rest
+    // is cut with an ellipsis, and the note says so.
+    static constexpr qsizetype maxShownWords = 2000;
+    // A line under the text while its difference is computed, when it has too many
+    // changes to mark, or when only its beginning is shown; empty otherwise.
+    QString diffNote() const;
 
     // The word difference as rich text: removed words struck through in the secondary
     // colour, added words green and medium, added words among `highlight` in the primary

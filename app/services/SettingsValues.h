@@ -16,7 +16,9 @@ namespace SettingsValues {
 
 // The standard domain, or a named suite: one INI file each in the user's config folder.
 std::shared_ptr<QSettings> openDomain(const QString &name);
+// The standard domain's file is made readable by the user alone (0600), created so.
 std::shared_ptr<QSettings> openStandardDomain();
+void makePrivate(const QSettings &settings);
 
 std::optional<bool> readBool(const QSettings &settings, const QString &key);
 std::optional<qint64> readInteger(const QSettings &settings, const QString &key);

@@ -118,6 +118,9 @@ CorrectionSession::CorrectionSession(APIRouter &router, Preferences &prefs, Resu
     , m_prefs(prefs)
     , m_onResult(std::move(onResult))
 {
+    // Once per answer, before anyone reads the new result.
+    connect(this, &CorrectionSession::resultChanged, this, &CorrectionSession::updateDiff);
+    connect(&m_diff, &AnswerDiff::changed, this, &CorrectionSession::diffChanged);
 }
 
 CorrectionSession::~CorrectionSession()
@@ -181,11 +184,12 @@ QString CorrectionSession::englishInput() const
     return english.isEmpty() ? checked : english;
 }
 
-QList<WordDiff::Token> CorrectionSession::diffTokens() const
+void CorrectionSession::updateDiff()
 {
     if (!m_result || m_mode == InputMode::say)
-        return {};
-    return WordDiff::diff(englishInput(), m_result->corrected);
+        m_diff.clear();
+    else
+        m_diff.compute(englishInput(), m_result->corrected);
 }
 
 void CorrectionSession::startFix(const std::optional<QString> &intent, bool preview)

@@ -5,6 +5,7 @@
 #include "core/models/CorrectionResult.h"
 #include "core/models/FeedbackRequest.h"
 #include "core/text/RetryScore.h"
+#include "app/session/AnswerDiff.h"
 #include "core/text/WordDiff.h"
 
 #include <QCoro/QCoroTask>
@@ -114,8 +115,10 @@ public:
     void cancel();
     // The trimmed input is not empty and no run streams.
     bool canStart() const;
-    // The word difference the panel draws: empty without a result or in say mode.
-    QList<WordDiff::Token> diffTokens() const;
+    // The word difference the panel draws: empty without a result or in say mode, and
+    // until a long answer's difference is ready. Computed once per answer.
+    QList<WordDiff::Token> diffTokens() const { return m_diff.tokens(); }
+    AnswerDiff::State diffState() const { return m_diff.state(); }
     // The English part of the input (mixed mode), else the input itself.
     QString englishInput() const;
 
@@ -151,8 +154,11 @@ Q_SIGNALS:
     void retryHintVisibleChanged();
     void retryScoreChanged();
     void intentChanged();
+    void diffChanged();
 
 private:
+    void updateDiff();
+
     template<typename T>
     void assign(T &member, const T &value, void (CorrectionSession::*signal)())
     {
@@ -194,6 +200,7 @@ private:
     bool m_retryHintVisible = false;
     std::optional<RetryScore> m_retryScore;
     std::optional<QString> m_intent;
+    AnswerDiff m_diff;
 
     // The current run's cancellation: the run task's handle.
     std::shared_ptr<CancellationSource> m_task;

@@ -207,6 +207,11 @@ void StatusItemController::buildStatusMenu(QMenu &menu)
     const QDateTime now = model.services().clock->now();
     const qint64 due = dueCount(now, model.container().mainContext());
     m_entries = StatusMenuItem::items(model.prefs().pause(), currentServerStatus(), int(due), now);
+    // A store that can't keep history says so, as a line of its own above the entries.
+    if (const std::optional<QString> failure = model.container().mainContext().failure()) {
+        menu.addAction(ModelContext::failureMessage(*failure))->setEnabled(false);
+        menu.addSeparator();
+    }
     const QColor iconColor = QApplication::palette().color(QPalette::WindowText);
     for (qsizetype index = 0; index < m_entries.size(); ++index) {
         const StatusMenuItem &entry = m_entries.at(index);

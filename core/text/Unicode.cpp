@@ -293,6 +293,19 @@ bool isAlphabetic(char32_t c)
     return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC);
 }
 
+QString withoutControls(const QString &text)
+{
+    QString kept;
+    kept.reserve(text.size());
+    for (const QChar ch : text) {
+        const char16_t unit = ch.unicode();
+        // Tab and the line breaks (LF, and the CR of a CRLF) stay.
+        if (unit >= 0x20 || unit == u'\t' || unit == u'\n' || unit == u'\r')
+            kept.append(ch);
+    }
+    return kept;
+}
+
 QString trimmed(const QString &text, bool (*inClass)(char32_t))
 {
     const QList<uint> units = text.toUcs4();

@@ -86,6 +86,10 @@ struct TrimmedMargins
     QString trailing;
 };
 FEXLOCORE_EXPORT TrimmedMargins whitespaceAndNewlineMargins(const QString &text);
+// The text without C0 control characters (U+0000...U+001F) other than tab and the line
+// breaks (line feed, carriage return):
+// what goes into another application's text.
+FEXLOCORE_EXPORT QString withoutControls(const QString &text);
 
 // ---- emoji (Unicode emoji properties, by code point) ----
 // The Emoji property (which digits, "#" and "*" also have).

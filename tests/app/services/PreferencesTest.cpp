@@ -6,6 +6,7 @@
 #include "tests/support/TestRegistry.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
@@ -157,6 +158,32 @@ private Q_SLOTS:
         auto prefs = load();
         QVERIFY(prefs->userID().startsWith(QLatin1String("d-")));
         QVERIFY(iniText(settings, domain).contains(QStringLiteral("userID=") + prefs->userID()));
+    }
+
+    // The standard domain's file holds the user id and the feedback outbox: 0600, also
+    // after a write replaced it, and an existing world-readable one is tightened.
+    void standardSettingsFileIsPrivate_data()
+    {
+        QTest::addColumn<bool>("existedOpen");
+        QTest::newRow("new") << false;
+        QTest::newRow("existing, world-readable") << true;
+    }
+    void standardSettingsFileIsPrivate()
+    {
+        QFETCH(bool, existedOpen);
+        TempSettings settings;
+        const QString path = settings.fileFor(Brand::bundleID());
+        if (existedOpen) {
+            writeIni(settings, Brand::bundleID(), QStringLiteral("onboardingDone=true"));
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+        }
+        const auto standard = SettingsValues::openStandardDomain();
+        standard->setValue(QStringLiteral("userID"), QStringLiteral("d-1"));
+        standard->sync();
+        QCOMPARE(standard->status(), QSettings::NoError);
+        QCOMPARE(QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                 QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(standard->value(QStringLiteral("onboardingDone")).toString(), existedOpen ? QStringLiteral("true") : QString());
     }
 
     void legacyInstallationStaysLegacy()

@@ -261,6 +261,16 @@ private Q_SLOTS:
         QVERIFY(log.texts().isEmpty());
     }
 
+    void fixReachesTheClipboardWithoutControls()
+    {
+        Desk desk;
+        desk.trust.trusted = false;
+        const QString fix = QString::fromUtf16(u"the\u001b[2J cat\r\n\t\u0000sat", 18);
+        const auto outcome = driveWithClock(desk.bridge.replaceSelection(fix, std::nullopt), desk.clock);
+        QCOMPARE(*outcome, ReplaceOutcome::copiedOnly);
+        QCOMPARE(desk.clipboard.text(), std::optional<QString>(QStringLiteral("the[2J cat\r\n\tsat")));
+    }
+
     void replaceGivesUpWhenFocusNeverComesBack_data()
     {
         QTest::addColumn<QString>("name");

@@ -80,6 +80,24 @@ private Q_SLOTS:
         QCOMPARE(margins.trailing, trailing);
         QCOMPARE(margins.leading + Unicode::trimmedWhitespaceAndNewlines(text) + margins.trailing, text);
     }
+
+    void withoutControls_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("plain") << "I went home." << "I went home.";
+        QTest::newRow("tab and line feed stay") << "a\tb\nc" << "a\tb\nc";
+        QTest::newRow("a CRLF line break stays") << "a\r\nb" << "a\r\nb";
+        QTest::newRow("escape sequence loses its escape") << "\x1b[31mred" << "[31mred";
+        QTest::newRow("nul, bell, backspace") << QString::fromUtf16(u"a\u0000b\u0007c\u0008", 6) << "abc";
+        QTest::newRow("C1 and other text stay") << QString::fromUtf16(u"\u0085\u00A0\U0001F600") << QString::fromUtf16(u"\u0085\u00A0\U0001F600");
+    }
+    void withoutControls()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, kept);
+        QCOMPARE(Unicode::withoutControls(text), kept);
+    }
 };
 
 FEXLO_TEST(UnicodeTest)
