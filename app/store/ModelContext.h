@@ -45,6 +45,9 @@ public:
     // Writes every pending change in one transaction; on failure nothing is written,
     // the changes stay pending and false is returned.
     bool save();
+    // Drops every pending change: inserts and deletes are forgotten and changed records
+    // take back their stored values (after a failed save, for one).
+    void discardChanges();
 
     QSqlDatabase database() const { return m_database; }
 
@@ -78,6 +81,8 @@ private:
     bool hasChanges(Table<T> &table) const;
     template<typename T>
     bool write(Table<T> &table, std::vector<std::pair<std::shared_ptr<T>, qint64>> &newRows);
+    template<typename T>
+    void discard(Table<T> &table);
     template<typename T>
     void commit(Table<T> &table, const std::vector<std::pair<std::shared_ptr<T>, qint64>> &newRows);
 
