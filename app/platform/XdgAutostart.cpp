@@ -1,5 +1,7 @@
 #include "app/platform/XdgAutostart.h"
 
+#include "core/client/Brand.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -18,7 +20,8 @@ XdgAutostart::XdgAutostart(QString id, QString name, QString program)
 
 XdgAutostart &XdgAutostart::forThisProgram()
 {
-    static XdgAutostart item(QStringLiteral("fexlo"), QStringLiteral("Fexlo"), QCoreApplication::applicationFilePath());
+    // The entry's Name is what session managers show the user: the product's name.
+    static XdgAutostart item(QStringLiteral("fexlo"), Brand::name(), QCoreApplication::applicationFilePath());
     return item;
 }
 

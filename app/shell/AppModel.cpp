@@ -3,12 +3,14 @@
 #include "app/panel/PanelController.h"
 #include "app/platform/SystemEvents.h"
 #include "app/platform/TrustCheck.h"
+#include "app/services/DrillReminder.h"
 #include "app/services/GlobalShortcuts.h"
 #include "app/services/Preferences.h"
 #include "app/session/CorrectionSession.h"
 #include "app/session/SessionRecording.h"
 #include "app/shell/StatusItemController.h"
 #include "app/store/ModelContainer.h"
+#include "app/store/StoreQueries.h"
 #include "core/system/Clock.h"
 
 #include <QJsonArray>
@@ -144,6 +146,19 @@ StatusItemController &AppModel::statusBar()
     return *m_statusBar;
 }
 
+DrillReminder &AppModel::drillReminder()
+{
+    if (!m_drillReminder) {
+        QPointer<AppModel> self(this);
+        m_drillReminder = std::make_unique<DrillReminder>(m_services.notifications, *m_services.clock, [self]() -> qint64 {
+            return self ? dueCount(self->m_services.clock->now(), self->m_container->mainContext()) : 0;
+        });
+        if (m_services.systemEvents)
+            m_drillReminder->watch(*m_services.systemEvents);
+    }
+    return *m_drillReminder;
+}
+
 void AppModel::setPanelMode(TextMode mode)
 {
     if (m_panelMode == mode)
@@ -166,6 +181,7 @@ void AppModel::start()
     statusBar().installStatusItem();
     installKeyMonitor();
     applyPause();
+    drillReminder().armFromSettings(*m_services.standardDefaults, m_prefs->drillReminderHour());
     if (m_services.systemEvents && !m_wakeObserved) {
         m_wakeObserved = true;
         connect(m_services.systemEvents, &SystemEvents::didWake, this, &AppModel::onWake);

@@ -15,6 +15,7 @@
 #include <optional>
 
 class CorrectionSession;
+class DrillReminder;
 class ModelContainer;
 class PanelController;
 class Preferences;
@@ -53,6 +54,7 @@ public:
     PanelController &panel();
     WindowManager &windows();
     StatusItemController &statusBar();
+    DrillReminder &drillReminder();
     bool hasPanel() const { return m_panel != nullptr; }
 
     // ---- start ----
@@ -111,6 +113,7 @@ private:
     std::shared_ptr<PanelController> m_panel;
     std::unique_ptr<WindowManager> m_windows;
     std::unique_ptr<StatusItemController> m_statusBar;
+    std::unique_ptr<DrillReminder> m_drillReminder;
     std::unique_ptr<CancellationSource> m_resumeTask;
     std::unique_ptr<QObject> m_keyMonitor;
     bool m_wakeObserved = false;

@@ -11,6 +11,7 @@
 
 class AppModel;
 class Clock;
+class DesktopNotifications;
 class GlobalShortcuts;
 class HotkeyGrabber;
 class PanelController;
@@ -37,6 +38,8 @@ struct AppServices
     // check shortcut off).
     HotkeyGrabber *hotkeys = nullptr;
     std::shared_ptr<GlobalShortcuts> shortcuts;
+    // Desktop notifications (the daily drill reminder); none arms no reminder.
+    DesktopNotifications *notifications = nullptr;
     // Makes the router's clients.
     APIRouter::Backends backends;
     // Builds the floating panel (made on first use); the pointer may keep the views that

@@ -7,7 +7,9 @@
 #include "app/services/GlobalShortcuts.h"
 #include "app/services/SettingsValues.h"
 #include "app/services/TextBridge.h"
+#include "app/settings/SettingsWindow.h"
 #include "app/shell/AppModel.h"
+#include "app/store/ModelContainer.h"
 #include "core/client/FakeAPIClient.h"
 #include "core/system/Clock.h"
 
@@ -40,6 +42,24 @@ std::shared_ptr<PanelController> makeStandardPanel(AppModel &model)
     return std::shared_ptr<PanelController>(panel, &panel->controller());
 }
 
+SettingsWindow::Services settingsServices(AppModel &model)
+{
+    QPointer<AppModel> weak(&model);
+    SettingsWindow::Services services;
+    services.prefs = &model.prefs();
+    services.router = &model.router();
+    services.context = &model.container().mainContext();
+    services.standardDefaults = model.services().standardDefaults.get();
+    services.shortcuts = model.services().shortcuts.get();
+    services.grabber = model.services().hotkeys;
+    services.access = &AccessibilityStatus::shared();
+    services.loginItem = &Platform::loginItem();
+    services.reminder = &model.drillReminder();
+    services.clock = model.services().clock;
+    services.openProfile = [weak] { if (weak) weak->windows().open(WindowKind::profile); };
+    return services;
+}
+
 // The windows whose views exist; the others are empty frames for now.
 std::unique_ptr<QWidget> makeStandardWindow(WindowKind kind, AppModel &model)
 {
@@ -62,6 +82,8 @@ std::unique_ptr<QWidget> makeStandardWindow(WindowKind kind, AppModel &model)
     }
     case WindowKind::consent:
         return FirstRunWindows::consent(viewEngine(), model.prefs(), std::move(routes));
+    case WindowKind::settings:
+        return SettingsWindow::make(viewEngine(), settingsServices(model));
     default:
         return WindowManager::placeholderWindow(kind, model);
     }
@@ -78,6 +100,7 @@ AppServices AppServices::standard()
     services.systemEvents = &Platform::systemEvents();
     services.standardDefaults = SettingsValues::openStandardDomain();
     services.hotkeys = &Platform::hotkeyGrabber();
+    services.notifications = &Platform::notifications();
     std::shared_ptr<QSettings> defaults = services.standardDefaults;
     // The shortcuts keep their combinations in the standard domain: it lives as long as they do.
     services.shortcuts = std::shared_ptr<GlobalShortcuts>(new GlobalShortcuts(*services.hotkeys, *defaults),

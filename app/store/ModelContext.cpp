@@ -268,6 +268,29 @@ QString ModelContext::failureMessage(const QString &reason)
     return QStringLiteral("History can't be saved: ") + reason;
 }
 
+template<typename T>
+void ModelContext::discard(Table<T> &state)
+{
+    for (auto &[row, entry] : state.registered) {
+        if (entry.object->values() != entry.snapshot.values())
+            *entry.object = entry.snapshot;
+    }
+    // Deleted rows left the registry: read the table again to find them.
+    if (state.deleteAll || !state.deleted.isEmpty())
+        state.complete = false;
+    state.deleteAll = false;
+    state.deleted.clear();
+    state.inserted.clear();
+    state.insertedSet.clear();
+}
+
+void ModelContext::discardChanges()
+{
+    discard(*m_mistakes);
+    discard(*m_chunks);
+    discard(*m_events);
+}
+
 #define FEXLO_CONTEXT_RECORD(T)                                                   \
     template QList<std::shared_ptr<T>> ModelContext::fetchAll<T>();                \
     template void ModelContext::insert<T>(const std::shared_ptr<T> &);             \

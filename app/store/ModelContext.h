@@ -48,6 +48,9 @@ public:
     // the changes stay pending and false is returned. After any failure of the store
     // nothing more is written, so the file stays as it was for the next start.
     bool save();
+    // Drops every pending change: inserts and deletes are forgotten and changed records
+    // take back their stored values (after a failed save, for one).
+    void discardChanges();
 
     // The first failure of the store (a read or a save, which also stops every later
     // write; or, noted by its maker, an on-disk store that could not be opened, for the
@@ -91,6 +94,8 @@ private:
     bool hasChanges(Table<T> &table) const;
     template<typename T>
     bool write(Table<T> &table, std::vector<std::pair<std::shared_ptr<T>, qint64>> &newRows);
+    template<typename T>
+    void discard(Table<T> &table);
     template<typename T>
     void commit(Table<T> &table, const std::vector<std::pair<std::shared_ptr<T>, qint64>> &newRows);
 

@@ -99,18 +99,23 @@ void deleteMistake(const std::shared_ptr<MistakeRecord> &record, Preferences &pr
     context.remove(record);
 }
 
-void eraseLocalData(Preferences &prefs, ModelContext &context)
+bool eraseLocalData(Preferences &prefs, ModelContext &context)
 {
     QSet<qint64> deleted = prefs.deletedRemoteMistakeIDs();
     for (const auto &record : allMistakes(context)) {
         if (record->remoteID)
             deleted.insert(*record->remoteID);
     }
-    prefs.setDeletedRemoteMistakeIDs(deleted);
     context.removeAll<MistakeRecord>();
     context.removeAll<ChunkRecord>();
     context.removeAll<CheckEvent>();
-    context.save();
+    if (!context.save()) {
+        context.discardChanges();
+        return false;
+    }
+    // Only ids of mistakes that are really gone: a later sync must not skip kept ones.
+    prefs.setDeletedRemoteMistakeIDs(deleted);
+    return true;
 }
 
 qint64 dueCount(const QDateTime &now, ModelContext &context)

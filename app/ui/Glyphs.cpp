@@ -43,6 +43,10 @@ constexpr std::pair<const char *, char32_t> table[] = {
     {"play.circle", 0xe038},           // play_circle_outline
     {"pause.circle", 0xe036},          // pause_circle_outline
     {"gearshape", 0xe8b8},             // settings
+    // The settings window.
+    {"person.crop.circle", 0xe853},    // account_circle
+    {"slider.horizontal.3", 0xe429},   // tune
+    {"circle.fill", 0xe061},           // fiber_manual_record
 };
 
 QString loadFamily()

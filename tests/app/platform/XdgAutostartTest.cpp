@@ -88,6 +88,18 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(item.filePath()));
     }
 
+    void thisProgramsEntryShowsTheProductName()
+    {
+        TempSettings temp;
+        XdgAutostart &item = XdgAutostart::forThisProgram();
+        LaunchAtLogin::setLaunchAtLogin(true, item);
+        QFile file(item.filePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        QVERIFY(lines.contains(QStringLiteral("Name=Quendix")));
+        LaunchAtLogin::setLaunchAtLogin(false, item);
+    }
+
     void hiddenEntryCountsAsOff()
     {
         TempSettings temp;
