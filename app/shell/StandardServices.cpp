@@ -63,7 +63,7 @@ std::unique_ptr<QWidget> makeStandardWindow(WindowKind kind, AppModel &model)
     case WindowKind::consent:
         return FirstRunWindows::consent(viewEngine(), model.prefs(), std::move(routes));
     default:
-        return WindowManager::placeholderWindow(kind, model);
+        return nullptr;
     }
 }
 
