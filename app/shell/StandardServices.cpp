@@ -3,6 +3,13 @@
 #include "app/panel/CorrectionPanel.h"
 #include "app/services/AccessibilityStatus.h"
 #include "app/windows/FirstRunWindows.h"
+#include "app/windows/LearningWindows.h"
+#include "app/windows/ShortcutText.h"
+#include "app/shell/StatusItemController.h"
+#include "app/shell/UpdatePrompt.h"
+#include "app/store/ModelContainer.h"
+#include "core/client/Brand.h"
+#include "core/client/LiveAPIClient.h"
 #include "app/platform/Platform.h"
 #include "app/services/GlobalShortcuts.h"
 #include "app/services/SettingsValues.h"
@@ -40,6 +47,37 @@ std::shared_ptr<PanelController> makeStandardPanel(AppModel &model)
     return std::shared_ptr<PanelController>(panel, &panel->controller());
 }
 
+// The drill window's ways out. Its answers are not reported to the service yet.
+DrillViewModel::Routes drillRoutes(AppModel &model)
+{
+    QPointer<AppModel> weak(&model);
+    DrillViewModel::Routes routes;
+    routes.close = [weak] { if (weak) weak->windows().close(WindowKind::drill); };
+    return routes;
+}
+
+// The popover under the tray item; its rows reach the model.
+std::unique_ptr<QWidget> makeStandardPopover(AppModel &model)
+{
+    QPointer<AppModel> weak(&model);
+    MenuBarViewModel::Routes routes;
+    routes.checkText = [weak] { if (weak) weak->checkText(); };
+    routes.openWindow = [weak](WindowKind kind) { if (weak) weak->windows().open(kind); };
+    routes.closePopover = [weak] { if (weak) weak->statusBar().closePopover(); };
+    routes.quit = [weak] { if (weak) weak->quit(); };
+    routes.checkTextShortcut = [weak]() -> QString {
+        if (!weak || !weak->services().shortcuts)
+            return {};
+        const std::optional<QKeyCombination> shortcut = weak->services().shortcuts->shortcut(ShortcutName::checkText);
+        return shortcut ? ShortcutText::display(*shortcut) : QString();
+    };
+    // Only a build with a feed address has an update check.
+    if (const QUrl feed = Brand::updateFeedURL(); feed.isValid())
+        routes.checkForUpdates = [feed] { UpdatePrompt::checkAndTell(LiveAPIClient::warmSession(), feed); };
+    return LearningWindows::popover(viewEngine(), model.container().mainContext(), model.prefs(), model.router(),
+                                    *model.services().clock, std::move(routes));
+}
+
 // The windows whose views exist; the others are empty frames for now.
 std::unique_ptr<QWidget> makeStandardWindow(WindowKind kind, AppModel &model)
 {
@@ -62,6 +100,9 @@ std::unique_ptr<QWidget> makeStandardWindow(WindowKind kind, AppModel &model)
     }
     case WindowKind::consent:
         return FirstRunWindows::consent(viewEngine(), model.prefs(), std::move(routes));
+    case WindowKind::drill:
+        return LearningWindows::drill(viewEngine(), model.container().mainContext(), model.prefs(),
+                                      *model.services().clock, drillRoutes(model));
     default:
         return nullptr;
     }
@@ -88,6 +129,7 @@ AppServices AppServices::standard()
     };
     services.makePanel = makeStandardPanel;
     services.makeWindow = makeStandardWindow;
+    services.makePopover = makeStandardPopover;
     services.quit = [] { QCoreApplication::quit(); };
     return services;
 }

@@ -43,6 +43,12 @@ constexpr std::pair<const char *, char32_t> table[] = {
     {"play.circle", 0xe038},           // play_circle_outline
     {"pause.circle", 0xe036},          // pause_circle_outline
     {"gearshape", 0xe8b8},             // settings
+    // The popover and the drill.
+    {"flame.fill", 0xe80e},            // whatshot
+    {"arrow.uturn.backward.circle.fill", 0xe042}, // replay
+    {"checkmark.seal.fill", 0xe8e8},   // verified
+    {"calendar.badge.checkmark", 0xe614}, // event_available
+    {"text.badge.plus", 0xe03b},       // playlist_add
 };
 
 QString loadFamily()

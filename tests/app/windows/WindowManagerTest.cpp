@@ -139,8 +139,8 @@ private Q_SLOTS:
         windows.open(kind);
         QWidget *window = windows.window(kind);
         const QSize opened = window->size();
-        window->resize(opened + QSize(40, 30));
-        window->move(37, 41);
+        window->resize(opened - QSize(40, 30));
+        window->move(7, 11);
         windows.close(kind);
         QTRY_VERIFY(!windows.window(kind));
         const std::optional<QRect> saved = WindowFrames::saved(f.model->prefs().defaults(), autosaveName);
@@ -149,11 +149,11 @@ private Q_SLOTS:
         windows.open(kind);
         window = windows.window(kind);
         if (autosaveName.isEmpty()) {
-            QVERIFY(window->pos() != QPoint(37, 41));
+            QVERIFY(window->pos() != QPoint(7, 11));
             return;
         }
-        QCOMPARE(window->pos(), QPoint(37, 41));
-        QCOMPARE(window->size(), sizeKept ? opened + QSize(40, 30) : opened);
+        QCOMPARE(window->pos(), QPoint(7, 11));
+        QCOMPARE(window->size(), sizeKept ? opened - QSize(40, 30) : opened);
     }
 
     void savedFramesAreReadStrictly_data()
