@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/services/APIRouter.h"
+#include "app/shell/QAModes.h"
 #include "app/windows/WindowKind.h"
 
 #include <QSettings>
@@ -49,6 +50,8 @@ struct AppServices
     std::function<std::unique_ptr<QWidget>(AppModel &)> makePopover;
     // Ends the application.
     std::function<void()> quit;
+    // The QA modes and the demo seeding (empty in tests unless a test puts them in).
+    QAModes qa;
 
     // This desktop's implementations; made once, after the application object.
     static AppServices standard();
