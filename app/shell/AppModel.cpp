@@ -8,6 +8,7 @@
 #include "app/services/Preferences.h"
 #include "app/session/CorrectionSession.h"
 #include "app/session/SessionRecording.h"
+#include "app/shell/AppStatusModel.h"
 #include "app/shell/StatusItemController.h"
 #include "app/store/ModelContainer.h"
 #include "app/store/StoreQueries.h"
@@ -135,14 +136,17 @@ PanelController &AppModel::panel()
 WindowManager &AppModel::windows()
 {
     if (!m_windows)
-        m_windows = std::make_unique<WindowManager>(*this, m_services.makeWindow);
+        m_windows = std::make_unique<WindowManager>(*m_prefs, [this](WindowKind kind) {
+            std::unique_ptr<QWidget> window = m_services.makeWindow ? m_services.makeWindow(kind, *this) : nullptr;
+            return window ? std::move(window) : WindowManager::placeholderWindow(kind);
+        });
     return *m_windows;
 }
 
 StatusItemController &AppModel::statusBar()
 {
     if (!m_statusBar)
-        m_statusBar = std::make_unique<StatusItemController>(*this);
+        m_statusBar = std::make_unique<StatusItemController>(std::make_unique<AppStatusModel>(*this));
     return *m_statusBar;
 }
 
@@ -257,6 +261,11 @@ void AppModel::resume()
 {
     m_prefs->setPause(PauseState());
     applyPause();
+}
+
+void AppModel::openPopover()
+{
+    statusBar().showPopover();
 }
 
 void AppModel::quit()

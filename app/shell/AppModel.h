@@ -3,6 +3,7 @@
 #include "app/services/SourceContext.h"
 #include "app/shell/AppServices.h"
 #include "app/shell/TextMode.h"
+#include "app/windows/WindowManager.h"
 #include "core/client/FeedbackOutbox.h"
 #include "core/system/Cancellation.h"
 
@@ -83,6 +84,8 @@ public:
 
     // The application ends.
     void quit();
+    // Shows the popover under the tray item.
+    void openPopover();
 
 Q_SIGNALS:
     void panelModeChanged();

@@ -2,7 +2,7 @@
 
 #include "app/services/APIRouter.h"
 #include "app/shell/QAModes.h"
-#include "app/windows/WindowManager.h"
+#include "app/windows/WindowKind.h"
 
 #include <QSettings>
 
@@ -18,6 +18,7 @@ class PanelController;
 class SystemEvents;
 class TextBridge;
 class TrustCheck;
+class QWidget;
 
 // Everything the application model uses of the desktop and of the world outside it.
 // The program runs on standard(); tests put fakes in each slot. Pointers must outlive
@@ -45,8 +46,11 @@ struct AppServices
     // Builds the floating panel (made on first use); the pointer may keep the views that
     // the controller shows alive with it.
     std::function<std::shared_ptr<PanelController>(AppModel &)> makePanel;
-    // Builds the window of a kind (the window manager's).
-    WindowManager::WindowFactory makeWindow;
+    // Builds the window of a kind with its view over the model (the window manager's
+    // windows); without it, or when it gives nothing, an empty frame.
+    std::function<std::unique_ptr<QWidget>(WindowKind, AppModel &)> makeWindow;
+    // Builds the content of the status item's popover, once; without it an empty frame.
+    std::function<std::unique_ptr<QWidget>(AppModel &)> makePopover;
     // Ends the application.
     std::function<void()> quit;
     // The QA modes and the demo seeding (empty in tests unless a test puts them in).

@@ -3,6 +3,13 @@
 #include "app/panel/CorrectionPanel.h"
 #include "app/services/AccessibilityStatus.h"
 #include "app/windows/FirstRunWindows.h"
+#include "app/windows/LearningWindows.h"
+#include "app/windows/ShortcutText.h"
+#include "app/shell/StatusItemController.h"
+#include "app/shell/UpdatePrompt.h"
+#include "app/store/ModelContainer.h"
+#include "core/client/Brand.h"
+#include "core/client/LiveAPIClient.h"
 #include "app/platform/Platform.h"
 #include "app/services/GlobalShortcuts.h"
 #include "app/services/SettingsValues.h"
@@ -60,6 +67,37 @@ SettingsWindow::Services settingsServices(AppModel &model)
     return services;
 }
 
+// The drill window's ways out. Its answers are not reported to the service yet.
+DrillViewModel::Routes drillRoutes(AppModel &model)
+{
+    QPointer<AppModel> weak(&model);
+    DrillViewModel::Routes routes;
+    routes.close = [weak] { if (weak) weak->windows().close(WindowKind::drill); };
+    return routes;
+}
+
+// The popover under the tray item; its rows reach the model.
+std::unique_ptr<QWidget> makeStandardPopover(AppModel &model)
+{
+    QPointer<AppModel> weak(&model);
+    MenuBarViewModel::Routes routes;
+    routes.checkText = [weak] { if (weak) weak->checkText(); };
+    routes.openWindow = [weak](WindowKind kind) { if (weak) weak->windows().open(kind); };
+    routes.closePopover = [weak] { if (weak) weak->statusBar().closePopover(); };
+    routes.quit = [weak] { if (weak) weak->quit(); };
+    routes.checkTextShortcut = [weak]() -> QString {
+        if (!weak || !weak->services().shortcuts)
+            return {};
+        const std::optional<QKeyCombination> shortcut = weak->services().shortcuts->shortcut(ShortcutName::checkText);
+        return shortcut ? ShortcutText::display(*shortcut) : QString();
+    };
+    // Only a build with a feed address has an update check.
+    if (const QUrl feed = Brand::updateFeedURL(); feed.isValid())
+        routes.checkForUpdates = [feed] { UpdatePrompt::checkAndTell(LiveAPIClient::warmSession(), feed); };
+    return LearningWindows::popover(viewEngine(), model.container().mainContext(), model.prefs(), model.router(),
+                                    *model.services().clock, std::move(routes));
+}
+
 // The windows whose views exist; the others are empty frames for now.
 std::unique_ptr<QWidget> makeStandardWindow(WindowKind kind, AppModel &model)
 {
@@ -84,8 +122,11 @@ std::unique_ptr<QWidget> makeStandardWindow(WindowKind kind, AppModel &model)
         return FirstRunWindows::consent(viewEngine(), model.prefs(), std::move(routes));
     case WindowKind::settings:
         return SettingsWindow::make(viewEngine(), settingsServices(model));
+    case WindowKind::drill:
+        return LearningWindows::drill(viewEngine(), model.container().mainContext(), model.prefs(),
+                                      *model.services().clock, drillRoutes(model));
     default:
-        return WindowManager::placeholderWindow(kind, model);
+        return nullptr;
     }
 }
 
@@ -111,6 +152,7 @@ AppServices AppServices::standard()
     };
     services.makePanel = makeStandardPanel;
     services.makeWindow = makeStandardWindow;
+    services.makePopover = makeStandardPopover;
     services.quit = [] { QCoreApplication::quit(); };
     return services;
 }

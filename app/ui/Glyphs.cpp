@@ -47,6 +47,12 @@ constexpr std::pair<const char *, char32_t> table[] = {
     {"person.crop.circle", 0xe853},    // account_circle
     {"slider.horizontal.3", 0xe429},   // tune
     {"circle.fill", 0xe061},           // fiber_manual_record
+    // The popover and the drill.
+    {"flame.fill", 0xe80e},            // whatshot
+    {"arrow.uturn.backward.circle.fill", 0xe042}, // replay
+    {"checkmark.seal.fill", 0xe8e8},   // verified
+    {"calendar.badge.checkmark", 0xe614}, // event_available
+    {"text.badge.plus", 0xe03b},       // playlist_add
 };
 
 QString loadFamily()
