@@ -283,7 +283,8 @@ private Q_SLOTS:
         const QByteArray huge(4 << 20, 'a');
         f.server.enqueue(Answer::events().write("event: delta\ndata: {\"text\":\"\xff\xfe ok\"}\n\n")
                              .write("event: delta\ndata: {\"text\":\"" + huge + "\"}\n\n"));
-        const auto drained = AsyncTest::run(drain(f.client.correct(sampleRequest())));
+        // Four MiB through the chunked decoder take seconds on a busy machine.
+        const auto drained = AsyncTest::run(drain(f.client.correct(sampleRequest())), 60s);
         QVERIFY(!drained->error);
         QCOMPARE(drained->events.size(), 2);
         QCOMPARE(drained->events[0], StreamEvent::delta(QStringLiteral("\uFFFD\uFFFD ok")));
@@ -382,7 +383,7 @@ private Q_SLOTS:
         f.server.setHandler([how, first](const LoopbackHttpServer::Request &) {
             Answer answer = how == 2 ? Answer::raw({}) : Answer::events().write(first);
             const QByteArray trickle = how == 0 ? QByteArray(": still here\n")
-                : how == 1                       ? typicalAnswer()
+                : how == 1                       ? ": " + QByteArray(400, 'x') // a comment that never ends
                                                  : QByteArray("HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\n\r\n");
             for (int round = 0; round < 200; ++round) {
                 if (how == 0)
@@ -393,10 +394,12 @@ private Q_SLOTS:
             }
             return answer;
         });
-        // The head's bound fails each attempt of the last case well before the whole one.
-        LiveAPIClient client(f.server.baseUrl(), QStringLiteral("user-1"), &f.session, f.clock,
-                             LiveAPIClient::StreamLimits{200ms, how == 2 ? 3s : 600ms});
-        const auto drained = AsyncTest::run(drain(client.correct(sampleRequest())));
+        // The head's bound fails each attempt of the last case well before the whole one;
+        // the others send their head at once and dawdle for at least 5 s afterwards.
+        const LiveAPIClient::StreamLimits limits =
+            how == 2 ? LiveAPIClient::StreamLimits{200ms, 20s} : LiveAPIClient::StreamLimits{10s, 2s};
+        LiveAPIClient client(f.server.baseUrl(), QStringLiteral("user-1"), &f.session, f.clock, limits);
+        const auto drained = AsyncTest::run(drain(client.correct(sampleRequest())), 30s);
         QCOMPARE(drained->events, how == 2 ? QList<StreamEvent>() : QList<StreamEvent>{StreamEvent::delta("Hel")});
         const auto error = apiErrorOf(drained->error);
         QVERIFY(error && error->isOffline());
