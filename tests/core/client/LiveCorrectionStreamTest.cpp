@@ -405,7 +405,8 @@ private Q_SLOTS:
         QVERIFY(error && error->isOffline());
         QCOMPARE(error->errorDescription(), APIError::unreachable({}).errorDescription());
         QCOMPARE(f.server.requestCount(), how == 2 ? 2 : 1); // a late head counts as a timeout: tried twice
-        QCOMPARE(HostConnectionLimit::of(&f.session).active(f.server.baseUrl()), 0);
+        // The reader lets go of its slot once it has run to its end, right after the consumer.
+        QVERIFY(AsyncTest::waitUntil([&] { return HostConnectionLimit::of(&f.session).active(f.server.baseUrl()) == 0; }));
     }
 
     // One line may hold the client's bound (64 MiB in the program); a longer one ends the
@@ -435,7 +436,8 @@ private Q_SLOTS:
         QCOMPARE(drained->events, fails ? events.mid(0, 1) : events);
         const auto error = apiErrorOf(drained->error);
         QCOMPARE(error && error->is(APIError::Case::Decoding), fails);
-        QCOMPARE(HostConnectionLimit::of(&f.session).active(f.server.baseUrl()), 0);
+        // The reader lets go of its slot once it has run to its end, right after the consumer.
+        QVERIFY(AsyncTest::waitUntil([&] { return HostConnectionLimit::of(&f.session).active(f.server.baseUrl()) == 0; }));
     }
 
     void cancellingDuringTheRetryPauseSendsNothingMore()
