@@ -94,7 +94,7 @@ Preferences::Preferences(std::shared_ptr<QSettings> defaults, std::function<QStr
     m_aiConsentVersion = readInteger(d, Key::aiConsentVersion).value_or(0);
     m_aiConsentAsked = readBool(d, Key::aiConsentAsked).value_or(false);
 
-    const std::optional<QString> storedUserID = readString(d, Key::userID);
+    const std::optional<QString> storedUserID = readText(d, Key::userID);
     QStringList words;
     if (const auto stored = readStringList(d, Key::myWords))
         words = *stored;

@@ -82,6 +82,31 @@ std::optional<QString> SettingsValues::readString(const QSettings &settings, con
     return std::nullopt;
 }
 
+std::optional<QString> SettingsValues::readText(const QSettings &settings, const QString &key)
+{
+    const QVariant value = settings.value(key);
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return value.toString();
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        if (!QByteArrayView(bytes).isValidUtf8())
+            return std::nullopt;
+        return QString::fromUtf8(bytes);
+    }
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+        return QString::number(value.toLongLong());
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::UShort:
+        return QString::number(value.toULongLong());
+    default:
+        return std::nullopt;
+    }
+}
+
 std::optional<QStringList> SettingsValues::readStringList(const QSettings &settings, const QString &key)
 {
     if (!settings.contains(key))

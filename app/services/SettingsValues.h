@@ -23,6 +23,9 @@ void makePrivate(const QSettings &settings);
 std::optional<bool> readBool(const QSettings &settings, const QString &key);
 std::optional<qint64> readInteger(const QSettings &settings, const QString &key);
 std::optional<QString> readString(const QSettings &settings, const QString &key);
+// A value that is text in another form: a string, a whole number (in decimal) or bytes
+// that are valid UTF-8.
+std::optional<QString> readText(const QSettings &settings, const QString &key);
 // A list of strings; a stored empty list counts as present.
 std::optional<QStringList> readStringList(const QSettings &settings, const QString &key);
 // A list whose elements are all whole numbers; nothing when any element is not.

@@ -23,24 +23,9 @@ Q_LOGGING_CATEGORY(lcApp, "ai.tessolt.fexlo.mac.app")
 
 namespace {
 
-// The saved outbox: a JSON array of reports. Anything else reads as an empty outbox.
 QList<FeedbackRequest> readOutbox(const QSettings &defaults)
 {
-    const QByteArray data = defaults.value(AppModel::feedbackOutboxKey).toString().toUtf8();
-    const QJsonDocument document = QJsonDocument::fromJson(data);
-    if (!document.isArray())
-        return {};
-    QList<FeedbackRequest> pending;
-    try {
-        for (const QJsonValue &value : document.array()) {
-            if (!value.isObject())
-                return {};
-            pending.append(FeedbackRequest::fromJson(value.toObject()));
-        }
-    } catch (const std::exception &) {
-        return {};
-    }
-    return pending;
+    return FeedbackOutbox::decodeSaved(defaults.value(AppModel::feedbackOutboxKey).toString());
 }
 
 } // namespace
@@ -59,10 +44,7 @@ AppModel::AppModel(std::unique_ptr<Preferences> prefs, std::unique_ptr<ModelCont
 
     std::shared_ptr<QSettings> defaults = m_services.standardDefaults;
     m_feedbackOutbox = std::make_shared<FeedbackOutbox>(readOutbox(*defaults), [defaults](const QList<FeedbackRequest> &list) {
-        QJsonArray array;
-        for (const FeedbackRequest &request : list)
-            array.append(request.toJson());
-        defaults->setValue(feedbackOutboxKey, QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact)));
+        defaults->setValue(feedbackOutboxKey, FeedbackOutbox::encodeSaved(list));
     });
 
     m_router = std::make_unique<APIRouter>(*m_prefs, m_services.backends);

@@ -1,6 +1,7 @@
 #include "core/text/Unicode.h"
 
 #include <QChar>
+#include <QStringDecoder>
 #include <QTextBoundaryFinder>
 
 #include <unicode/uchar.h>
@@ -9,8 +10,14 @@ namespace Unicode {
 
 QString fromUtf8(QByteArrayView bytes)
 {
-    if (bytes.isValidUtf8())
-        return QString::fromUtf8(bytes);
+    if (bytes.isValidUtf8()) {
+        // QString::fromUtf8 takes a leading U+FEFF for a byte order mark and drops it; here
+        // it is a character like any other.
+        if (!bytes.startsWith("\xEF\xBB\xBF"))
+            return QString::fromUtf8(bytes);
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        return decoder.decode(bytes);
+    }
 
     QString text;
     text.reserve(bytes.size());
@@ -58,7 +65,7 @@ QString fromUtf8(QByteArrayView bytes)
             code = (code << 6) | (next & 0x3F);
         }
         if (taken == length)
-            text.append(QString::fromUcs4(&code, 1));
+            text.append(QChar::fromUcs4(code)); // never drops U+FEFF, unlike QString::fromUcs4
         else
             text.append(QChar::ReplacementCharacter); // the maximal subpart, as one
         at += taken;
