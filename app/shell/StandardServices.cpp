@@ -3,6 +3,9 @@
 #include "app/panel/CorrectionPanel.h"
 #include "app/services/AccessibilityStatus.h"
 #include "app/windows/FirstRunWindows.h"
+#include "app/windows/ProfileWindow.h"
+#include "app/store/ModelContainer.h"
+#include "app/platform/Clipboard.h"
 #include "app/platform/Platform.h"
 #include "app/services/GlobalShortcuts.h"
 #include "app/services/SettingsValues.h"
@@ -62,6 +65,12 @@ std::unique_ptr<QWidget> makeStandardWindow(WindowKind kind, AppModel &model)
     }
     case WindowKind::consent:
         return FirstRunWindows::consent(viewEngine(), model.prefs(), std::move(routes));
+    case WindowKind::profile: {
+        ProfileRoutes profileRoutes;
+        profileRoutes.copyText = [](const QString &text) { Platform::clipboard().setText(text); };
+        return ProfileWindow::make(viewEngine(), model.container().mainContext(), model.prefs(),
+                                   *model.services().clock, std::move(profileRoutes));
+    }
     default:
         return WindowManager::placeholderWindow(kind, model);
     }

@@ -43,6 +43,14 @@ constexpr std::pair<const char *, char32_t> table[] = {
     {"play.circle", 0xe038},           // play_circle_outline
     {"pause.circle", 0xe036},          // pause_circle_outline
     {"gearshape", 0xe8b8},             // settings
+    // The profile window and its feedback menu.
+    {"chart.bar.doc.horizontal", 0xe24b}, // insert_chart
+    {"checkmark.circle", 0xe92d},      // check_circle_outline
+    {"bookmark", 0xe867},              // bookmark_border
+    {"text.badge.plus", 0xe89c},       // note_add
+    {"eye.slash", 0xe8f5},             // visibility_off
+    {"xmark.circle", 0xe888},          // highlight_off
+    {"hand.thumbsup", 0xe8dc},         // thumb_up
 };
 
 QString loadFamily()
