@@ -82,6 +82,16 @@ void OverviewPageModel::update(const ProfilePageInputs &inputs)
         });
     }
 
+    if (m_recordsGeneration != inputs.recordsGeneration) {
+        updateRecordFigures(inputs);
+        m_recordsGeneration = inputs.recordsGeneration;
+    }
+    Q_EMIT changed();
+}
+
+void OverviewPageModel::updateRecordFigures(const ProfilePageInputs &inputs)
+{
+    const ProfileRecords &records = *inputs.records;
     QStringList texts;
     texts.reserve(records.mistakes.size() + records.chunks.size());
     for (const auto &record : records.mistakes)
@@ -134,5 +144,4 @@ void OverviewPageModel::update(const ProfilePageInputs &inputs)
         QVariantMap{{QStringLiteral("value"), ProfileFigures::tryFigure(right, tries)},
                     {QStringLiteral("label"), QStringLiteral("Try again right from memory")}},
     };
-    Q_EMIT changed();
 }

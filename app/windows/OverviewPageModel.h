@@ -4,6 +4,8 @@
 #include <QQmlEngine>
 #include <QVariantList>
 
+#include <optional>
+
 struct ProfilePageInputs;
 
 // The overview of the profile: the current gap, how messages start, the words written
@@ -84,6 +86,10 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // The words, sources and progress: they depend on the records alone.
+    void updateRecordFigures(const ProfilePageInputs &inputs);
+
+    std::optional<quint64> m_recordsGeneration;
     bool m_hasContent = false;
     bool m_gapVisible = false;
     QString m_gapLabel;

@@ -12,6 +12,8 @@
 struct ProfilePageInputs
 {
     const ProfileRecords *records = nullptr;
+    // Rises each time the records are read again.
+    quint64 recordsGeneration = 0;
     QList<MistakeSample> samples;
     MistakeProfile profile; // of the chosen period
     QDateTime now;

@@ -102,6 +102,7 @@ void ProfileViewModel::reload()
 {
     m_records = ProfileRecords::read(m_context);
     m_samples = m_records.samples();
+    ++m_recordsGeneration;
     evaluate();
 }
 
@@ -109,6 +110,7 @@ void ProfileViewModel::evaluate()
 {
     ProfilePageInputs inputs;
     inputs.records = &m_records;
+    inputs.recordsGeneration = m_recordsGeneration;
     inputs.samples = m_samples;
     inputs.now = m_clock.now();
     inputs.calendar = m_calendar;

@@ -114,6 +114,7 @@ private:
     int m_windowDays = 30;
     std::optional<ProfilePage> m_selection = ProfilePage::overview();
     ProfileRecords m_records;
+    quint64 m_recordsGeneration = 0;
     QList<MistakeSample> m_samples;
     MistakeProfile m_profile;
     QVariantList m_pageRows;
