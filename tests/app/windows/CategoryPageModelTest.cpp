@@ -7,14 +7,6 @@
 
 namespace {
 
-QStringList field(const QVariantList &rows, const QString &name)
-{
-    QStringList values;
-    for (const QVariant &row : rows)
-        values.append(row.toMap().value(name).toString());
-    return values;
-}
-
 const QString category = QStringLiteral("articles");
 
 } // namespace
@@ -55,8 +47,8 @@ private Q_SLOTS:
         QCOMPARE(page.firstAxisLabel(), first);
         QCOMPARE(page.lastAxisLabel(), QStringLiteral("Today"));
         QCOMPARE(page.trendSentence(), trend);
-        QCOMPARE(field(page.bars(), "count").mid(bars - 4), lastCounts);
-        QCOMPARE(field(page.bars(), "filled").mid(bars - 4), (QStringList{"false", "true", "false", "true"}));
+        QCOMPARE(ProfileFixture::field(page.bars(), "count").mid(bars - 4), lastCounts);
+        QCOMPARE(ProfileFixture::field(page.bars(), "filled").mid(bars - 4), (QStringList{"false", "true", "false", "true"}));
         QCOMPARE(page.bars().at(bars - 3).toMap().value("fraction").toDouble(), 1.0);
         QCOMPARE(page.chartName(), QStringLiteral("%1 mistakes in %2 days").arg(window == 7 ? 4 : 5).arg(window));
     }
@@ -71,10 +63,10 @@ private Q_SLOTS:
         model->select(QStringLiteral("category:articles"));
         CategoryPageModel &page = *model->category();
         QCOMPARE(page.examplesHeading(), QStringLiteral("From your sentences"));
-        QCOMPARE(field(page.examples(), "detail"),
+        QCOMPARE(ProfileFixture::field(page.examples(), "detail"),
                  (QStringList{QString::fromUtf8("App \u00B7 3 days ago \u00B7 3\u00D7"), "5 days ago"}));
         // Without a route to send it, no example offers feedback.
-        QCOMPARE(field(page.examples(), "canSendFeedback"), (QStringList{"false", "false"}));
+        QCOMPARE(ProfileFixture::field(page.examples(), "canSendFeedback"), (QStringList{"false", "false"}));
         QVERIFY(page.feedbackChoices().isEmpty());
     }
 
@@ -104,18 +96,18 @@ private Q_SLOTS:
         auto model = fixture.makeModel();
         model->select(QStringLiteral("category:articles"));
         CategoryPageModel &page = *model->category();
-        QCOMPARE(field(page.examples(), "canSendFeedback"), (QStringList{"true", "false"}));
-        QCOMPARE(field(page.feedbackChoices(), "verdict"),
+        QCOMPARE(ProfileFixture::field(page.examples(), "canSendFeedback"), (QStringList{"true", "false"}));
+        QCOMPARE(ProfileFixture::field(page.feedbackChoices(), "verdict"),
                  (QStringList{"missed_mistake", "bad_fix", "wrong_meaning", "good"}));
 
         page.sendFeedback(1, QStringLiteral("bad_fix")); // no run: nothing to send
         page.sendFeedback(0, QStringLiteral("bad_fix"));
         QCOMPARE(sent, (QList<std::pair<QString, QString>>{{"run-1", "bad_fix"}}));
-        QCOMPARE(field(page.examples(), "confirmation"), (QStringList{confirmation, ""}));
+        QCOMPARE(ProfileFixture::field(page.examples(), "confirmation"), (QStringList{confirmation, ""}));
         fixture.clock.advance(std::chrono::milliseconds(2900));
-        QCOMPARE(field(page.examples(), "confirmation"), (QStringList{confirmation, ""}));
+        QCOMPARE(ProfileFixture::field(page.examples(), "confirmation"), (QStringList{confirmation, ""}));
         fixture.clock.advance(std::chrono::milliseconds(100));
-        QTRY_COMPARE(field(page.examples(), "confirmation"), (QStringList{"", ""}));
+        QTRY_COMPARE(ProfileFixture::field(page.examples(), "confirmation"), (QStringList{"", ""}));
     }
 
     void confirmationStaysWithItsExample()
@@ -136,9 +128,9 @@ private Q_SLOTS:
                            QStringLiteral("run-2"));
         QVERIFY(fixture.context().save());
         QCOMPARE(page.examples().size(), 2);
-        QCOMPARE(field(page.examples(), "confirmation"), (QStringList{"", "Thanks, added to tests"}));
+        QCOMPARE(ProfileFixture::field(page.examples(), "confirmation"), (QStringList{"", "Thanks, added to tests"}));
         fixture.clock.advance(CategoryPageModel::confirmationTime);
-        QTRY_COMPARE(field(page.examples(), "confirmation"), (QStringList{"", ""}));
+        QTRY_COMPARE(ProfileFixture::field(page.examples(), "confirmation"), (QStringList{"", ""}));
     }
 };
 

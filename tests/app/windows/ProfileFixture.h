@@ -64,6 +64,15 @@ struct ProfileFixture
         return chunk;
     }
 
+    // One field of every row a view model lists, as text.
+    static QStringList field(const QVariantList &rows, const QString &name)
+    {
+        QStringList values;
+        for (const QVariant &row : rows)
+            values.append(row.toMap().value(name).toString());
+        return values;
+    }
+
     std::unique_ptr<ProfileViewModel> makeModel()
     {
         context().save();

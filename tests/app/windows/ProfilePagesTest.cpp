@@ -11,18 +11,6 @@
 
 Q_DECLARE_METATYPE(std::optional<QString>)
 
-namespace {
-
-QStringList field(const QVariantList &rows, const QString &name)
-{
-    QStringList values;
-    for (const QVariant &row : rows)
-        values.append(row.toMap().value(name).toString());
-    return values;
-}
-
-} // namespace
-
 // The overview, today and chunk-bank pages as the window shows them.
 class ProfilePagesTest : public QObject
 {
@@ -52,8 +40,8 @@ private Q_SLOTS:
         QCOMPARE(page.dayShares().at(12).toMap().value("share").toDouble(), 1.0); // yesterday's bar
         QVERIFY(page.words().isEmpty());
         QVERIFY(page.sources().isEmpty());
-        QCOMPARE(field(page.stats(), "value"), (QStringList{"0", "0", "0", QString::fromUtf8("\u2013")}));
-        QCOMPARE(field(page.stats(), "label"), (QStringList{"mistakes you're learning", "chunks in your bank",
+        QCOMPARE(ProfileFixture::field(page.stats(), "value"), (QStringList{"0", "0", "0", QString::fromUtf8("\u2013")}));
+        QCOMPARE(ProfileFixture::field(page.stats(), "label"), (QStringList{"mistakes you're learning", "chunks in your bank",
                                                             "mastered (3 weeks+)", "Try again right from memory"}));
     }
 
@@ -71,11 +59,11 @@ private Q_SLOTS:
         const QVariantList days = page.dayShares();
         QCOMPARE(days.size(), 14);
         QCOMPARE(days.first().toMap().value("label").toString(), QStringLiteral("3 März"));
-        QCOMPARE(field(days, "total"), (QStringList{"0", "0", "0", "0", "0", "0", "1", "0", "0", "0", "0", "0",
+        QCOMPARE(ProfileFixture::field(days, "total"), (QStringList{"0", "0", "0", "0", "0", "0", "1", "0", "0", "0", "0", "0",
                                                      "0", "8"}));
-        QCOMPARE(field(days, "share").last(), QStringLiteral("0.125"));
-        QCOMPARE(field(days, "share").at(6), QStringLiteral("1"));
-        QCOMPARE(field(days, "label"), (QStringList{"3 März", "", "", "", "", "", "", "10 März", "", "", "", "",
+        QCOMPARE(ProfileFixture::field(days, "share").last(), QStringLiteral("0.125"));
+        QCOMPARE(ProfileFixture::field(days, "share").at(6), QStringLiteral("1"));
+        QCOMPARE(ProfileFixture::field(days, "label"), (QStringList{"3 März", "", "", "", "", "", "", "10 März", "", "", "", "",
                                                      "", ""}));
         // The period does not touch the English-first figures.
         model->setWindowDays(7);
@@ -97,7 +85,7 @@ private Q_SLOTS:
         chunk->retries = 4;
         chunk->retriesCorrect = 3;
         auto model = fixture.makeModel();
-        QCOMPARE(field(model->overview()->stats(), "value"), (QStringList{"2", "1", "1", "7/10"}));
+        QCOMPARE(ProfileFixture::field(model->overview()->stats(), "value"), (QStringList{"2", "1", "1", "7/10"}));
     }
 
     void topWordsAndSources()
@@ -109,12 +97,12 @@ private Q_SLOTS:
         fixture.addChunk(QStringLiteral("meeting notes"));
         auto model = fixture.makeModel();
         OverviewPageModel &page = *model->overview();
-        QCOMPARE(field(page.words(), "text"), (QStringList{"meeting", "report"}));
+        QCOMPARE(ProfileFixture::field(page.words(), "text"), (QStringList{"meeting", "report"}));
         QCOMPARE(page.words().at(0).toMap().value("size").toDouble(), 16.0);
         QCOMPARE(page.words().at(1).toMap().value("size").toDouble(), 12 + 4 * 6 / 7.0);
-        QCOMPARE(field(page.words(), "help"), (QStringList{"7 messages", "6 messages"}));
-        QCOMPARE(field(page.sources(), "key"), (QStringList{"Mail", "Slack", "Notes", "Docs", "Chat"}));
-        QCOMPARE(field(page.sources(), "count"), (QStringList{"6", "5", "4", "3", "2"}));
+        QCOMPARE(ProfileFixture::field(page.words(), "help"), (QStringList{"7 messages", "6 messages"}));
+        QCOMPARE(ProfileFixture::field(page.sources(), "key"), (QStringList{"Mail", "Slack", "Notes", "Docs", "Chat"}));
+        QCOMPARE(ProfileFixture::field(page.sources(), "count"), (QStringList{"6", "5", "4", "3", "2"}));
         QCOMPARE(page.sources().at(1).toMap().value("fraction").toDouble(), 5 / 6.0);
     }
 
@@ -182,7 +170,7 @@ private Q_SLOTS:
         auto model = fixture.makeModel();
         model->select(QStringLiteral("today"));
         TodayPageModel &page = *model->today();
-        QCOMPARE(field(page.rows(), "corrected"), (QStringList{"Second fix.", "First fix."}));
+        QCOMPARE(ProfileFixture::field(page.rows(), "corrected"), (QStringList{"Second fix.", "First fix."}));
         page.copy(1);
         QCOMPARE(copied, QStringList{"First fix."});
         page.tryAgain(0);
@@ -226,8 +214,8 @@ private Q_SLOTS:
         fixture.addChunk(QStringLiteral("as soon as"), 3)->createdAt = ProfileFixture::daysAgo(5);
         fixture.addChunk(QStringLiteral("by the way"), 1);
         QVERIFY(fixture.context().save());
-        QCOMPARE(field(page.rows(), "english"), (QStringList{"by the way", "as soon as"}));
-        QCOMPARE(field(page.rows(), "nextReview"), (QStringList{"tomorrow", "in 3 days"}));
+        QCOMPARE(ProfileFixture::field(page.rows(), "english"), (QStringList{"by the way", "as soon as"}));
+        QCOMPARE(ProfileFixture::field(page.rows(), "nextReview"), (QStringList{"tomorrow", "in 3 days"}));
         QCOMPARE(model->pageTitle(), QStringLiteral("Chunk bank"));
     }
 };

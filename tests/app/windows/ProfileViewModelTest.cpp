@@ -8,18 +8,6 @@
 
 #include <utility>
 
-namespace {
-
-QStringList field(const QVariantList &rows, const QString &name)
-{
-    QStringList values;
-    for (const QVariant &row : rows)
-        values.append(row.toMap().value(name).toString());
-    return values;
-}
-
-} // namespace
-
 class ProfileViewModelTest : public QObject
 {
     Q_OBJECT
@@ -29,8 +17,8 @@ private Q_SLOTS:
     {
         ProfileFixture fixture;
         auto model = fixture.makeModel();
-        QCOMPARE(field(model->pageRows(), "title"), (QStringList{"Today", "Overview", "Chunk bank"}));
-        QCOMPARE(field(model->pageRows(), "badge"), (QStringList{"0", "0", "0"}));
+        QCOMPARE(ProfileFixture::field(model->pageRows(), "title"), (QStringList{"Today", "Overview", "Chunk bank"}));
+        QCOMPARE(ProfileFixture::field(model->pageRows(), "badge"), (QStringList{"0", "0", "0"}));
         QCOMPARE(model->sectionTitle(), QStringLiteral("Last 30 days"));
         QCOMPARE(model->noMistakesText(), QStringLiteral("No mistakes yet"));
         QVERIFY(model->categoryRows().isEmpty());
@@ -49,7 +37,7 @@ private Q_SLOTS:
         fixture.addChunk(QStringLiteral("by the way"));
         fixture.addChunk(QStringLiteral("as soon as"));
         auto model = fixture.makeModel();
-        QCOMPARE(field(model->pageRows(), "badge"), (QStringList{"2", "0", "2"}));
+        QCOMPARE(ProfileFixture::field(model->pageRows(), "badge"), (QStringList{"2", "0", "2"}));
         model->select(QStringLiteral("today"));
         QCOMPARE(model->pageKind(), QStringLiteral("today"));
         QCOMPARE(model->pageTitle(), QStringLiteral("Today"));
@@ -61,15 +49,15 @@ private Q_SLOTS:
         fixture.addMistake(QStringLiteral("articles"), 2, 3);
         fixture.addMistake(QStringLiteral("verb_tense"), 20, 5);
         auto model = fixture.makeModel();
-        QCOMPARE(field(model->categoryRows(), "tag"), (QStringList{"category:verb_tense", "category:articles"}));
-        QCOMPARE(field(model->categoryRows(), "badge"), (QStringList{"5", "3"}));
+        QCOMPARE(ProfileFixture::field(model->categoryRows(), "tag"), (QStringList{"category:verb_tense", "category:articles"}));
+        QCOMPARE(ProfileFixture::field(model->categoryRows(), "badge"), (QStringList{"5", "3"}));
         QCOMPARE(model->noMistakesText(), QString());
 
         model->select(QStringLiteral("category:verb_tense"));
         QCOMPARE(model->pageKind(), QStringLiteral("category"));
         model->setWindowDays(7);
         QCOMPARE(model->sectionTitle(), QStringLiteral("Last 7 days"));
-        QCOMPARE(field(model->categoryRows(), "tag"), (QStringList{"category:articles"}));
+        QCOMPARE(ProfileFixture::field(model->categoryRows(), "tag"), (QStringList{"category:articles"}));
         QCOMPARE(model->selectedTag(), QStringLiteral("category:verb_tense"));
         QCOMPARE(model->pageKind(), QStringLiteral("noCategory"));
         QCOMPARE(model->noCategoryTitle(), QStringLiteral("No mistakes of this type"));
@@ -83,10 +71,10 @@ private Q_SLOTS:
         fixture.addMistake(QStringLiteral("articles"), 2);
         fixture.prefs->setExplainIn(ExplainLanguage::en);
         auto model = fixture.makeModel();
-        QCOMPARE(field(model->categoryRows(), "title"),
+        QCOMPARE(ProfileFixture::field(model->categoryRows(), "title"),
                  QStringList{RuleCatalog::label(QStringLiteral("articles"), ExplainLanguage::en)});
         fixture.prefs->setExplainIn(ExplainLanguage::native);
-        QCOMPARE(field(model->categoryRows(), "title"),
+        QCOMPARE(ProfileFixture::field(model->categoryRows(), "title"),
                  QStringList{RuleCatalog::label(QStringLiteral("articles"), ExplainLanguage::native)});
     }
 
@@ -138,7 +126,7 @@ private Q_SLOTS:
         fixture.addEvent(0);
         fixture.addChunk(QStringLiteral("on my way"));
         QVERIFY(fixture.context().save());
-        QCOMPARE(field(model->pageRows(), "badge"), (QStringList{"1", "0", "1"}));
+        QCOMPARE(ProfileFixture::field(model->pageRows(), "badge"), (QStringList{"1", "0", "1"}));
         QCOMPARE(model->overview()->hasContent(), true);
     }
 
