@@ -10,13 +10,14 @@
 #include "app/store/ModelContainer.h"
 #include "core/client/Brand.h"
 #include "core/client/LiveAPIClient.h"
+#include "app/windows/ProfileWindow.h"
+#include "app/platform/Clipboard.h"
 #include "app/platform/Platform.h"
 #include "app/services/GlobalShortcuts.h"
 #include "app/services/SettingsValues.h"
 #include "app/services/TextBridge.h"
 #include "app/settings/SettingsWindow.h"
 #include "app/shell/AppModel.h"
-#include "app/store/ModelContainer.h"
 #include "core/client/FakeAPIClient.h"
 #include "core/system/Clock.h"
 
@@ -125,6 +126,12 @@ std::unique_ptr<QWidget> makeStandardWindow(WindowKind kind, AppModel &model)
     case WindowKind::drill:
         return LearningWindows::drill(viewEngine(), model.container().mainContext(), model.prefs(),
                                       *model.services().clock, drillRoutes(model));
+    case WindowKind::profile: {
+        ProfileRoutes profileRoutes;
+        profileRoutes.copyText = [](const QString &text) { Platform::clipboard().setText(text); };
+        return ProfileWindow::make(viewEngine(), model.container().mainContext(), model.prefs(),
+                                   *model.services().clock, std::move(profileRoutes));
+    }
     default:
         return nullptr;
     }

@@ -22,6 +22,13 @@ QList<std::shared_ptr<ChunkRecord>> allChunks(ModelContext &context)
     return records;
 }
 
+QList<std::shared_ptr<CheckEvent>> allEvents(ModelContext &context)
+{
+    auto records = context.fetchAll<CheckEvent>();
+    std::stable_sort(records.begin(), records.end(), [](const auto &a, const auto &b) { return a->date < b->date; });
+    return records;
+}
+
 RecordedCheck recordCheck(const QString &original, const CorrectionResult &result,
                           const std::optional<QString> &sourceApp, std::optional<qint64> remoteID, bool needsSync,
                           const std::optional<QString> &runID, const std::optional<QString> &sourceBundleID,

@@ -20,6 +20,8 @@ class Preferences;
 QList<std::shared_ptr<MistakeRecord>> allMistakes(ModelContext &context);
 // Every chunk, newest first.
 QList<std::shared_ptr<ChunkRecord>> allChunks(ModelContext &context);
+// Every check event, oldest first.
+QList<std::shared_ptr<CheckEvent>> allEvents(ModelContext &context);
 
 struct RecordedCheck
 {

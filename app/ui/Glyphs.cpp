@@ -53,6 +53,13 @@ constexpr std::pair<const char *, char32_t> table[] = {
     {"checkmark.seal.fill", 0xe8e8},   // verified
     {"calendar.badge.checkmark", 0xe614}, // event_available
     {"text.badge.plus", 0xe03b},       // playlist_add
+    // The profile window and its feedback menu.
+    {"chart.bar.doc.horizontal", 0xe24b}, // insert_chart
+    {"checkmark.circle", 0xe92d},      // check_circle_outline
+    {"bookmark", 0xe867},              // bookmark_border
+    {"eye.slash", 0xe8f5},             // visibility_off
+    {"xmark.circle", 0xe888},          // highlight_off
+    {"hand.thumbsup", 0xe8dc},         // thumb_up
 };
 
 QString loadFamily()
