@@ -13,6 +13,7 @@ class Clock;
 class GlobalShortcuts;
 class HotkeyGrabber;
 class PanelController;
+class SpeechAudio;
 class SystemEvents;
 class TextBridge;
 class TrustCheck;
@@ -38,6 +39,8 @@ struct AppServices
     std::shared_ptr<GlobalShortcuts> shortcuts;
     // Makes the router's clients.
     APIRouter::Backends backends;
+    // Plays the speech audio of Listen; none: every speech fails as undecodable.
+    std::shared_ptr<SpeechAudio> speechAudio;
     // Builds the floating panel (made on first use); the pointer may keep the views that
     // the controller shows alive with it.
     std::function<std::shared_ptr<PanelController>(AppModel &)> makePanel;
