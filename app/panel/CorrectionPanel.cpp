@@ -50,9 +50,9 @@ private:
 };
 
 CorrectionPanel::CorrectionPanel(QQmlEngine &engine, CorrectionSession &session, Preferences &prefs, Clock &clock,
-                                 QObject *parent)
+                                 AlignedSpeechPlayer *listen, QObject *parent)
     : CorrectionPanel(engine, session, prefs, clock,
-                      PanelSessionAdapter::Services{&Platform::clipboard(), &clock, &replaceThroughGate, {}},
+                      PanelSessionAdapter::Services{&Platform::clipboard(), &clock, &replaceThroughGate, {}, listen},
                       std::make_shared<QtPanelScreens>(), parent)
 {
 }
@@ -76,6 +76,7 @@ CorrectionPanel::CorrectionPanel(QQmlEngine &engine, CorrectionSession &session,
     m_controller = std::make_unique<PanelController>(makeSurface, std::move(screens), clock);
     if (!services.closePanel)
         services.closePanel = [this] { m_controller->close(); };
+    m_result->setListen(services.listen);
     m_adapter = std::make_unique<PanelSessionAdapter>(
         session, prefs, PanelSessionAdapter::Views{m_panel, m_result, m_input, m_bar}, std::move(services));
     m_keys = new KeyFilter(*m_adapter, this);

@@ -24,10 +24,10 @@ class CorrectionPanel : public QObject
     Q_OBJECT
 
 public:
-    // The program's panel: a Qt Quick window on `engine`, the desktop's clipboard, and
-    // replaces through TextBridge's replace gate.
+    // The program's panel: a Qt Quick window on `engine`, the desktop's clipboard,
+    // replaces through TextBridge's replace gate, and Listen on the application's player.
     CorrectionPanel(QQmlEngine &engine, CorrectionSession &session, Preferences &prefs, Clock &clock,
-                    QObject *parent = nullptr);
+                    AlignedSpeechPlayer *listen, QObject *parent = nullptr);
     // With other services (tests).
     CorrectionPanel(QQmlEngine &engine, CorrectionSession &session, Preferences &prefs, Clock &clock,
                     PanelSessionAdapter::Services services, std::shared_ptr<PanelScreens> screens,

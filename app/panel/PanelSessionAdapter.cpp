@@ -7,6 +7,7 @@
 #include "app/platform/Clipboard.h"
 #include "app/services/Preferences.h"
 #include "app/session/CorrectionSession.h"
+#include "app/speech/AlignedSpeechPlayer.h"
 #include "core/system/Clock.h"
 #include "core/text/Unicode.h"
 
@@ -55,6 +56,8 @@ PanelSessionAdapter::PanelSessionAdapter(CorrectionSession &session, Preferences
     connect(m_views.panel, &PanelViewModel::finishWhenReadyRequested, this, [this] { m_session.setReplaceWhenDone(true); });
     connect(m_views.panel, &PanelViewModel::deferredFinishRequested, this, &PanelSessionAdapter::finishDeferred);
 
+    connect(m_views.result, &ResultViewModel::alternativePicked, this,
+            [this](int index) { m_session.pickAlternative(index); });
     connect(m_views.result, &ResultViewModel::explainInPicked, this,
             [this](ExplainLanguage language) { m_session.setExplainIn(language); });
 
@@ -75,6 +78,7 @@ PanelSessionAdapter::PanelSessionAdapter(CorrectionSession &session, Preferences
         m_session.startFix();
     });
     connect(m_views.input, &PanelInputModel::retryRequested, this, [this] { m_session.startFix(); });
+    connect(m_views.input, &PanelInputModel::retryCheckRequested, this, [this] { m_session.checkRetry(); });
 
     connect(m_views.bar, &BottomBarModel::goRequested, m_views.input, &PanelInputModel::submitText);
     connect(m_views.bar, &BottomBarModel::cancelRequested, this, [this] { perform(PanelKeyCommand::cancel); });
@@ -131,21 +135,7 @@ PanelRunState PanelSessionAdapter::snapshot(const CorrectionSession &session)
 
 bool PanelSessionAdapter::isLongInput(const QString &input, const std::optional<CorrectionResult> &result)
 {
-    if (!result || !result->mistake)
-        return false;
-    // Counted only as far as needed: this runs at every change of the session, and the
-    // input may be a very long selection.
-    constexpr int longAfter = 22;
-    int words = 0;
-    bool inWord = false;
-    for (const QChar ch : input) {
-        const char16_t unit = ch.unicode();
-        const bool blank = unit == u' ' || (unit >= u'\t' && unit <= u'\r');
-        if (!blank && !inWord && ++words > longAfter)
-            return true;
-        inWord = !blank;
-    }
-    return false;
+    return CorrectionSession::isLongInput(input, result);
 }
 
 QStringList PanelSessionAdapter::runnableActions()
@@ -224,18 +214,39 @@ void PanelSessionAdapter::perform(PanelKeyCommand command)
         m_session.setShowActions(!m_session.showActions());
         return;
     case PanelKeyCommand::checkRetry:
+        m_session.checkRetry();
+        return;
     case PanelKeyCommand::retry:
+        m_session.startRetry();
+        return;
+    case PanelKeyCommand::pickFirst:
+        m_session.pickAlternative(0);
+        return;
+    case PanelKeyCommand::pickSecond:
+        m_session.pickAlternative(1);
+        return;
     case PanelKeyCommand::listen:
+        toggleListen();
+        return;
     case PanelKeyCommand::saveToDrill:
     case PanelKeyCommand::toggleExplainMore:
     case PanelKeyCommand::markKnown:
-    case PanelKeyCommand::pickFirst:
-    case PanelKeyCommand::pickSecond:
     case PanelKeyCommand::feedback:
-        // Rewriting from memory, listening, the drill, the longer explanation, the
-        // alternatives and feedback are not in this build: these keys do nothing yet.
+        // The drill, the longer explanation and feedback are not in this build: these
+        // keys do nothing yet.
         return;
     }
+}
+
+void PanelSessionAdapter::toggleListen()
+{
+    const auto result = m_session.result();
+    if (!m_services.listen || !result)
+        return;
+    if (m_services.listen->text() == Unicode::trimmedWhitespaceAndNewlines(result->corrected))
+        m_services.listen->stop();
+    else
+        m_services.listen->speak(result->corrected, SpokenLanguage::en);
 }
 
 bool PanelSessionAdapter::copyResult()

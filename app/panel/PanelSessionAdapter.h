@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 
+class AlignedSpeechPlayer;
 class BottomBarModel;
 class Clipboard;
 class Clock;
@@ -46,6 +47,8 @@ public:
         Replace replace;
         // Closes the panel (which also cancels the run).
         std::function<void()> closePanel;
+        // Reads the fix aloud (the application's one player); none: Listen does nothing.
+        AlignedSpeechPlayer *listen = nullptr;
     };
 
     // How long "Copied" shows after a copy.
@@ -75,6 +78,8 @@ public:
     // Closes the panel and pastes the fix over the source's selection through the
     // replace gate. Nothing without a result.
     void replaceInPlace();
+    // Starts reading the fix aloud, or stops when the player already reads it.
+    void toggleListen();
 
 private Q_SLOTS:
     void refresh();

@@ -31,7 +31,17 @@ ColumnLayout {
         color: Theme.secondary
     }
 
+    // While Listen has phrase meanings for the fix, its phrases replace the fix's text.
+    AlignedText {
+        id: aligned
+        visible: showsPhrases
+        Layout.fillWidth: true
+        text: view.model.correctedText
+        player: view.model.listen
+    }
+
     TextEdit {
+        visible: !aligned.showsPhrases
         Layout.fillWidth: true
         text: view.model.correctedRichText
         textFormat: TextEdit.RichText

@@ -330,6 +330,14 @@ QString ResultViewModel::closingText() const
     return {};
 }
 
+void ResultViewModel::setListen(AlignedSpeechPlayer *player)
+{
+    if (m_listen == player)
+        return;
+    m_listen = player;
+    Q_EMIT listenChanged();
+}
+
 void ResultViewModel::pickAlternative(int index)
 {
     Q_EMIT alternativePicked(index);

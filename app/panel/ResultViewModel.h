@@ -1,9 +1,11 @@
 #pragma once
 
 #include "app/panel/PanelRunState.h"
+#include "app/speech/AlignedSpeechPlayer.h"
 
 #include <QColor>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -45,6 +47,9 @@ class ResultViewModel : public QObject
     Q_PROPERTY(QString nativeFlag READ nativeFlag NOTIFY changed)
     Q_PROPERTY(QString nativeName READ nativeName NOTIFY changed)
     Q_PROPERTY(QString englishFlag READ englishFlag CONSTANT)
+    // The fix as plain text, and the shared speech player that may be reading it.
+    Q_PROPERTY(QString correctedText READ correctedText NOTIFY changed)
+    Q_PROPERTY(AlignedSpeechPlayer *listen READ listen NOTIFY listenChanged)
 
 public:
     struct Colors
@@ -99,6 +104,10 @@ public:
     // `text` with the first case-insensitive occurrence of `phrase` set medium on a marker.
     static QString phraseRichText(const QString &text, const QString &phrase, const Colors &colors);
 
+    QString correctedText() const { return m_state.result ? m_state.result->corrected : QString(); }
+    AlignedSpeechPlayer *listen() const { return m_listen; }
+    void setListen(AlignedSpeechPlayer *player);
+
     // Input from the view.
     Q_INVOKABLE void pickAlternative(int index);
     Q_INVOKABLE void setExplainNative(bool native);
@@ -106,6 +115,7 @@ public:
 Q_SIGNALS:
     void changed();
     void alternativePicked(int index);
+    void listenChanged();
     void explainInPicked(ExplainLanguage language);
 
 private:
@@ -114,4 +124,5 @@ private:
     Theme *m_theme;
     PanelRunState m_state;
     bool m_showMeaning = true;
+    QPointer<AlignedSpeechPlayer> m_listen;
 };

@@ -15,6 +15,7 @@ class DesktopNotifications;
 class GlobalShortcuts;
 class HotkeyGrabber;
 class PanelController;
+class SpeechAudio;
 class SystemEvents;
 class TextBridge;
 class TrustCheck;
@@ -43,6 +44,8 @@ struct AppServices
     DesktopNotifications *notifications = nullptr;
     // Makes the router's clients.
     APIRouter::Backends backends;
+    // Plays the speech audio of Listen; none: every speech fails as undecodable.
+    std::shared_ptr<SpeechAudio> speechAudio;
     // Builds the floating panel (made on first use); the pointer may keep the views that
     // the controller shows alive with it.
     std::function<std::shared_ptr<PanelController>(AppModel &)> makePanel;

@@ -18,6 +18,7 @@
 #include "app/services/TextBridge.h"
 #include "app/settings/SettingsWindow.h"
 #include "app/shell/AppModel.h"
+#include "app/speech/QtSpeechAudio.h"
 #include "core/client/FakeAPIClient.h"
 #include "core/system/Clock.h"
 
@@ -46,7 +47,7 @@ QQmlEngine &viewEngine()
 std::shared_ptr<PanelController> makeStandardPanel(AppModel &model)
 {
     auto panel = std::make_shared<CorrectionPanel>(viewEngine(), model.session(), model.prefs(),
-                                                   *model.services().clock);
+                                                   *model.services().clock, &model.listen());
     return std::shared_ptr<PanelController>(panel, &panel->controller());
 }
 
@@ -157,6 +158,7 @@ AppServices AppServices::standard()
     services.backends.makeOffline = [] {
         return std::make_shared<FakeAPIClient>(offlineLatency, true, Clock::system());
     };
+    services.speechAudio = std::make_shared<QtSpeechAudio>();
     services.makePanel = makeStandardPanel;
     services.makeWindow = makeStandardWindow;
     services.makePopover = makeStandardPopover;

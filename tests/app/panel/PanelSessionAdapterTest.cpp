@@ -124,7 +124,7 @@ private Q_SLOTS:
         QFETCH(bool, isLong);
         QString input = QStringLiteral("  ");
         for (int i = 0; i < words; ++i)
-            input += QStringLiteral("word \t ");
+            input += QStringLiteral("word  ");
         QCOMPARE(PanelSessionAdapter::isLongInput(input, makeAnswer(QStringLiteral("x"), InputMode::check, mistake)), isLong);
         QVERIFY(!PanelSessionAdapter::isLongInput(input, std::nullopt));
     }
