@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/learning/RecentCheck.h"
+
 #include "app/services/SourceContext.h"
 #include "app/shell/AppServices.h"
 #include "app/shell/ProfilePage.h"
@@ -107,6 +109,10 @@ public:
                                               std::optional<QString> note = std::nullopt);
     // Tells the service the typed answer to a drilled mistake; failures are dropped.
     void sendDrillAnswer(std::optional<qint64> remoteID, QString answer);
+
+    // Opens the panel in fix mode on a stored check, to be written again from memory
+    // (the panel may have been left in translate mode).
+    void tryAgainFromMemory(const RecentCheck &check);
 
     // The application ends.
     void quit();

@@ -155,6 +155,13 @@ void AppModel::checkText()
     panel().show();
 }
 
+void AppModel::tryAgainFromMemory(const RecentCheck &check)
+{
+    setPanelMode(TextMode::fix);
+    panel().show();
+    m_session->showPreview(check);
+}
+
 void AppModel::openSayIt()
 {
     m_session->reset(std::nullopt);

@@ -11,6 +11,8 @@
 #include "core/client/Brand.h"
 #include "core/client/LiveAPIClient.h"
 #include "app/windows/ProfileWindow.h"
+#include "app/windows/ProfileViewModel.h"
+#include "app/settings/SyncControl.h"
 #include "app/platform/Clipboard.h"
 #include "app/platform/Platform.h"
 #include "app/services/GlobalShortcuts.h"
@@ -66,16 +68,64 @@ SettingsWindow::Services settingsServices(AppModel &model)
     services.reminder = &model.drillReminder();
     services.clock = model.services().clock;
     services.openProfile = [weak] { if (weak) weak->windows().open(WindowKind::profile); };
+    services.sync = &syncControl(model);
     return services;
 }
 
-// The drill window's ways out. Its answers are not reported to the service yet.
+// The drill window's ways out, and its answers to the service.
 DrillViewModel::Routes drillRoutes(AppModel &model)
 {
     QPointer<AppModel> weak(&model);
     DrillViewModel::Routes routes;
     routes.close = [weak] { if (weak) weak->windows().close(WindowKind::drill); };
+    routes.sendAnswer = [weak](std::optional<qint64> id, QString answer) {
+        if (weak)
+            weak->sendDrillAnswer(id, std::move(answer));
+    };
     return routes;
+}
+
+// A report from the profile window, through the model's outbox.
+QCoro::Task<FeedbackOutcome> sendFeedbackThrough(QPointer<AppModel> model, QString runID, FeedbackVerdict verdict)
+{
+    if (!model)
+        co_return FeedbackOutcome::queued();
+    QCoro::Task<FeedbackOutcome> sending = model->sendFeedback(std::move(runID), verdict);
+    co_return co_await std::move(sending);
+}
+
+// What the settings' Advanced pane sees of the model's sync.
+class ModelSyncControl final : public SyncControl
+{
+public:
+    explicit ModelSyncControl(AppModel &model)
+        : SyncControl(&model)
+        , m_model(&model)
+    {
+        connect(&model, &AppModel::syncingChanged, this, &SyncControl::changed);
+        connect(&model, &AppModel::lastSyncErrorChanged, this, &SyncControl::changed);
+    }
+
+    bool syncing() const override { return m_model && m_model->syncing(); }
+    std::optional<QString> lastSyncError() const override
+    {
+        return m_model ? m_model->lastSyncError() : std::nullopt;
+    }
+    void sync() override
+    {
+        if (m_model)
+            m_model->sync();
+    }
+
+private:
+    QPointer<AppModel> m_model;
+};
+
+SyncControl &syncControl(AppModel &model)
+{
+    if (auto *made = model.findChild<ModelSyncControl *>(QString(), Qt::FindDirectChildrenOnly))
+        return *made;
+    return *new ModelSyncControl(model);
 }
 
 // The popover under the tray item; its rows reach the model.
@@ -130,8 +180,30 @@ std::unique_ptr<QWidget> makeStandardWindow(WindowKind kind, AppModel &model)
     case WindowKind::profile: {
         ProfileRoutes profileRoutes;
         profileRoutes.copyText = [](const QString &text) { Platform::clipboard().setText(text); };
-        return ProfileWindow::make(viewEngine(), model.container().mainContext(), model.prefs(),
-                                   *model.services().clock, std::move(profileRoutes));
+        profileRoutes.takeStartPage = [weak]() -> std::optional<ProfilePage> {
+            if (!weak)
+                return std::nullopt;
+            const std::optional<ProfilePage> page = weak->profileStartPage();
+            weak->setProfileStartPage(std::nullopt);
+            return page;
+        };
+        profileRoutes.tryAgainFromMemory = [weak](const RecentCheck &check) {
+            if (weak)
+                weak->tryAgainFromMemory(check);
+        };
+        profileRoutes.sendFeedback = [weak](const QString &runID, FeedbackVerdict verdict) {
+            return sendFeedbackThrough(weak, runID, verdict);
+        };
+        std::unique_ptr<QWidget> window = ProfileWindow::make(viewEngine(), model.container().mainContext(),
+                                                              model.prefs(), *model.services().clock,
+                                                              std::move(profileRoutes));
+        if (ProfileViewModel *profile = ProfileWindow::viewModel(window.get())) {
+            QObject::connect(&model, &AppModel::profileStartPageChanged, profile, [profile, weak] {
+                if (weak && weak->profileStartPage())
+                    profile->startPageRequested();
+            });
+        }
+        return window;
     }
     default:
         return nullptr;
