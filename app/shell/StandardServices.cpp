@@ -53,6 +53,8 @@ std::shared_ptr<PanelController> makeStandardPanel(AppModel &model)
     return std::shared_ptr<PanelController>(panel, &panel->controller());
 }
 
+SyncControl &syncControl(AppModel &model);
+
 SettingsWindow::Services settingsServices(AppModel &model)
 {
     QPointer<AppModel> weak(&model);
