@@ -74,7 +74,8 @@ private Q_SLOTS:
         const auto source = desk.bridge.captureSourceContext();
         QCOMPARE(source.has_value(), captured);
         if (captured) {
-            const SourceContext expected{appName, frontID.isEmpty() ? std::nullopt : std::optional(frontID), 31, false};
+            const SourceContext expected{appName, frontID.isEmpty() ? std::nullopt : std::optional(frontID), 31, false,
+                                         5};
             QCOMPARE(*source, expected);
         }
     }
