@@ -1,6 +1,7 @@
 #include "app/shell/AppServices.h"
 
 #include "app/panel/CorrectionPanel.h"
+#include "app/panel/QuickPanelSurface.h"
 #include "app/services/AccessibilityStatus.h"
 #include "app/windows/FirstRunWindows.h"
 #include "app/platform/Platform.h"
@@ -35,8 +36,15 @@ QQmlEngine &viewEngine()
 // returned controller keeps the whole panel alive.
 std::shared_ptr<PanelController> makeStandardPanel(AppModel &model)
 {
-    auto panel = std::make_shared<CorrectionPanel>(viewEngine(), model.session(), model.prefs(),
-                                                   *model.services().clock);
+    Clock &clock = *model.services().clock;
+    PanelSessionAdapter::Services services = CorrectionPanel::standardServices(clock, &model.container());
+    QPointer<AppModel> weak(&model);
+    services.seeAll = [weak] {
+        if (weak)
+            weak->windows().open(WindowKind::profile);
+    };
+    auto panel = std::make_shared<CorrectionPanel>(viewEngine(), model.session(), model.prefs(), clock,
+                                                   std::move(services), std::make_shared<QtPanelScreens>());
     return std::shared_ptr<PanelController>(panel, &panel->controller());
 }
 
