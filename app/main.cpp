@@ -1,3 +1,4 @@
+#include "app/qa/QALaunch.h"
 #include "app/shell/AppDelegate.h"
 #include "app/shell/AppServices.h"
 #include "app/shell/DisplayCheck.h"
@@ -23,7 +24,9 @@ int main(int argc, char *argv[])
     // A tray application: closing its last window does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    auto delegate = std::make_unique<AppDelegate>(LaunchOptions::fromProcess(), AppServices::standard());
+    AppServices services = AppServices::standard();
+    services.qa = QALaunch::modes();
+    auto delegate = std::make_unique<AppDelegate>(LaunchOptions::fromProcess(), std::move(services));
     const std::optional<int> exitCode = delegate->applicationDidFinishLaunching();
     const int code = exitCode ? *exitCode : QApplication::exec();
     delegate.reset();

@@ -26,6 +26,13 @@ namespace {
 
 constexpr int unavailableExitCode = 3;
 
+// A mode this build cannot run says so in one line and ends the launch.
+int unavailable(const QString &option)
+{
+    ConsoleLine::write(AppDelegate::unavailableModeLine(option));
+    return unavailableExitCode;
+}
+
 } // namespace
 
 std::unique_ptr<Preferences> AppDelegate::makePreferences(const LaunchOptions &options,
@@ -106,17 +113,22 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching()
         m_model->windows().open(WindowKind::settings);
         return std::nullopt;
     case LaunchPlan::Mode::screenshots:
-        ConsoleLine::write(unavailableModeLine(QStringLiteral("--screenshots")));
-        return unavailableExitCode;
+        return unavailable(QStringLiteral("--screenshots"));
     case LaunchPlan::Mode::bench:
-        ConsoleLine::write(unavailableModeLine(QStringLiteral("--bench")));
-        return unavailableExitCode;
+        if (!m_services.qa.bench)
+            return unavailable(QStringLiteral("--bench"));
+        m_services.qa.bench(*m_model, m_options);
+        return std::nullopt;
     case LaunchPlan::Mode::panelFrames:
-        ConsoleLine::write(unavailableModeLine(QStringLiteral("--panel-frames")));
-        return unavailableExitCode;
+        if (!m_services.qa.panelFrames)
+            return unavailable(QStringLiteral("--panel-frames"));
+        m_services.qa.panelFrames(*m_model, *m_options.argumentAfter(QStringLiteral("--panel-frames")));
+        return std::nullopt;
     case LaunchPlan::Mode::measurePanel:
-        ConsoleLine::write(unavailableModeLine(QStringLiteral("--measure-panel")));
-        return unavailableExitCode;
+        if (!m_services.qa.measurePanel)
+            return unavailable(QStringLiteral("--measure-panel"));
+        m_services.qa.measurePanel(*m_model, m_options);
+        return std::nullopt;
     case LaunchPlan::Mode::demo:
     case LaunchPlan::Mode::ordinary:
         break;

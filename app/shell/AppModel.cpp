@@ -166,6 +166,8 @@ bool AppModel::panelVisible() const
 
 void AppModel::start()
 {
+    if (m_services.qa.seedDemoProfile)
+        m_services.qa.seedDemoProfile(*this);
     panel().warmUp();
     m_router->startLoop();
     statusBar().installStatusItem();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/services/APIRouter.h"
+#include "app/shell/QAModes.h"
 #include "app/windows/WindowManager.h"
 
 #include <QSettings>
@@ -45,6 +46,8 @@ struct AppServices
     WindowManager::WindowFactory makeWindow;
     // Ends the application.
     std::function<void()> quit;
+    // The QA modes and the demo seeding (empty in tests unless a test puts them in).
+    QAModes qa;
 
     // This desktop's implementations; made once, after the application object.
     static AppServices standard();

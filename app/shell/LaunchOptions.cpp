@@ -16,6 +16,7 @@ const QString kPanelFrames = QStringLiteral("--panel-frames");
 const QString kBench = QStringLiteral("--bench");
 const QString kBenchCases = QStringLiteral("--bench-cases");
 const QString kBenchAudio = QStringLiteral("--bench-audio");
+const QString kQAOutput = QStringLiteral("--qa-output");
 const QString kDemo = QStringLiteral("--demo");
 const QString kHotkeyAfter = QStringLiteral("--hotkey-after");
 const QString kAskAccessibility = QStringLiteral("--ask-accessibility");
@@ -102,9 +103,14 @@ QStringList LaunchOptions::benchCases() const
     return value->split(QLatin1Char(','), Qt::SkipEmptyParts);
 }
 
-QString LaunchOptions::benchAudioDir() const
+std::optional<QString> LaunchOptions::benchAudioDir() const
 {
-    return argumentAfter(kBenchAudio).value_or(QStringLiteral("/tmp/fexlo-bench"));
+    return argumentAfter(kBenchAudio);
+}
+
+std::optional<QString> LaunchOptions::qaOutput() const
+{
+    return argumentAfter(kQAOutput);
 }
 
 std::optional<double> LaunchOptions::hotkeyAfterSeconds() const

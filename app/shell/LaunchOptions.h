@@ -32,10 +32,12 @@ public:
     Settings settings() const;
 
     // "--bench": the run count (10 when missing or not a whole number), the case names
-    // ("text" when none are given) and the audio folder.
+    // ("text" when none are given) and the audio folder, when one is given.
     int benchRuns() const { return countAfter(QStringLiteral("--bench")); }
     QStringList benchCases() const;
-    QString benchAudioDir() const;
+    std::optional<QString> benchAudioDir() const;
+    // "--qa-output": where the measurement modes write their report, when given.
+    std::optional<QString> qaOutput() const;
     // "--measure-panel": the number of warm openings (10 when missing or not a whole number).
     int measureCount() const { return countAfter(QStringLiteral("--measure-panel")); }
     // "--hotkey-after": seconds, when the value reads as a decimal number.

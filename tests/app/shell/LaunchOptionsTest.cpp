@@ -119,7 +119,8 @@ private Q_SLOTS:
         QCOMPARE(launch.benchCases(), benchCases);
         QCOMPARE(launch.measureCount(), measureCount);
         QCOMPARE(LaunchPlan::from(launch).openWindow.value_or(QString()), openWindow);
-        QCOMPARE(launch.benchAudioDir(), QStringLiteral("/tmp/fexlo-bench"));
+        QCOMPARE(launch.benchAudioDir(), std::optional<QString>());
+        QCOMPARE(launch.qaOutput(), std::optional<QString>());
     }
 
     void hotkeyAfter_data()

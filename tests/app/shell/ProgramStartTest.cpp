@@ -53,9 +53,6 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("option");
         QTest::newRow("screenshots") << QStringList{"--screenshots", "/tmp/shots"} << "--screenshots";
-        QTest::newRow("bench") << QStringList{"--bench"} << "--bench";
-        QTest::newRow("panel frames") << QStringList{"--panel-frames", "/tmp/frames"} << "--panel-frames";
-        QTest::newRow("measure panel") << QStringList{"--measure-panel", "3"} << "--measure-panel";
     }
     void modesNotBuiltSayTheyAreNot()
     {
