@@ -3,6 +3,7 @@
 #include "app/shell/AppServices.h"
 #include "app/shell/DisplayCheck.h"
 #include "app/shell/LaunchOptions.h"
+#include "app/shell/QuitSignals.h"
 
 #include <QApplication>
 #include <QtQml/qqmlextensionplugin.h>
@@ -23,6 +24,9 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Fexlo"));
     // A tray application: closing its last window does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
+
+    // SIGTERM and SIGINT quit like the menu's Quit: the model ends in order, exit status 0.
+    QuitSignals quitSignals([] { QCoreApplication::quit(); });
 
     AppServices services = AppServices::standard();
     services.qa = QALaunch::modes();

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Configures (once) and builds one flavour of the project into build/<flavour>.
+# Configures (once) and builds one flavour of the project into build/<flavour>: every
+# target, or only the targets named after the flavour.
+#   build.sh release [target...]
 #   release: optimised, warnings are errors (what the program and benchmarks use)
 #   asan:    AddressSanitizer + UndefinedBehaviorSanitizer, for the second test run
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 flavour=${1:-release}
+shift || true
 dir="$root/build/$flavour"
 case "$flavour" in
   release) flags=(-DCMAKE_BUILD_TYPE=Release -DFEXLO_WERROR=ON) ;;
@@ -14,4 +17,6 @@ esac
 if [ ! -f "$dir/build.ninja" ]; then
   cmake -S "$root" -B "$dir" -G Ninja "${flags[@]}" >/dev/null
 fi
-cmake --build "$dir"
+targets=()
+for t in "$@"; do targets+=(--target "$t"); done
+cmake --build "$dir" "${targets[@]}"

@@ -3,5 +3,6 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh" release >&2
+# Only the program: the tests and benchmarks are the test command's to build.
+"$root/scripts/build.sh" release Fexlo >&2
 exec "$root/build/release/app/Fexlo" "$@"

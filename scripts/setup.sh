@@ -15,6 +15,8 @@ PACKAGES=(
   qml6-module-qtcharts qml6-module-qtmultimedia qml6-module-qttest
   libqt6sql6-sqlite libgl-dev
   qcoro-qt6-dev qtkeychain-qt6-dev libsecret-1-0 libicu-dev
+  # speech audio: Qt Multimedia plays through GStreamer (WAV, MP3 and Ogg decoders)
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # X11
   libxcb1-dev libxcb-xtest0-dev libxcb-xfixes0-dev libxcb-xkb-dev libxcb-res0-dev
   libxcb-keysyms1-dev libx11-dev libxtst-dev
@@ -27,11 +29,14 @@ PACKAGES=(
   fonts-wqy-microhei fonts-lohit-deva fonts-dejavu-core
 )
 
+# One dpkg query for all of them: a check that finds everything installed stays fast.
+declare -A installed=()
+while read -r name status; do
+  [ "$status" = "install ok installed" ] && installed[$name]=1
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null || true)
 missing=()
 for p in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
+  [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
 
 if [ ${#missing[@]} -eq 0 ]; then

@@ -55,13 +55,14 @@ private:
 };
 
 CorrectionPanel::CorrectionPanel(QQmlEngine &engine, CorrectionSession &session, Preferences &prefs, Clock &clock,
-                                 QObject *parent)
-    : CorrectionPanel(engine, session, prefs, clock, standardServices(clock, nullptr),
+                                 AlignedSpeechPlayer *listen, QObject *parent)
+    : CorrectionPanel(engine, session, prefs, clock, standardServices(clock, nullptr, listen),
                       std::make_shared<QtPanelScreens>(), parent)
 {
 }
 
-PanelSessionAdapter::Services CorrectionPanel::standardServices(Clock &clock, ModelContainer *store)
+PanelSessionAdapter::Services CorrectionPanel::standardServices(Clock &clock, ModelContainer *store,
+                                                                AlignedSpeechPlayer *listen)
 {
     PanelSessionAdapter::Services services;
     services.clipboard = &Platform::clipboard();
@@ -69,6 +70,7 @@ PanelSessionAdapter::Services CorrectionPanel::standardServices(Clock &clock, Mo
     services.replace = &replaceThroughGate;
     services.store = store;
     services.access = &AccessibilityStatus::shared();
+    services.listen = listen;
     return services;
 }
 
@@ -94,6 +96,7 @@ CorrectionPanel::CorrectionPanel(QQmlEngine &engine, CorrectionSession &session,
     m_controller = std::make_unique<PanelController>(makeSurface, std::move(screens), clock);
     if (!services.closePanel)
         services.closePanel = [this] { m_controller->close(); };
+    m_result->setListen(services.listen);
     m_adapter = std::make_unique<PanelSessionAdapter>(
         session, prefs, PanelSessionAdapter::Views{m_panel, m_result, m_input, m_bar, m_status, m_recent}, std::move(services));
     m_keys = new KeyFilter(*m_adapter, this);

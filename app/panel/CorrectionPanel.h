@@ -27,13 +27,14 @@ class CorrectionPanel : public QObject
     Q_OBJECT
 
 public:
-    // The program's panel: a Qt Quick window on `engine`, the desktop's clipboard, and
-    // replaces through TextBridge's replace gate.
+    // The program's panel: a Qt Quick window on `engine`, the desktop's clipboard,
+    // replaces through TextBridge's replace gate, and Listen on the application's player.
     CorrectionPanel(QQmlEngine &engine, CorrectionSession &session, Preferences &prefs, Clock &clock,
-                    QObject *parent = nullptr);
+                    AlignedSpeechPlayer *listen, QObject *parent = nullptr);
     // The program's services: the desktop's clipboard, replaces through TextBridge's
-    // replace gate, and the checks of `store`.
-    static PanelSessionAdapter::Services standardServices(Clock &clock, ModelContainer *store);
+    // replace gate, the checks of `store`, and Listen on `listen`.
+    static PanelSessionAdapter::Services standardServices(Clock &clock, ModelContainer *store,
+                                                          AlignedSpeechPlayer *listen);
     // With other services (tests).
     CorrectionPanel(QQmlEngine &engine, CorrectionSession &session, Preferences &prefs, Clock &clock,
                     PanelSessionAdapter::Services services, std::shared_ptr<PanelScreens> screens,

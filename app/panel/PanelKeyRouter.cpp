@@ -179,16 +179,15 @@ bool PanelKeyRouter::isBuilt(PanelKeyCommand command)
     case Command::recentUp:
     case Command::copyRecent:
     case Command::seeAll:
-        return true;
-    // Not in this build yet: rewriting from memory (and showing a recent check again for
-    // it), listening, the alternatives, the longer explanation, the drill keys, feedback
-    // and translate mode.
     case Command::checkRetry:
     case Command::retry:
     case Command::previewRecent:
     case Command::listen:
     case Command::pickFirst:
     case Command::pickSecond:
+        return true;
+    // Not in this build yet: the longer explanation, the drill keys, feedback and
+    // translate mode.
     case Command::toggleExplainMore:
     case Command::saveToDrill:
     case Command::markKnown:

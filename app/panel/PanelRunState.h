@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/services/SourceContext.h"
+#include "app/session/AnswerDiff.h"
 #include "core/models/CorrectionResult.h"
 #include "core/models/Vocabulary.h"
 #include "core/text/WordDiff.h"
@@ -44,6 +45,7 @@ struct PanelRunState
     std::optional<QString> intent;
     // The word difference of the input and the result, and whether the input is long.
     QList<WordDiff::Token> diffTokens;
+    AnswerDiff::State diffState = AnswerDiff::State::none;
     bool isLongInput = false;
     // The current result's mistake or chunk is stored and still being drilled.
     bool inDrill = false;

@@ -11,6 +11,7 @@
 #include "app/services/AccessibilityStatus.h"
 #include "app/services/Preferences.h"
 #include "app/session/CorrectionSession.h"
+#include "app/speech/AlignedSpeechPlayer.h"
 #include "app/store/CheckEvent.h"
 #include "app/store/DrillMembership.h"
 #include "app/store/ModelContainer.h"
@@ -18,9 +19,9 @@
 #include "core/learning/EnglishFirstStats.h"
 #include "core/system/Calendar.h"
 #include "core/system/Clock.h"
+#include "core/text/Unicode.h"
 
 #include <QMetaMethod>
-#include <QRegularExpression>
 
 namespace {
 PanelPhase panelPhase(const CorrectionPhase &phase)
@@ -65,6 +66,8 @@ PanelSessionAdapter::PanelSessionAdapter(CorrectionSession &session, Preferences
     connect(m_views.panel, &PanelViewModel::finishWhenReadyRequested, this, [this] { m_session.setReplaceWhenDone(true); });
     connect(m_views.panel, &PanelViewModel::deferredFinishRequested, this, &PanelSessionAdapter::finishDeferred);
 
+    connect(m_views.result, &ResultViewModel::alternativePicked, this,
+            [this](int index) { m_session.pickAlternative(index); });
     connect(m_views.result, &ResultViewModel::explainInPicked, this,
             [this](ExplainLanguage language) { m_session.setExplainIn(language); });
 
@@ -85,6 +88,7 @@ PanelSessionAdapter::PanelSessionAdapter(CorrectionSession &session, Preferences
         m_session.startFix();
     });
     connect(m_views.input, &PanelInputModel::retryRequested, this, [this] { m_session.startFix(); });
+    connect(m_views.input, &PanelInputModel::retryCheckRequested, this, [this] { m_session.checkRetry(); });
 
     connect(m_views.bar, &BottomBarModel::goRequested, m_views.input, &PanelInputModel::submitText);
     connect(m_views.bar, &BottomBarModel::cancelRequested, this, [this] { perform(PanelKeyCommand::cancel); });
@@ -98,6 +102,8 @@ PanelSessionAdapter::PanelSessionAdapter(CorrectionSession &session, Preferences
         m_views.recent->setRetryAvailable(PanelKeyRouter::isBuilt(PanelKeyCommand::previewRecent));
         connect(m_views.recent, &RecentListModel::copyRequested, this,
                 [this](const RecentCheck &check) { copyRecent(check); });
+        connect(m_views.recent, &RecentListModel::retryRequested, this,
+                [this](const RecentCheck &check) { m_session.showPreview(check); });
         connect(m_views.recent, &RecentListModel::seeAllRequested, this,
                 [this] { perform(PanelKeyCommand::seeAll); });
     }
@@ -151,16 +157,14 @@ PanelRunState PanelSessionAdapter::snapshot(const CorrectionSession &session)
     state.replaceWhenDone = session.replaceWhenDone();
     state.intent = session.intent();
     state.diffTokens = session.diffTokens();
+    state.diffState = session.diffState();
     state.isLongInput = isLongInput(state.input, state.result);
     return state;
 }
 
 bool PanelSessionAdapter::isLongInput(const QString &input, const std::optional<CorrectionResult> &result)
 {
-    if (!result || !result->mistake)
-        return false;
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    return input.split(blanks, Qt::SkipEmptyParts).size() > 22;
+    return CorrectionSession::isLongInput(input, result);
 }
 
 QStringList PanelSessionAdapter::runnableActions()
@@ -302,19 +306,45 @@ void PanelSessionAdapter::perform(PanelKeyCommand command)
             m_services.seeAll();
         return;
     case PanelKeyCommand::previewRecent:
-    case PanelKeyCommand::translate:
+        if (m_views.recent) {
+            if (const std::optional<RecentCheck> check = m_views.recent->selectedRecent())
+                m_session.showPreview(*check);
+        }
+        return;
     case PanelKeyCommand::checkRetry:
+        m_session.checkRetry();
+        return;
     case PanelKeyCommand::retry:
+        m_session.startRetry();
+        return;
+    case PanelKeyCommand::pickFirst:
+        m_session.pickAlternative(0);
+        return;
+    case PanelKeyCommand::pickSecond:
+        m_session.pickAlternative(1);
+        return;
     case PanelKeyCommand::listen:
+        toggleListen();
+        return;
     case PanelKeyCommand::saveToDrill:
     case PanelKeyCommand::toggleExplainMore:
     case PanelKeyCommand::markKnown:
-    case PanelKeyCommand::pickFirst:
-    case PanelKeyCommand::pickSecond:
     case PanelKeyCommand::feedback:
+    case PanelKeyCommand::translate:
         // Not in this build (PanelKeyRouter::isBuilt): handleKey leaves these keys alone.
         return;
     }
+}
+
+void PanelSessionAdapter::toggleListen()
+{
+    const auto result = m_session.result();
+    if (!m_services.listen || !result)
+        return;
+    if (m_services.listen->text() == Unicode::trimmedWhitespaceAndNewlines(result->corrected))
+        m_services.listen->stop();
+    else
+        m_services.listen->speak(result->corrected, SpokenLanguage::en);
 }
 
 bool PanelSessionAdapter::copyResult()
@@ -322,7 +352,7 @@ bool PanelSessionAdapter::copyResult()
     const auto result = m_session.result();
     if (!result)
         return false;
-    m_services.clipboard->setText(result->corrected);
+    m_services.clipboard->setText(Unicode::withoutControls(result->corrected));
     m_views.bar->setCopied(true);
     // Each copy clears the mark after its own wait; a later copy does not extend it.
     clearCopied(QPointer<BottomBarModel>(m_views.bar), m_services.clock, m_lifetime.token());
@@ -347,7 +377,7 @@ void PanelSessionAdapter::copyRecent(const std::optional<RecentCheck> &check)
                                                                               : std::nullopt);
     if (!chosen)
         return;
-    m_services.clipboard->setText(chosen->corrected);
+    m_services.clipboard->setText(Unicode::withoutControls(chosen->corrected));
     if (!m_views.recent)
         return;
     m_views.recent->setCopiedID(chosen->id);
@@ -375,7 +405,11 @@ void PanelSessionAdapter::replaceInPlace()
     std::optional<SourceContext> target;
     if (const auto source = m_session.source(); source && source->hadSelection)
         target = source;
-    const QString fix = result->corrected;
+    // The check left the selection's surrounding white space out; the paste puts it
+    // back, so a selected line keeps its line break (and a text with nothing to fix
+    // goes back unchanged).
+    const Unicode::TrimmedMargins margins = Unicode::whitespaceAndNewlineMargins(m_session.input());
+    const QString fix = margins.leading + result->corrected + margins.trailing;
     // The panel goes first, so that the source application can take the focus back.
     m_services.closePanel();
     runReplace(m_services.replace, fix, target);

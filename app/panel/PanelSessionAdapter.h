@@ -15,6 +15,7 @@
 #include <optional>
 
 class AccessibilityStatus;
+class AlignedSpeechPlayer;
 class BottomBarModel;
 class CheckEvent;
 class Clipboard;
@@ -54,6 +55,8 @@ public:
         Replace replace;
         // Closes the panel (which also cancels the run).
         std::function<void()> closePanel;
+        // Reads the fix aloud (the application's one player); none: Listen does nothing.
+        AlignedSpeechPlayer *listen = nullptr;
         // The stored checks (the recent list, today's counts) and the drill; none in
         // some tests.
         ModelContainer *store = nullptr;
@@ -97,6 +100,8 @@ public:
     void copyRecent(const std::optional<RecentCheck> &check);
     // Reads the stored checks again: the recent list and today's counts.
     void reloadChecks();
+    // Starts reading the fix aloud, or stops when the player already reads it.
+    void toggleListen();
 
 private Q_SLOTS:
     void refresh();

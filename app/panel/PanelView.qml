@@ -81,8 +81,24 @@ Rectangle {
                 selectedTextColor: Theme.primary
                 enabled: root.input.editorEnabled
                 opacity: enabled ? 1 : 0.5
-                text: root.input.editorText
-                onTextChanged: root.input.editText(text)
+                // One way each: the model's text is shown when it changes, and the user's
+                // edits go to the model; a text set from the model is not an edit (the
+                // editor may rewrite its line breaks, and the model's change signal is
+                // shared by every property, so a plain binding would loop).
+                property bool showingModelText: false
+                function showModelText() {
+                    if (text === root.input.editorText)
+                        return
+                    showingModelText = true
+                    text = root.input.editorText
+                    showingModelText = false
+                }
+                Component.onCompleted: showModelText()
+                Connections {
+                    target: root.input
+                    function onChanged() { editor.showModelText() }
+                }
+                onTextChanged: if (!showingModelText) root.input.editText(text)
                 Accessible.name: root.input.editorAccessibleName
                 FontMetrics { id: metrics; font: editor.font }
             }

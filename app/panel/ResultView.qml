@@ -31,7 +31,17 @@ ColumnLayout {
         color: Theme.secondary
     }
 
+    // While Listen has phrase meanings for the fix, its phrases replace the fix's text.
+    AlignedText {
+        id: aligned
+        visible: showsPhrases
+        Layout.fillWidth: true
+        text: view.model.correctedText
+        player: view.model.listen
+    }
+
     TextEdit {
+        visible: !aligned.showsPhrases
         Layout.fillWidth: true
         text: view.model.correctedRichText
         textFormat: TextEdit.RichText
@@ -42,6 +52,16 @@ ColumnLayout {
         color: Theme.primary
         selectionColor: Theme.selectionFill
         Accessible.name: view.model.accessibleText
+    }
+
+    Text {
+        visible: text.length > 0
+        Layout.fillWidth: true
+        text: view.model.diffNote
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font.pixelSize: Theme.fontCaption
+        color: Theme.secondary
     }
 
     MeaningLine {

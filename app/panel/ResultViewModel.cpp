@@ -6,9 +6,26 @@
 #include "core/text/RuleCatalog.h"
 #include "core/text/Unicode.h"
 
+#include <QLocale>
 #include <QVariantMap>
 
 namespace {
+
+// The first `count` words of a text (cut at spaces, as the word difference cuts), and
+// whether anything was left out. Reads only as far as it needs.
+std::pair<QString, bool> leadingWords(const QString &text, qsizetype count)
+{
+    qsizetype words = 0;
+    bool inWord = false;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const bool space = text.at(at) == u' ';
+        if (!space && !inWord && ++words > count)
+            return {text.left(at).trimmed(), true};
+        inWord = !space;
+    }
+    return {text, false};
+}
+
 QString css(const QColor &color)
 {
     return QStringLiteral("rgba(%1,%2,%3,%4)")
@@ -126,10 +143,38 @@ QString ResultViewModel::correctedRichText() const
         QStringList highlight;
         if (result.mistake)
             highlight = WordDiff::words(result.mistake->fix);
-        html = diffRichText(m_state.diffTokens, highlight, colors());
+        const bool marked = m_state.diffState == AnswerDiff::State::ready || m_state.diffState == AnswerDiff::State::none;
+        if (marked) {
+            html = diffRichText(m_state.diffTokens.first(std::min(m_state.diffTokens.size(), maxShownWords)), highlight,
+                                colors());
+            if (m_state.diffTokens.size() > maxShownWords)
+                html += QStringLiteral(" …");
+        } else {
+            const auto [shown, cut] = leadingWords(result.corrected, maxShownWords);
+            html = shown.toHtmlEscaped() + (cut ? QStringLiteral(" …") : QString());
+        }
     }
     // Keep the user's line breaks in rich text.
     return html.replace(u'\n', QStringLiteral("<br>"));
+}
+
+QString ResultViewModel::diffNote() const
+{
+    if (!m_state.result || m_state.result->mode == InputMode::say)
+        return {};
+    switch (m_state.diffState) {
+    case AnswerDiff::State::computing:
+        return QStringLiteral("Marking the changes…");
+    case AnswerDiff::State::tooManyChanges:
+        return QStringLiteral("Too many changes to mark them word by word.");
+    case AnswerDiff::State::ready:
+    case AnswerDiff::State::none:
+        if (m_state.diffTokens.size() > maxShownWords)
+            return QStringLiteral("Changes are marked in the first %1 words; copy and replace use the whole text.")
+                .arg(QLocale(QLocale::English).toString(maxShownWords));
+        break;
+    }
+    return {};
 }
 
 QString ResultViewModel::accessibleText() const
@@ -293,6 +338,14 @@ QString ResultViewModel::closingText() const
     if (result.nudge)
         return *result.nudge;
     return {};
+}
+
+void ResultViewModel::setListen(AlignedSpeechPlayer *player)
+{
+    if (m_listen == player)
+        return;
+    m_listen = player;
+    Q_EMIT listenChanged();
 }
 
 void ResultViewModel::pickAlternative(int index)

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "app/panel/PanelRunState.h"
+#include "app/speech/AlignedSpeechPlayer.h"
 
 #include <QColor>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -25,6 +27,7 @@ class ResultViewModel : public QObject
     Q_PROPERTY(QString offlineText READ offlineText CONSTANT)
     Q_PROPERTY(QString header READ header NOTIFY changed)
     Q_PROPERTY(QString correctedRichText READ correctedRichText NOTIFY changed)
+    Q_PROPERTY(QString diffNote READ diffNote NOTIFY changed)
     Q_PROPERTY(QString accessibleText READ accessibleText NOTIFY changed)
     Q_PROPERTY(QString meaning READ meaning NOTIFY changed)
     // The native language's badge before the meaning ("TR"), and the line's spoken name.
@@ -47,6 +50,9 @@ class ResultViewModel : public QObject
     Q_PROPERTY(QString nativeFlag READ nativeFlag NOTIFY changed)
     Q_PROPERTY(QString nativeName READ nativeName NOTIFY changed)
     Q_PROPERTY(QString englishFlag READ englishFlag CONSTANT)
+    // The fix as plain text, and the shared speech player that may be reading it.
+    Q_PROPERTY(QString correctedText READ correctedText NOTIFY changed)
+    Q_PROPERTY(AlignedSpeechPlayer *listen READ listen NOTIFY listenChanged)
 
 public:
     struct Colors
@@ -89,12 +95,23 @@ public:
     static QString nativeName();
     static QString englishFlag();
 
+    // A long answer shows this many words of its difference (or of its text); the rest
+    // is cut with an ellipsis, and the note says so.
+    static constexpr qsizetype maxShownWords = 2000;
+    // A line under the text while its difference is computed, when it has too many
+    // changes to mark, or when only its beginning is shown; empty otherwise.
+    QString diffNote() const;
+
     // The word difference as rich text: removed words struck through in the secondary
     // colour, added words green and medium, added words among `highlight` in the primary
     // colour on a marker; joined with single spaces. Every word is escaped.
     static QString diffRichText(const QList<WordDiff::Token> &tokens, const QStringList &highlight, const Colors &colors);
     // `text` with the first case-insensitive occurrence of `phrase` set medium on a marker.
     static QString phraseRichText(const QString &text, const QString &phrase, const Colors &colors);
+
+    QString correctedText() const { return m_state.result ? m_state.result->corrected : QString(); }
+    AlignedSpeechPlayer *listen() const { return m_listen; }
+    void setListen(AlignedSpeechPlayer *player);
 
     // Input from the view.
     Q_INVOKABLE void pickAlternative(int index);
@@ -103,6 +120,7 @@ public:
 Q_SIGNALS:
     void changed();
     void alternativePicked(int index);
+    void listenChanged();
     void explainInPicked(ExplainLanguage language);
 
 private:
@@ -111,4 +129,5 @@ private:
     Theme *m_theme;
     PanelRunState m_state;
     bool m_showMeaning = true;
+    QPointer<AlignedSpeechPlayer> m_listen;
 };

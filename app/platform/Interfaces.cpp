@@ -1,4 +1,5 @@
 #include "app/platform/Clipboard.h"
+#include "app/platform/DesktopNotifications.h"
 #include "app/platform/DesktopApps.h"
 #include "app/platform/HotkeyGrabber.h"
 #include "app/platform/KeySender.h"
@@ -15,3 +16,4 @@ TrustCheck::~TrustCheck() = default;
 HotkeyGrabber::~HotkeyGrabber() = default;
 SystemEvents::~SystemEvents() = default;
 LoginItem::~LoginItem() = default;
+DesktopNotifications::~DesktopNotifications() = default;

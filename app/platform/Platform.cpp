@@ -1,5 +1,6 @@
 #include "app/platform/Platform.h"
 
+#include "app/platform/DBusNotifications.h"
 #include "app/platform/LogindEvents.h"
 #include "app/platform/QtClipboard.h"
 #include "app/platform/XdgAutostart.h"
@@ -58,6 +59,12 @@ SystemEvents &systemEvents()
 LoginItem &loginItem()
 {
     return XdgAutostart::forThisProgram();
+}
+
+DesktopNotifications &notifications()
+{
+    static auto *instance = new DBusNotifications;
+    return *instance;
 }
 
 } // namespace Platform

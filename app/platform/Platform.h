@@ -2,6 +2,7 @@
 
 class Clipboard;
 class DesktopApps;
+class DesktopNotifications;
 class HotkeyGrabber;
 class KeySender;
 class LoginItem;
@@ -21,5 +22,6 @@ TrustCheck &trustCheck();
 HotkeyGrabber &hotkeyGrabber();
 SystemEvents &systemEvents();
 LoginItem &loginItem();
+DesktopNotifications &notifications();
 
 } // namespace Platform

@@ -1,5 +1,7 @@
 #include "app/platform/XdgAutostart.h"
 
+#include "core/client/Brand.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -18,7 +20,8 @@ XdgAutostart::XdgAutostart(QString id, QString name, QString program)
 
 XdgAutostart &XdgAutostart::forThisProgram()
 {
-    static XdgAutostart item(QStringLiteral("fexlo"), QStringLiteral("Fexlo"), QCoreApplication::applicationFilePath());
+    // The entry's Name is what session managers show the user: the product's name.
+    static XdgAutostart item(QStringLiteral("fexlo"), Brand::name(), QCoreApplication::applicationFilePath());
     return item;
 }
 
@@ -43,8 +46,38 @@ QString XdgAutostart::execValue(const QString &program)
         quoted += ch;
     }
     quoted = QLatin1Char('"') + quoted + QLatin1Char('"');
-    quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    return quoted;
+    return stringValue(quoted);
+}
+
+QString XdgAutostart::stringValue(const QString &value)
+{
+    // The desktop-entry string escapes; a line break written as itself would end the
+    // value and start a line of its own. Other control characters have no escape.
+    QString escaped;
+    for (const QChar ch : value) {
+        switch (ch.unicode()) {
+        case '\\':
+            escaped += QStringLiteral("\\\\");
+            break;
+        case '\n':
+            escaped += QStringLiteral("\\n");
+            break;
+        case '\r':
+            escaped += QStringLiteral("\\r");
+            break;
+        case '\t':
+            escaped += QStringLiteral("\\t");
+            break;
+        default:
+            if (ch.unicode() < 0x20 || ch.unicode() == 0x7F)
+                throw std::runtime_error(
+                    QStringLiteral("the path holds a control character that a desktop entry can't carry: %1")
+                        .arg(value)
+                        .toStdString());
+            escaped += ch;
+        }
+    }
+    return escaped;
 }
 
 bool XdgAutostart::isEnabled()
@@ -71,15 +104,14 @@ void XdgAutostart::setEnabled(bool enabled)
             throw std::runtime_error(QStringLiteral("cannot remove %1").arg(path).toStdString());
         return;
     }
+    // Built first: a path that can't be written safely leaves no file behind.
+    const QString entry = QStringLiteral("[Desktop Entry]\nType=Application\nName=") + stringValue(m_name)
+        + QStringLiteral("\nExec=") + execValue(m_program) + QStringLiteral("\nX-GNOME-Autostart-enabled=true\n");
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         throw std::runtime_error(QStringLiteral("cannot create the folder of %1").arg(path).toStdString());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         throw std::runtime_error(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()).toStdString());
-    QString name = m_name;
-    name.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    const QString entry = QStringLiteral("[Desktop Entry]\nType=Application\nName=") + name
-        + QStringLiteral("\nExec=") + execValue(m_program) + QStringLiteral("\nX-GNOME-Autostart-enabled=true\n");
     file.write(entry.toUtf8());
     if (!file.commit())
         throw std::runtime_error(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()).toStdString());

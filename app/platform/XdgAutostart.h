@@ -19,8 +19,11 @@ public:
     void setEnabled(bool enabled) override;
 
     QString filePath() const;
-    // The Exec value for one program path, quoted by the desktop-entry rules.
+    // The Exec value for one program path, quoted by the desktop-entry rules; throws for
+    // a path with a control character that no escape can carry.
     static QString execValue(const QString &program);
+    // A string value with the desktop-entry escapes (\\, \n, \r, \t); throws likewise.
+    static QString stringValue(const QString &value);
 
 private:
     QString m_id;

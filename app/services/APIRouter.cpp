@@ -5,6 +5,10 @@
 #include "core/client/DeviceAuth.h"
 #include "core/client/LiveAPIClient.h"
 
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcRouter, "ai.tessolt.fexlo.router")
+
 APIRouter::BaseAddresses APIRouter::BaseAddresses::brand()
 {
     return {Brand::defaultBaseURL(), Brand::publicFallbackURL(), Brand::tailnetBaseURL(), Brand::fallbackBaseURL()};
@@ -40,6 +44,7 @@ APIRouter::APIRouter(Preferences &prefs, Backends backends, QObject *parent)
     : QObject(parent)
     , m_prefs(prefs)
     , m_backends(std::move(backends))
+    , m_tokenNotKept(prefs.deviceTokenNotKeptFor() == prefs.userID())
 {
     if (!m_backends.tokens)
         m_backends.tokens = std::make_shared<DeviceTokenStore>(std::nullopt, false);
@@ -72,6 +77,25 @@ void APIRouter::setLastChecked(const QDateTime &value)
         return;
     m_lastChecked = value;
     Q_EMIT lastCheckedChanged();
+}
+
+void APIRouter::setTokenNotKept(bool value)
+{
+    if (m_tokenNotKept == value)
+        return;
+    m_tokenNotKept = value;
+    Q_EMIT tokenNotKeptChanged();
+}
+
+void APIRouter::noteWhetherTheTokenWasKept(const QString &userID)
+{
+    if (m_backends.tokens->heldInMemoryOnly(userID)) {
+        m_prefs.setDeviceTokenNotKeptFor(userID);
+        setTokenNotKept(true);
+    } else if (hasToken(userID)) {
+        m_prefs.setDeviceTokenNotKeptFor(std::nullopt);
+        setTokenNotKept(false);
+    }
 }
 
 bool APIRouter::hasToken(const QString &userID) const
@@ -166,8 +190,15 @@ QCoro::Task<void> APIRouter::refresh()
         if (!healthy)
             continue;
 
-        const bool needsToken = !m_prefs.isScratch() && !hasToken(m_prefs.userID())
+        bool needsToken = !m_prefs.isScratch() && !hasToken(m_prefs.userID())
             && (m_prefs.aiConsentVersion() > 0 || m_prefs.legacyAuth());
+        if (needsToken && m_prefs.deviceTokenNotKeptFor() == m_prefs.userID()) {
+            // A new account at every start would split the user's history: while the
+            // keyring can't keep a token, this account goes on without one.
+            qCWarning(lcRouter, "the keyring could not keep this computer's device token at an earlier start; "
+                                "no new device account is asked for");
+            needsToken = false;
+        }
         if (needsToken && m_backends.ensureDevice) {
             QUrl publicBase = candidate;
             if (addresses.isDevelopment(candidate)) {
@@ -191,6 +222,7 @@ QCoro::Task<void> APIRouter::refresh()
             const std::optional<QString> issued = co_await std::move(authenticating);
             if (!self)
                 co_return;
+            noteWhetherTheTokenWasKept(issued.value_or(m_prefs.userID()));
             if (issued) {
                 m_prefs.setUserID(*issued);
                 if (addresses.isDevelopment(candidate)) {

@@ -95,7 +95,7 @@ public:
     };
 
     // The device name sent when a new device account is asked for.
-    static inline const QString deviceName = QStringLiteral("Quendix Mac");
+    static inline const QString deviceName = QStringLiteral("Quendix Linux");
     static constexpr std::chrono::seconds recheckInterval{60};
 
     // Installs the live client's token hooks over `backends.tokens`, unless the settings
@@ -123,14 +123,20 @@ public:
     QCoro::Task<void> refresh();
     // The periodic re-check: now, then 60 s after each check ends; replaces an earlier loop.
     void startLoop();
+    // The keyring refused to keep the current account's device token (for the settings'
+    // account row): it lives in memory only, or was lost at an earlier start.
+    bool tokenNotKept() const { return m_tokenNotKept; }
 
 Q_SIGNALS:
     void connectionChanged();
     void lastCheckedChanged();
+    void tokenNotKeptChanged();
 
 private:
     void setConnection(const Connection &value);
     void setLastChecked(const QDateTime &value);
+    void setTokenNotKept(bool value);
+    void noteWhetherTheTokenWasKept(const QString &userID);
     bool hasToken(const QString &userID) const;
     QList<QUrl> candidates(const QUrl &base) const;
     QCoro::Task<bool> isHealthy(std::shared_ptr<FexloAPI> client);
@@ -143,6 +149,7 @@ private:
     std::shared_ptr<FexloAPI> m_fake;
     std::shared_ptr<FexloAPI> m_live;
     std::unique_ptr<CancellationSource> m_loop;
+    bool m_tokenNotKept = false;
 };
 
 Q_DECLARE_METATYPE(APIRouter::Connection)

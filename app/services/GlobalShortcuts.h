@@ -52,6 +52,8 @@ public:
     void disable(const QStringList &names);
     void enable(const QStringList &names);
     bool isRegistered(const QString &name) const;
+    // Not switched off by disable() (a pause switches the check shortcut off).
+    bool isEnabled(const QString &name) const { return !m_disabled.contains(name); }
     // The key sequence shown beside a menu item; empty when the name has none.
     QKeySequence menuShortcut(const QString &name) const;
 

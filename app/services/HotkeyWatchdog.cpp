@@ -143,7 +143,14 @@ void HotkeyWatchdog::probeHotkeys(const QString &reason, bool force)
 void HotkeyWatchdog::rearmHotkeys(const QString &reason)
 {
     ++m_rearmCount;
-    m_shortcuts.disable(m_names);
-    m_shortcuts.enable(m_names);
+    // Only what is switched on now: a paused shortcut stays released, else its keys would
+    // be grabbed system-wide and swallowed while its handler does nothing.
+    QStringList enabled;
+    for (const QString &name : m_names) {
+        if (m_shortcuts.isEnabled(name))
+            enabled.append(name);
+    }
+    m_shortcuts.disable(enabled);
+    m_shortcuts.enable(enabled);
     qCInfo(lcWake).noquote() << QStringLiteral("hotkeys re-armed (%1): %2").arg(reason, probeLine());
 }

@@ -28,6 +28,7 @@ const QString aiConsentAsked = QStringLiteral("aiConsentAsked");
 const QString myWords = QStringLiteral("myWords");
 const QString pausedUntil = QStringLiteral("pausedUntil");
 const QString deletedRemoteMistakeIDs = QStringLiteral("deletedRemoteMistakeIDs");
+const QString deviceTokenNotKeptFor = QStringLiteral("deviceTokenNotKeptFor");
 } // namespace Key
 
 // The demo account, whose word list starts with the seed list.
@@ -93,7 +94,7 @@ Preferences::Preferences(std::shared_ptr<QSettings> defaults, std::function<QStr
     m_aiConsentVersion = readInteger(d, Key::aiConsentVersion).value_or(0);
     m_aiConsentAsked = readBool(d, Key::aiConsentAsked).value_or(false);
 
-    const std::optional<QString> storedUserID = readString(d, Key::userID);
+    const std::optional<QString> storedUserID = readText(d, Key::userID);
     QStringList words;
     if (const auto stored = readStringList(d, Key::myWords))
         words = *stored;
@@ -243,4 +244,17 @@ void Preferences::setDeletedRemoteMistakeIDs(const QSet<qint64> &ids)
     QList<qint64> sorted(ids.cbegin(), ids.cend());
     std::sort(sorted.begin(), sorted.end());
     SettingsValues::writeIntegerList(*m_defaults, Key::deletedRemoteMistakeIDs, sorted);
+}
+
+std::optional<QString> Preferences::deviceTokenNotKeptFor() const
+{
+    return SettingsValues::readString(*m_defaults, Key::deviceTokenNotKeptFor);
+}
+
+void Preferences::setDeviceTokenNotKeptFor(const std::optional<QString> &userID)
+{
+    if (userID)
+        m_defaults->setValue(Key::deviceTokenNotKeptFor, *userID);
+    else
+        m_defaults->remove(Key::deviceTokenNotKeptFor);
 }

@@ -105,6 +105,11 @@ public:
     QSet<qint64> deletedRemoteMistakeIDs() const;
     void setDeletedRemoteMistakeIDs(const QSet<qint64> &ids);
 
+    // The user id whose device token the keyring refused to keep at an earlier start:
+    // while it is the current user, no new device account is asked for.
+    std::optional<QString> deviceTokenNotKeptFor() const;
+    void setDeviceTokenNotKeptFor(const std::optional<QString> &userID);
+
 Q_SIGNALS:
     void baseURLChanged();
     void levelChanged();

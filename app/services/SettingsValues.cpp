@@ -1,5 +1,9 @@
 #include "app/services/SettingsValues.h"
 
+#include "core/system/PrivateFiles.h"
+
+#include <QFileInfo>
+
 #include "core/client/Brand.h"
 
 #include <QVariant>
@@ -33,7 +37,21 @@ std::shared_ptr<QSettings> SettingsValues::openDomain(const QString &name)
 
 std::shared_ptr<QSettings> SettingsValues::openStandardDomain()
 {
-    return openDomain(Brand::bundleID());
+    std::shared_ptr<QSettings> settings = openDomain(Brand::bundleID());
+    makePrivate(*settings);
+    return settings;
+}
+
+void SettingsValues::makePrivate(const QSettings &settings)
+{
+    // The settings hold the user's id and the feedback outbox. They live in the user's
+    // configuration folder, which is not ours to change once it exists; a folder made
+    // here is made for the user alone. Later writes replace the file and keep its mode.
+    const QString path = settings.fileName();
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QFileInfo::exists(folder))
+        PrivateFiles::makeFolder(folder);
+    PrivateFiles::makeFile(path);
 }
 
 std::optional<bool> SettingsValues::readBool(const QSettings &settings, const QString &key)
@@ -62,6 +80,31 @@ std::optional<QString> SettingsValues::readString(const QSettings &settings, con
     if (value.typeId() == QMetaType::QString)
         return value.toString();
     return std::nullopt;
+}
+
+std::optional<QString> SettingsValues::readText(const QSettings &settings, const QString &key)
+{
+    const QVariant value = settings.value(key);
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return value.toString();
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        if (!QByteArrayView(bytes).isValidUtf8())
+            return std::nullopt;
+        return QString::fromUtf8(bytes);
+    }
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+        return QString::number(value.toLongLong());
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::UShort:
+        return QString::number(value.toULongLong());
+    default:
+        return std::nullopt;
+    }
 }
 
 std::optional<QStringList> SettingsValues::readStringList(const QSettings &settings, const QString &key)

@@ -16,11 +16,16 @@ namespace SettingsValues {
 
 // The standard domain, or a named suite: one INI file each in the user's config folder.
 std::shared_ptr<QSettings> openDomain(const QString &name);
+// The standard domain's file is made readable by the user alone (0600), created so.
 std::shared_ptr<QSettings> openStandardDomain();
+void makePrivate(const QSettings &settings);
 
 std::optional<bool> readBool(const QSettings &settings, const QString &key);
 std::optional<qint64> readInteger(const QSettings &settings, const QString &key);
 std::optional<QString> readString(const QSettings &settings, const QString &key);
+// A value that is text in another form: a string, a whole number (in decimal) or bytes
+// that are valid UTF-8.
+std::optional<QString> readText(const QSettings &settings, const QString &key);
 // A list of strings; a stored empty list counts as present.
 std::optional<QStringList> readStringList(const QSettings &settings, const QString &key);
 // A list whose elements are all whole numbers; nothing when any element is not.

@@ -12,6 +12,7 @@ struct SourceContext
     std::optional<QString> bundleID;    // the application's id
     qint32 pid = 0;
     bool hadSelection = false;          // set once text was read from its selection
+    quint32 window = 0;                 // the top-level window it was frontmost with
 
     friend bool operator==(const SourceContext &, const SourceContext &) = default;
 };

@@ -1,5 +1,7 @@
 #include "app/services/TextBridge.h"
 
+#include "core/text/Unicode.h"
+
 #include "app/platform/Clipboard.h"
 #include "app/platform/KeySender.h"
 #include "app/platform/Platform.h"
@@ -42,7 +44,8 @@ std::optional<SourceContext> TextBridge::captureSourceContext()
         return std::nullopt;
     if (front->id == m_desktop.ownID())
         return std::nullopt;
-    return SourceContext{front->name.isEmpty() ? QStringLiteral("App") : front->name, front->id, front->pid, false};
+    return SourceContext{front->name.isEmpty() ? QStringLiteral("App") : front->name, front->id, front->pid, false,
+                         front->window};
 }
 
 bool TextBridge::isFrontmost(qint32 pid)
@@ -143,7 +146,8 @@ QCoro::Task<ReplaceOutcome> TextBridge::replaceSelection(QString fix, std::optio
                                                          CancellationToken token)
 {
     const ClipboardSnapshot before = m_clipboard.snapshot();
-    m_clipboard.setText(fix);
+    // Control characters from the service never reach the other application.
+    m_clipboard.setText(Unicode::withoutControls(fix));
     const qint64 written = m_clipboard.changeCount();
     if (!m_trust.isTrusted() || !source)
         co_return ReplaceOutcome::copiedOnly;

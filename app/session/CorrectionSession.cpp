@@ -5,8 +5,10 @@
 #include "core/models/APIError.h"
 #include "core/models/CorrectRequest.h"
 #include "core/models/StreamEvent.h"
+#include "core/learning/DrillScheduler.h"
 #include "core/speech/SayCheck.h"
 #include "core/system/Cancellation.h"
+#include "core/system/Clock.h"
 #include "core/text/LanguageDetector.h"
 #include "core/text/Unicode.h"
 
@@ -113,16 +115,22 @@ struct CorrectionSession::Run
 
 CorrectionSession::CorrectionSession(APIRouter &router, Preferences &prefs, ResultCallback onResult, QObject *parent)
     : QObject(parent)
+    , clock(&Clock::system())
     , m_explainIn(prefs.explainIn())
     , m_router(router)
     , m_prefs(prefs)
     , m_onResult(std::move(onResult))
 {
+    // Once per answer, before anyone reads the new result.
+    connect(this, &CorrectionSession::resultChanged, this, &CorrectionSession::updateDiff);
+    connect(&m_diff, &AnswerDiff::changed, this, &CorrectionSession::diffChanged);
 }
 
 CorrectionSession::~CorrectionSession()
 {
     cancelTask();
+    if (m_hintTask)
+        m_hintTask->cancel();
 }
 
 void CorrectionSession::cancelTask()
@@ -173,17 +181,20 @@ bool CorrectionSession::canStart() const
 
 QString CorrectionSession::englishInput() const
 {
-    QString english = m_input;
+    // What was checked: the white space around a selection is not part of it.
+    const QString checked = Unicode::trimmedWhitespaceAndNewlines(m_input);
+    QString english = checked;
     if (m_mode == InputMode::mixed)
-        english = LanguageDetector::detect(m_input).english;
-    return english.isEmpty() ? m_input : english;
+        english = LanguageDetector::detect(checked).english;
+    return english.isEmpty() ? checked : english;
 }
 
-QList<WordDiff::Token> CorrectionSession::diffTokens() const
+void CorrectionSession::updateDiff()
 {
     if (!m_result || m_mode == InputMode::say)
-        return {};
-    return WordDiff::diff(englishInput(), m_result->corrected);
+        m_diff.clear();
+    else
+        m_diff.compute(englishInput(), m_result->corrected);
 }
 
 void CorrectionSession::startFix(const std::optional<QString> &intent, bool preview)
@@ -318,4 +329,114 @@ void CorrectionSession::fail(std::exception_ptr error)
     lastError = error;
     qCCritical(lcFix, "fix failed: %s", qUtf8Printable(logText(error)));
     setPhase(CorrectionPhase::failed(userMessage(error)));
+}
+
+// ---- retry from memory, preview and alternatives ----
+
+void CorrectionSession::showPreview(const RecentCheck &check)
+{
+    reset(std::nullopt);
+    setInput(check.original);
+    assign(m_mode, InputMode(InputMode::check), &CorrectionSession::modeChanged);
+    std::optional<Mistake> mistake;
+    if (check.wrong && check.fix)
+        mistake = Mistake(*check.wrong, *check.fix, QStringLiteral("other"), QString(), QString());
+    const CorrectionResult shown(CorrectionResult::Status::ok, InputMode::check, check.corrected, mistake, std::nullopt,
+                                 {}, std::nullopt);
+    assign(m_result, std::optional<CorrectionResult>(shown), &CorrectionSession::resultChanged);
+    assign(m_streamed, check.corrected, &CorrectionSession::streamedChanged);
+    setPhase(CorrectionPhase::done());
+    startRetry();
+}
+
+void CorrectionSession::startRetry()
+{
+    if (!m_phase.is(CorrectionPhase::Kind::done) || !m_result)
+        return;
+    setRetrying(true);
+    setRetryText(QString());
+    setRetryCorrect(std::nullopt);
+    setRetryScore(std::nullopt);
+    setRetryHintVisible(true);
+    if (m_hintTask)
+        m_hintTask->cancel();
+    m_hintTask = std::make_shared<CancellationSource>();
+    hideRetryHint(this, clock, m_hintTask->token());
+}
+
+QCoro::Task<void> CorrectionSession::hideRetryHint(QPointer<CorrectionSession> session, Clock *clock,
+                                                    CancellationToken token)
+{
+    try {
+        co_await clock->sleep(retryHintDuration, token);
+    } catch (const OperationCancelled &) {
+        co_return;
+    }
+    if (session && !token.isCancelled())
+        session->setRetryHintVisible(false);
+}
+
+void CorrectionSession::checkRetry()
+{
+    if (!m_result)
+        return;
+    if (Unicode::trimmedWhitespace(m_retryText).isEmpty())
+        return;
+    // A wrong part that typed text can never contain, for results without a mistake.
+    const QString impossible(QChar(u'\0'));
+    QString wrong = impossible;
+    QString fix = m_result->corrected;
+    if (m_result->mistake) {
+        wrong = m_result->mistake->wrong;
+        fix = m_result->mistake->fix;
+    } else if (m_result->chunk) {
+        fix = m_result->chunk->english;
+    }
+    const bool correct = DrillScheduler::isCorrect(m_retryText, m_result->corrected, wrong, fix);
+    setRetryCorrect(correct);
+    setRetryScore(RetryScore::score(englishInput(), m_retryText, m_result->corrected));
+    if (onRetry)
+        onRetry(*this, correct);
+}
+
+void CorrectionSession::pickAlternative(qint64 index)
+{
+    if (!m_phase.is(CorrectionPhase::Kind::done) || m_retrying || !m_result)
+        return;
+    if (index < 0 || index >= m_result->didYouMean.size())
+        return;
+    if (!serverCorrected)
+        serverCorrected = m_result->corrected;
+    QString shown;
+    if (m_chosenAlternative == index) {
+        assign(m_chosenAlternative, std::optional<qint64>(), &CorrectionSession::chosenAlternativeChanged);
+        shown = *serverCorrected;
+    } else {
+        assign(m_chosenAlternative, std::optional<qint64>(index), &CorrectionSession::chosenAlternativeChanged);
+        const CorrectionResult::Alternative alternative = m_result->didYouMean.at(index);
+        shown = alternative.sentence;
+        if (onPickAlternative)
+            onPickAlternative(*this, index, alternative);
+    }
+    CorrectionResult changed = *m_result;
+    changed.corrected = shown;
+    assign(m_result, std::optional<CorrectionResult>(changed), &CorrectionSession::resultChanged);
+    assign(m_streamed, shown, &CorrectionSession::streamedChanged);
+}
+
+bool CorrectionSession::isLongInput(const QString &input, const std::optional<CorrectionResult> &result)
+{
+    if (!result || !result->mistake)
+        return false;
+    // Counted only as far as needed: this runs at every change of the session, and the
+    // input may be a very long selection.
+    qsizetype words = 0;
+    bool inWord = false;
+    for (const QChar ch : input) {
+        const bool space = ch == QLatin1Char(' ');
+        if (!space && !inWord && ++words > longInputWords)
+            return true;
+        inWord = !space;
+    }
+    return false;
 }

@@ -4,13 +4,17 @@
 #include "app/services/SourceContext.h"
 #include "core/models/CorrectionResult.h"
 #include "core/models/FeedbackRequest.h"
+#include "core/learning/RecentCheck.h"
+#include "core/system/Cancellation.h"
 #include "core/text/RetryScore.h"
+#include "app/session/AnswerDiff.h"
 #include "core/text/WordDiff.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
 
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -19,6 +23,7 @@
 class APIRouter;
 class Preferences;
 class CancellationSource;
+class Clock;
 
 // The one correction the floating panel shows: the text and where it came from, the
 // phase of the run, the answer as it streams in and the panel-side state of that answer.
@@ -98,6 +103,8 @@ public:
     std::optional<QString> intent() const { return m_intent; }
 
     // ---- plain fields ----
+    // Times the retry prompt; the program's clock unless a test sets its own.
+    Clock *clock;
     std::optional<QString> serverCorrected;
     std::optional<FeedbackVerdict> feedbackPreset;
     std::function<void(CorrectionSession &, qint64, const CorrectionResult::Alternative &)> onPickAlternative;
@@ -114,14 +121,34 @@ public:
     void cancel();
     // The trimmed input is not empty and no run streams.
     bool canStart() const;
-    // The word difference the panel draws: empty without a result or in say mode.
-    QList<WordDiff::Token> diffTokens() const;
+    // The word difference the panel draws: empty without a result or in say mode, and
+    // until a long answer's difference is ready. Computed once per answer.
+    QList<WordDiff::Token> diffTokens() const { return m_diff.tokens(); }
+    AnswerDiff::State diffState() const { return m_diff.state(); }
     // The English part of the input (mixed mode), else the input itself.
     QString englishInput() const;
 
     // ---- runs ----
     void startFix(const std::optional<QString> &intent = std::nullopt, bool preview = false);
     void rerun(const std::optional<QString> &intent = std::nullopt);
+
+    // ---- retry from memory, preview and alternatives ----
+    // How long the retry prompt stays after each start of a retry.
+    static constexpr std::chrono::seconds retryHintDuration{1};
+    // A stored check back on screen, without a request, straight into retry.
+    void showPreview(const RecentCheck &check);
+    // The user writes the fix again without looking; only with a finished result.
+    void startRetry();
+    // Grades the rewrite in `retryText` and reports it through `onRetry`.
+    void checkRetry();
+    // Shows a "Did you mean" sentence instead of the fix; the same index again restores
+    // the service's own fix.
+    void pickAlternative(qint64 index);
+    // A result with a mistake on an input of more than this many space-separated words.
+    static constexpr qsizetype longInputWords = 22;
+    bool isLongInput() const { return isLongInput(m_input, m_result); }
+    // Only the space character splits: words joined by a tab or a newline count as one.
+    static bool isLongInput(const QString &input, const std::optional<CorrectionResult> &result);
 
 Q_SIGNALS:
     void inputChanged();
@@ -151,8 +178,11 @@ Q_SIGNALS:
     void retryHintVisibleChanged();
     void retryScoreChanged();
     void intentChanged();
+    void diffChanged();
 
 private:
+    void updateDiff();
+
     template<typename T>
     void assign(T &member, const T &value, void (CorrectionSession::*signal)())
     {
@@ -165,6 +195,8 @@ private:
     struct Run;
     static QCoro::Task<void> runTask(QPointer<CorrectionSession> session, std::shared_ptr<Run> run);
     void fail(std::exception_ptr error);
+    void setRetryHintVisible(bool value) { assign(m_retryHintVisible, value, &CorrectionSession::retryHintVisibleChanged); }
+    static QCoro::Task<void> hideRetryHint(QPointer<CorrectionSession> session, Clock *clock, CancellationToken token);
     void cancelTask();
 
     QString m_input;
@@ -194,9 +226,12 @@ private:
     bool m_retryHintVisible = false;
     std::optional<RetryScore> m_retryScore;
     std::optional<QString> m_intent;
+    AnswerDiff m_diff;
 
     // The current run's cancellation: the run task's handle.
     std::shared_ptr<CancellationSource> m_task;
+    // The pending end of the retry prompt.
+    std::shared_ptr<CancellationSource> m_hintTask;
     qint64 m_runToken = 0;
     APIRouter &m_router;
     Preferences &m_prefs;

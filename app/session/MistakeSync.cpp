@@ -20,7 +20,7 @@ std::optional<QDateTime> readTimestamp(const QString &text)
 } // namespace
 
 QCoro::Task<void> syncMistakes(std::shared_ptr<FexloAPI> client, Preferences &prefs, ModelContext &context,
-                               Clock &clock)
+                               Clock &clock, CancellationToken token)
 {
     const QList<std::shared_ptr<MistakeRecord>> all = allMistakes(context);
 
@@ -32,13 +32,13 @@ QCoro::Task<void> syncMistakes(std::shared_ptr<FexloAPI> client, Preferences &pr
             break;
         CorrectRequest request(record->original, prefs.level(), prefs.explainIn(), QStringLiteral("casual"),
                                InputMode::check, std::nullopt, prefs.myWords(), false, NativeLanguage::current());
-        QCoro::Task<FexloAPI::Drained> pushing = client->correctAll(std::move(request));
+        QCoro::Task<FexloAPI::Drained> pushing = client->correctAll(std::move(request), token);
         const FexloAPI::Drained drained = co_await std::move(pushing);
         record->remoteID = drained.mistakeID;
         record->needsSync = false;
     }
 
-    QCoro::Task<QList<RemoteMistake>> pulling = client->mistakes();
+    QCoro::Task<QList<RemoteMistake>> pulling = client->mistakes(token);
     const QList<RemoteMistake> remote = co_await std::move(pulling);
 
     QSet<qint64> known;
@@ -50,8 +50,10 @@ QCoro::Task<void> syncMistakes(std::shared_ptr<FexloAPI> client, Preferences &pr
     remoteIDs.reserve(remote.size());
     for (const RemoteMistake &mistake : remote)
         remoteIDs.append(mistake.id);
-    const QList<qint64> importable = SyncFilter::importable(remoteIDs, known, prefs.deletedRemoteMistakeIDs());
+    QSet<qint64> deleted = prefs.deletedRemoteMistakeIDs();
+    const QList<qint64> importable = SyncFilter::importable(remoteIDs, known, deleted);
     const QSet<qint64> importSet(importable.cbegin(), importable.cend());
+    bool deletedGrew = false;
 
     for (const RemoteMistake &pulled : remote) {
         if (!importSet.contains(pulled.id))
@@ -66,7 +68,15 @@ QCoro::Task<void> syncMistakes(std::shared_ptr<FexloAPI> client, Preferences &pr
             }
         }
         if (match) {
-            match->remoteID = pulled.id;
+            // A record keeps the server id it has: taking a duplicate's id would swap ids
+            // on every pass and let a deleted one come back. The duplicate then belongs
+            // to the record, so it is never imported, also after the record is deleted.
+            if (!match->remoteID) {
+                match->remoteID = pulled.id;
+            } else if (*match->remoteID != pulled.id) {
+                deleted.insert(pulled.id);
+                deletedGrew = true;
+            }
             continue;
         }
         const QDateTime seen = readTimestamp(pulled.lastSeenAt).value_or(clock.now());
@@ -77,5 +87,7 @@ QCoro::Task<void> syncMistakes(std::shared_ptr<FexloAPI> client, Preferences &pr
         record->seenCount = pulled.seenCount;
         context.insert(record);
     }
+    if (deletedGrew)
+        prefs.setDeletedRemoteMistakeIDs(deleted);
     context.save();
 }

@@ -2,6 +2,7 @@
 
 #include "app/store/ModelContext.h"
 #include "core/client/FexloAPI.h"
+#include "core/system/Cancellation.h"
 #include "core/system/Clock.h"
 
 #include <QCoro/QCoroTask>
@@ -12,11 +13,12 @@ class Preferences;
 
 // One pass of the mistake sync with the service: first the mistakes recorded offline are
 // sent (at most `pushesPerPass`, most recently seen first), then the service's mistakes
-// that this computer neither knows nor deleted are imported. The first error of the
-// service ends the pass unsaved and is thrown. `prefs` and `context` live as long as the
+// that this computer neither knows nor deleted are imported. A record keeps its server
+// id; a server duplicate of a record that has one is never imported. The first error of
+// the service ends the pass unsaved and is thrown; so does cancelling through `token`. `prefs` and `context` live as long as the
 // program. Main thread.
 QCoro::Task<void> syncMistakes(std::shared_ptr<FexloAPI> client, Preferences &prefs, ModelContext &context,
-                               Clock &clock = Clock::system());
+                               Clock &clock = Clock::system(), CancellationToken token = {});
 
 inline constexpr int pushesPerPass = 10;
 // Where imported mistakes say they came from.

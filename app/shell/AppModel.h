@@ -2,7 +2,9 @@
 
 #include "app/services/SourceContext.h"
 #include "app/shell/AppServices.h"
+#include "app/shell/ProfilePage.h"
 #include "app/shell/TextMode.h"
+#include "app/windows/WindowManager.h"
 #include "core/client/FeedbackOutbox.h"
 #include "core/system/Cancellation.h"
 
@@ -14,7 +16,9 @@
 #include <memory>
 #include <optional>
 
+class AlignedSpeechPlayer;
 class CorrectionSession;
+class DrillReminder;
 class ModelContainer;
 class PanelController;
 class Preferences;
@@ -28,12 +32,17 @@ class StatusItemController;
 class AppModel final : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(bool syncing READ syncing NOTIFY syncingChanged)
 
 public:
     // A result may be shown again when the panel closed less than this long ago.
     static constexpr std::chrono::seconds reopenWindow{60};
     // The pause the status menu starts.
     static constexpr double menuPauseSeconds = 3600;
+    // The sync loop's first pass comes this long after start, each later one this long
+    // after the previous pass ended.
+    static constexpr std::chrono::seconds firstSyncDelay{3};
+    static constexpr std::chrono::seconds syncInterval{297};
     // The settings key of the feedback outbox, in the standard domain.
     static inline const QString feedbackOutboxKey = QStringLiteral("feedbackOutbox");
 
@@ -46,13 +55,23 @@ public:
     ModelContainer &container() const { return *m_container; }
     CorrectionSession &session() const { return *m_session; }
     FeedbackOutbox &feedbackOutbox() const { return *m_feedbackOutbox; }
+    // The shared read-aloud player.
+    AlignedSpeechPlayer &listen() const { return *m_listen; }
     const AppServices &services() const { return m_services; }
     TextMode panelMode() const { return m_panelMode; }
+    // A sync pass is running.
+    bool syncing() const { return m_syncing; }
+    // The message of the last failed sync pass; cleared by a pass that went through.
+    std::optional<QString> lastSyncError() const { return m_lastSyncError; }
+    // The page the profile window is to show first, once.
+    std::optional<ProfilePage> profileStartPage() const { return m_profileStartPage; }
+    void setProfileStartPage(const std::optional<ProfilePage> &page);
 
     // Made on first use and kept.
     PanelController &panel();
     WindowManager &windows();
     StatusItemController &statusBar();
+    DrillReminder &drillReminder();
     bool hasPanel() const { return m_panel != nullptr; }
 
     // ---- start ----
@@ -79,11 +98,26 @@ public:
     void pauseForMenu();
     void resume();
 
+    // ---- sync, feedback and drill answers ----
+    // One pass: queued feedback, then the mistakes both ways. Only with AI consent and a
+    // live client, and never two at once: a call during a pass returns at once.
+    QCoro::Task<void> sync();
+    // Sends a verdict on a run now, or queues it for a later pass.
+    QCoro::Task<FeedbackOutcome> sendFeedback(QString runID, FeedbackVerdict verdict,
+                                              std::optional<QString> note = std::nullopt);
+    // Tells the service the typed answer to a drilled mistake; failures are dropped.
+    void sendDrillAnswer(std::optional<qint64> remoteID, QString answer);
+
     // The application ends.
     void quit();
+    // Shows the popover under the tray item.
+    void openPopover();
 
 Q_SIGNALS:
     void panelModeChanged();
+    void syncingChanged();
+    void lastSyncErrorChanged();
+    void profileStartPageChanged();
     // A system wake was handled: the router answered "live" or not.
     void wakeHandled(bool live);
 
@@ -97,25 +131,38 @@ private:
     static QCoro::Task<void> resumeAfter(QPointer<AppModel> model, std::chrono::milliseconds wait, Clock *clock,
                                          CancellationToken token);
     static QCoro::Task<void> wakePath(QPointer<AppModel> model);
-    static QCoro::Task<void> submitFeedback(std::shared_ptr<FeedbackOutbox> outbox, FeedbackRequest request,
-                                            std::shared_ptr<FexloAPI> client, CancellationToken token);
+    static QCoro::Task<void> syncLoop(QPointer<AppModel> model, Clock *clock, CancellationToken token);
+    static QCoro::Task<void> syncPass(QPointer<AppModel> model, std::shared_ptr<FexloAPI> client,
+                                      CancellationToken token);
+    static QCoro::Task<void> answerDrill(std::shared_ptr<FexloAPI> client, qint64 drillID, QString answer,
+                                         CancellationToken token);
+    void setSyncing(bool value);
+    void setLastSyncError(const std::optional<QString> &value);
+    static QCoro::Task<FeedbackOutcome> submitFeedback(std::shared_ptr<FeedbackOutbox> outbox, FeedbackRequest request,
+                                                       std::shared_ptr<FexloAPI> client, CancellationToken token);
     std::shared_ptr<FexloAPI> feedbackClient() const;
 
     AppServices m_services;
     std::unique_ptr<Preferences> m_prefs;
     std::unique_ptr<ModelContainer> m_container;
     std::shared_ptr<FeedbackOutbox> m_feedbackOutbox;
+    std::unique_ptr<AlignedSpeechPlayer> m_listen;
     std::unique_ptr<APIRouter> m_router;
     std::unique_ptr<CorrectionSession> m_session;
     TextMode m_panelMode = TextMode::fix;
     std::shared_ptr<PanelController> m_panel;
     std::unique_ptr<WindowManager> m_windows;
     std::unique_ptr<StatusItemController> m_statusBar;
+    std::unique_ptr<DrillReminder> m_drillReminder;
     std::unique_ptr<CancellationSource> m_resumeTask;
     // The selection read of the panel on screen: closing the panel ends it.
     std::shared_ptr<CancellationSource> m_selectionRead;
     std::unique_ptr<QObject> m_keyMonitor;
     bool m_wakeObserved = false;
+    bool m_syncLoopStarted = false;
+    bool m_syncing = false;
+    std::optional<QString> m_lastSyncError;
+    std::optional<ProfilePage> m_profileStartPage;
     // Ends the model's own background work when it goes.
     CancellationSource m_lifetime;
 };

@@ -45,11 +45,13 @@ private:
     QPointer<AppModel> m_model;
 };
 
-bool sourcesDiffer(const std::optional<SourceContext> &before, const std::optional<SourceContext> &now)
+// The same window of the same application: only there does an earlier result still
+// belong to the text the user selected.
+bool sameSourceWindow(const std::optional<SourceContext> &before, const std::optional<SourceContext> &now)
 {
     if (before.has_value() != now.has_value())
-        return true;
-    return before && now && before->pid != now->pid;
+        return false;
+    return !before || (before->pid == now->pid && before->window == now->window);
 }
 
 } // namespace
@@ -78,13 +80,11 @@ void AppModel::checkSelection()
     }
     setPanelMode(TextMode::fix);
     const std::optional<SourceContext> source = m_services.text->captureSourceContext();
-    const bool reopen = shouldReopen();
     CorrectionSession &session = *m_session;
+    const bool reopen = shouldReopen() && sameSourceWindow(session.source(), source);
     if (reopen) {
         session.setShowActions(false);
         session.setShowFeedback(false);
-        if (sourcesDiffer(session.source(), source))
-            session.setSource(source);
     } else {
         session.reset(source);
         if (source && (!m_services.trust->isTrusted() || !m_services.text->isFrontmost(source->pid)))

@@ -6,6 +6,11 @@
 #include "app/store/CheckEvent.h"
 #include "app/store/ModelContainer.h"
 #include "app/store/ModelContext.h"
+#include "app/windows/QuickWindowHost.h"
+
+#include <QApplication>
+#include <QQuickWidget>
+#include <QTimer>
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -68,6 +73,29 @@ ObservationLog::ObservationLog(AppModel &model, QObject *parent)
         });
     }
     connect(&model.container().mainContext(), &ModelContext::didSave, this, &ObservationLog::storeSaved);
+    auto *poll = new QTimer(this);
+    connect(poll, &QTimer::timeout, this, &ObservationLog::readWindows);
+    poll->start(150);
+}
+
+void ObservationLog::readWindows()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *host = qobject_cast<QuickWindowHost *>(widget);
+        if (!host)
+            continue;
+        const QString title = host->windowTitle();
+        if (!host->isVisible()) {
+            if (m_lastWindowTexts.remove(title))
+                qCDebug(observationLog).noquote() << "window hidden:" << title;
+            continue;
+        }
+        const QStringList texts = visibleTexts(*host->quickWidget()->quickWindow());
+        if (m_lastWindowTexts.value(title) == texts)
+            continue;
+        m_lastWindowTexts.insert(title, texts);
+        qCDebug(observationLog).noquote() << "window text:" << title << "|" << texts.join(QStringLiteral(" | "));
+    }
 }
 
 ObservationLog::~ObservationLog() = default;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLoggingCategory>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -14,6 +15,8 @@ class QQuickWindow;
 //   "panel text: <text> | <text> ..."  the texts drawn in the panel, after each frame that changed them
 //   "panel hidden"                      the panel window was hidden
 //   "store: checks=<n> original=<..> corrected=<..> source=<..>"  after each save; the newest check
+//   "window text: <title> | <text> ..."  the texts of a visible view window (the popover,
+//                                       the drill), read a few times a second, when they changed
 // It changes nothing the program does. Main thread only.
 class ObservationLog final : public QObject
 {
@@ -32,10 +35,12 @@ public:
 private:
     void frameDrawn();
     void storeSaved();
+    void readWindows();
 
     QPointer<AppModel> m_model;
     QPointer<QQuickWindow> m_window;
     QStringList m_lastTexts;
+    QHash<QString, QStringList> m_lastWindowTexts;
 };
 
 Q_DECLARE_LOGGING_CATEGORY(observationLog)

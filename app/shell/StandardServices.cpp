@@ -4,11 +4,22 @@
 #include "app/panel/QuickPanelSurface.h"
 #include "app/services/AccessibilityStatus.h"
 #include "app/windows/FirstRunWindows.h"
+#include "app/windows/LearningWindows.h"
+#include "app/windows/ShortcutText.h"
+#include "app/shell/StatusItemController.h"
+#include "app/shell/UpdatePrompt.h"
+#include "app/store/ModelContainer.h"
+#include "core/client/Brand.h"
+#include "core/client/LiveAPIClient.h"
+#include "app/windows/ProfileWindow.h"
+#include "app/platform/Clipboard.h"
 #include "app/platform/Platform.h"
 #include "app/services/GlobalShortcuts.h"
 #include "app/services/SettingsValues.h"
 #include "app/services/TextBridge.h"
+#include "app/settings/SettingsWindow.h"
 #include "app/shell/AppModel.h"
+#include "app/speech/QtSpeechAudio.h"
 #include "core/client/FakeAPIClient.h"
 #include "core/system/Clock.h"
 
@@ -37,15 +48,67 @@ QQmlEngine &viewEngine()
 std::shared_ptr<PanelController> makeStandardPanel(AppModel &model)
 {
     Clock &clock = *model.services().clock;
-    PanelSessionAdapter::Services services = CorrectionPanel::standardServices(clock, &model.container());
+    PanelSessionAdapter::Services services =
+        CorrectionPanel::standardServices(clock, &model.container(), &model.listen());
     QPointer<AppModel> weak(&model);
     services.seeAll = [weak] {
-        if (weak)
-            weak->windows().open(WindowKind::profile);
+        if (!weak)
+            return;
+        weak->setProfileStartPage(ProfilePage::today());
+        weak->windows().open(WindowKind::profile);
     };
     auto panel = std::make_shared<CorrectionPanel>(viewEngine(), model.session(), model.prefs(), clock,
                                                    std::move(services), std::make_shared<QtPanelScreens>());
     return std::shared_ptr<PanelController>(panel, &panel->controller());
+}
+
+SettingsWindow::Services settingsServices(AppModel &model)
+{
+    QPointer<AppModel> weak(&model);
+    SettingsWindow::Services services;
+    services.prefs = &model.prefs();
+    services.router = &model.router();
+    services.context = &model.container().mainContext();
+    services.standardDefaults = model.services().standardDefaults.get();
+    services.shortcuts = model.services().shortcuts.get();
+    services.grabber = model.services().hotkeys;
+    services.access = &AccessibilityStatus::shared();
+    services.loginItem = &Platform::loginItem();
+    services.reminder = &model.drillReminder();
+    services.clock = model.services().clock;
+    services.openProfile = [weak] { if (weak) weak->windows().open(WindowKind::profile); };
+    return services;
+}
+
+// The drill window's ways out. Its answers are not reported to the service yet.
+DrillViewModel::Routes drillRoutes(AppModel &model)
+{
+    QPointer<AppModel> weak(&model);
+    DrillViewModel::Routes routes;
+    routes.close = [weak] { if (weak) weak->windows().close(WindowKind::drill); };
+    return routes;
+}
+
+// The popover under the tray item; its rows reach the model.
+std::unique_ptr<QWidget> makeStandardPopover(AppModel &model)
+{
+    QPointer<AppModel> weak(&model);
+    MenuBarViewModel::Routes routes;
+    routes.checkText = [weak] { if (weak) weak->checkText(); };
+    routes.openWindow = [weak](WindowKind kind) { if (weak) weak->windows().open(kind); };
+    routes.closePopover = [weak] { if (weak) weak->statusBar().closePopover(); };
+    routes.quit = [weak] { if (weak) weak->quit(); };
+    routes.checkTextShortcut = [weak]() -> QString {
+        if (!weak || !weak->services().shortcuts)
+            return {};
+        const std::optional<QKeyCombination> shortcut = weak->services().shortcuts->shortcut(ShortcutName::checkText);
+        return shortcut ? ShortcutText::display(*shortcut) : QString();
+    };
+    // Only a build with a feed address has an update check.
+    if (const QUrl feed = Brand::updateFeedURL(); feed.isValid())
+        routes.checkForUpdates = [feed] { UpdatePrompt::checkAndTell(LiveAPIClient::warmSession(), feed); };
+    return LearningWindows::popover(viewEngine(), model.container().mainContext(), model.prefs(), model.router(),
+                                    *model.services().clock, std::move(routes));
 }
 
 // The windows whose views exist; the others are empty frames for now.
@@ -70,8 +133,27 @@ std::unique_ptr<QWidget> makeStandardWindow(WindowKind kind, AppModel &model)
     }
     case WindowKind::consent:
         return FirstRunWindows::consent(viewEngine(), model.prefs(), std::move(routes));
+    case WindowKind::settings:
+        return SettingsWindow::make(viewEngine(), settingsServices(model));
+    case WindowKind::drill:
+        return LearningWindows::drill(viewEngine(), model.container().mainContext(), model.prefs(),
+                                      *model.services().clock, drillRoutes(model));
+    case WindowKind::profile: {
+        ProfileRoutes profileRoutes;
+        // The page another part of the program asked for, once.
+        profileRoutes.takeStartPage = [weak]() -> std::optional<ProfilePage> {
+            if (!weak)
+                return std::nullopt;
+            const std::optional<ProfilePage> page = weak->profileStartPage();
+            weak->setProfileStartPage(std::nullopt);
+            return page;
+        };
+        profileRoutes.copyText = [](const QString &text) { Platform::clipboard().setText(text); };
+        return ProfileWindow::make(viewEngine(), model.container().mainContext(), model.prefs(),
+                                   *model.services().clock, std::move(profileRoutes));
+    }
     default:
-        return WindowManager::placeholderWindow(kind, model);
+        return nullptr;
     }
 }
 
@@ -86,6 +168,7 @@ AppServices AppServices::standard()
     services.systemEvents = &Platform::systemEvents();
     services.standardDefaults = SettingsValues::openStandardDomain();
     services.hotkeys = &Platform::hotkeyGrabber();
+    services.notifications = &Platform::notifications();
     std::shared_ptr<QSettings> defaults = services.standardDefaults;
     // The shortcuts keep their combinations in the standard domain: it lives as long as they do.
     services.shortcuts = std::shared_ptr<GlobalShortcuts>(new GlobalShortcuts(*services.hotkeys, *defaults),
@@ -94,8 +177,10 @@ AppServices AppServices::standard()
     services.backends.makeOffline = [] {
         return std::make_shared<FakeAPIClient>(offlineLatency, true, Clock::system());
     };
+    services.speechAudio = std::make_shared<QtSpeechAudio>();
     services.makePanel = makeStandardPanel;
     services.makeWindow = makeStandardWindow;
+    services.makePopover = makeStandardPopover;
     services.quit = [] { QCoreApplication::quit(); };
     return services;
 }

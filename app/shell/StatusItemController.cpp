@@ -1,14 +1,8 @@
 #include "app/shell/StatusItemController.h"
 
-#include "app/services/APIRouter.h"
-#include "app/services/GlobalShortcuts.h"
-#include "app/services/Preferences.h"
-#include "app/shell/AppModel.h"
 #include "app/shell/GlyphIcon.h"
-#include "app/store/ModelContainer.h"
-#include "app/store/StoreQueries.h"
+#include "app/shell/StatusItemModel.h"
 #include "core/client/Brand.h"
-#include "core/system/Clock.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -53,15 +47,19 @@ QString shortTime(const QDateTime &time)
 
 } // namespace
 
-StatusItemController::StatusItemController(AppModel &model, QObject *parent)
+StatusItemController::StatusItemController(std::unique_ptr<StatusItemModel> model, QObject *parent)
     : QObject(parent)
-    , m_model(&model)
+    , m_model(std::move(model))
 {
-    // The popover's content view comes with the popover's own feature; until then it
-    // is an empty frame under the item.
-    m_popover = std::make_unique<QWidget>(nullptr, Qt::Popup | Qt::FramelessWindowHint);
+    m_popover = m_model->makePopover();
+    if (!m_popover) {
+        // Without content the popover is an empty frame under the item.
+        m_popover = std::make_unique<QWidget>();
+        m_popover->setFixedSize(320, 240);
+    }
+    // Transient: a click elsewhere closes it.
+    m_popover->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
     m_popover->setWindowTitle(Brand::name());
-    m_popover->setFixedSize(320, 240);
 }
 
 StatusItemController::~StatusItemController()
@@ -72,7 +70,7 @@ StatusItemController::~StatusItemController()
 
 void StatusItemController::installStatusItem()
 {
-    if (m_item || !m_model)
+    if (m_item)
         return;
     m_menu = std::make_unique<QMenu>();
     m_menu->setTitle(Brand::name());
@@ -114,7 +112,7 @@ QIcon StatusItemController::buttonIcon(bool paused) const
 
 void StatusItemController::refreshStatusButton()
 {
-    if (!m_item || !m_model)
+    if (!m_item)
         return;
     const bool paused = m_model->isPaused();
     m_item->setIcon(buttonIcon(paused));
@@ -150,6 +148,11 @@ void StatusItemController::toggleStatusPopover()
         m_popover->hide();
         return;
     }
+    showPopover();
+}
+
+void StatusItemController::showPopover()
+{
     // Under the item when the tray tells where it is, else under the pointer.
     const QRect itemFrame = m_item ? m_item->geometry() : QRect();
     const QPoint anchor = itemFrame.isValid() ? QPoint(itemFrame.center().x(), itemFrame.bottom()) : QCursor::pos();
@@ -170,9 +173,7 @@ void StatusItemController::toggleStatusPopover()
 
 ServerStatus StatusItemController::currentServerStatus() const
 {
-    if (!m_model)
-        return ServerStatus::checking();
-    const APIRouter::Connection connection = m_model->router().connection();
+    const APIRouter::Connection connection = m_model->connection();
     switch (connection.kind()) {
     case APIRouter::Connection::Kind::live: {
         const QUrl url = connection.url();
@@ -204,12 +205,15 @@ void StatusItemController::buildStatusMenu(QMenu &menu)
 {
     menu.clear();
     m_entries.clear();
-    if (!m_model)
-        return;
-    AppModel &model = *m_model;
-    const QDateTime now = model.services().clock->now();
-    const qint64 due = dueCount(now, model.container().mainContext());
-    m_entries = StatusMenuItem::items(model.prefs().pause(), currentServerStatus(), int(due), now);
+    StatusItemModel &model = *m_model;
+    const QDateTime now = model.now();
+    const qint64 due = model.dueCount(now);
+    m_entries = StatusMenuItem::items(model.pause(), currentServerStatus(), int(due), now);
+    // A store that can't keep history says so, as a line of its own above the entries.
+    if (const std::optional<QString> failure = model.storeFailure()) {
+        menu.addAction(*failure)->setEnabled(false);
+        menu.addSeparator();
+    }
     const QColor iconColor = QApplication::palette().color(QPalette::WindowText);
     for (qsizetype index = 0; index < m_entries.size(); ++index) {
         const StatusMenuItem &entry = m_entries.at(index);
@@ -228,8 +232,8 @@ void StatusItemController::buildStatusMenu(QMenu &menu)
         }
         if (const std::optional<QString> key = entry.commandKey())
             action->setShortcut(QKeySequence(QStringLiteral("Ctrl+") + key->toUpper()));
-        else if (entry.kind() == StatusMenuItem::Kind::checkText && model.services().shortcuts)
-            action->setShortcut(model.services().shortcuts->menuShortcut(ShortcutName::checkText));
+        else if (entry.kind() == StatusMenuItem::Kind::checkText)
+            action->setShortcut(model.checkTextShortcut());
         // Shown beside the entry, not bound: the tray menu only displays the keys.
         action->setShortcutContext(Qt::WidgetShortcut);
         connect(action, &QAction::triggered, this, [this, entry] { run(entry); });
@@ -238,9 +242,7 @@ void StatusItemController::buildStatusMenu(QMenu &menu)
 
 void StatusItemController::run(const StatusMenuItem &entry)
 {
-    if (!m_model)
-        return;
-    AppModel &model = *m_model;
+    StatusItemModel &model = *m_model;
     switch (entry.kind()) {
     case StatusMenuItem::Kind::checkText:
         model.checkText();
@@ -249,10 +251,10 @@ void StatusItemController::run(const StatusMenuItem &entry)
         model.openSayIt();
         break;
     case StatusMenuItem::Kind::drill:
-        model.windows().open(WindowKind::drill);
+        model.openWindow(WindowKind::drill);
         break;
     case StatusMenuItem::Kind::profile:
-        model.windows().open(WindowKind::profile);
+        model.openWindow(WindowKind::profile);
         break;
     case StatusMenuItem::Kind::resume:
         model.resume();
@@ -261,10 +263,10 @@ void StatusItemController::run(const StatusMenuItem &entry)
         model.pauseForMenu();
         break;
     case StatusMenuItem::Kind::settings:
-        model.windows().open(WindowKind::settings);
+        model.openWindow(WindowKind::settings);
         break;
     case StatusMenuItem::Kind::server:
-        model.router().refresh();
+        model.refreshServer();
         break;
     case StatusMenuItem::Kind::quit:
         model.quit();

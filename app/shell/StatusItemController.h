@@ -12,8 +12,8 @@
 #include <memory>
 #include <optional>
 
-class AppModel;
 class QMenu;
+class StatusItemModel;
 class QWidget;
 
 // The application's item in the tray: a left click opens or closes the popover under it,
@@ -24,7 +24,7 @@ class StatusItemController final : public QObject
     Q_OBJECT
 
 public:
-    explicit StatusItemController(AppModel &model, QObject *parent = nullptr);
+    explicit StatusItemController(std::unique_ptr<StatusItemModel> model, QObject *parent = nullptr);
     ~StatusItemController() override;
 
     // Creates the item, its menu and the popover once.
@@ -35,6 +35,9 @@ public:
     void clicked(QSystemTrayIcon::ActivationReason reason);
     // Shows or closes the popover under the item.
     void toggleStatusPopover();
+    // Shows the popover under the item (under the pointer when the tray does not say
+    // where the item is).
+    void showPopover();
     void closePopover();
     // Fills `menu` afresh with the current entries.
     void buildStatusMenu(QMenu &menu);
@@ -54,7 +57,7 @@ public:
 private:
     QIcon buttonIcon(bool paused) const;
 
-    QPointer<AppModel> m_model;
+    std::unique_ptr<StatusItemModel> m_model;
     std::unique_ptr<QMenu> m_menu;
     std::unique_ptr<QSystemTrayIcon> m_item;
     std::unique_ptr<QWidget> m_popover;

@@ -1,6 +1,7 @@
 #include "app/store/ModelContainer.h"
 
 #include "app/store/StoreSchema.h"
+#include "core/system/PrivateFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -58,9 +59,14 @@ std::unique_ptr<ModelContainer> ModelContainer::open(const QString &path, QStrin
     };
     const bool inMemory = path.isEmpty();
     if (!inMemory) {
+        // The store holds the user's texts: its folder and files are the user's alone.
         const QString folder = QFileInfo(path).absolutePath();
-        if (!QDir().mkpath(folder))
+        if (!PrivateFiles::makeFolder(folder))
             return fail(QStringLiteral("can't create the folder %1").arg(folder));
+        for (const QString &file : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")})
+            PrivateFiles::tighten(file);
+        if (!PrivateFiles::makeFile(path))
+            return fail(QStringLiteral("can't create %1").arg(path));
     }
 
     std::unique_ptr<ModelContainer> container(new ModelContainer);
@@ -73,6 +79,11 @@ std::unique_ptr<ModelContainer> ModelContainer::open(const QString &path, QStrin
     if (!database.open())
         return fail(database.lastError().text());
 
+    // The layout is checked before anything is written: a file that is not ours is
+    // never changed, not even switched to write-ahead logging.
+    bool isEmpty = false;
+    if (QString problem = StoreSchema::inspect(database, &isEmpty); !problem.isEmpty())
+        return fail(problem);
     if (!inMemory) {
         QString mode;
         if (QString problem = pragma(database, QStringLiteral("PRAGMA journal_mode = WAL"), &mode); !problem.isEmpty())
@@ -84,8 +95,10 @@ std::unique_ptr<ModelContainer> ModelContainer::open(const QString &path, QStrin
         if (QString problem = pragma(database, QStringLiteral("PRAGMA synchronous = NORMAL")); !problem.isEmpty())
             return fail(problem);
     }
-    if (QString problem = StoreSchema::prepare(database); !problem.isEmpty())
-        return fail(problem);
+    if (isEmpty) {
+        if (QString problem = StoreSchema::create(database); !problem.isEmpty())
+            return fail(problem);
+    }
 
     container->m_context = std::make_unique<ModelContext>(database);
     return container;
@@ -97,8 +110,13 @@ std::unique_ptr<ModelContainer> makeModelContainer(bool inMemory, const QString 
     if (auto container = ModelContainer::open(inMemory ? QString() : location, &error))
         return container;
     writeConsoleLine(QStringLiteral("Quendix: store failed (") + error + QStringLiteral("); using an in-memory store"));
-    if (auto container = ModelContainer::open(QString(), &error))
+    const QString reason = error;
+    if (auto container = ModelContainer::open(QString(), &error)) {
+        // The file is left as it is and tried again at the next start; until then the
+        // user is told that history is not being kept.
+        container->mainContext().reportFailure(reason);
         return container;
+    }
     writeConsoleLine(QStringLiteral("Quendix: the in-memory store can't be made either (") + error + QStringLiteral(")"));
     std::exit(EXIT_FAILURE);
 }

@@ -2,6 +2,7 @@
 
 #include "app/store/RecordRows.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -66,7 +67,12 @@ QList<std::shared_ptr<T>> ModelContext::fetchAll()
             }
             state.complete = true;
         } else {
-            return {}; // a failed read counts as an empty table
+            // What this context holds stays usable; the store as a whole has failed.
+            stopWriting(query.lastError().text());
+            for (const auto &[row, entry] : state.registered) {
+                if (!state.deleted.contains(row))
+                    records.append(entry.object);
+            }
         }
     }
     for (const auto &record : state.inserted)
@@ -141,14 +147,14 @@ bool ModelContext::write(Table<T> &state, std::vector<std::pair<std::shared_ptr<
 
     if (state.deleteAll) {
         if (!query.exec(QStringLiteral("DELETE FROM %1").arg(tableName)))
-            return false;
+            return writeFailed(query);
     } else if (!state.deleted.isEmpty()) {
         if (!query.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(tableName)))
-            return false;
+            return writeFailed(query);
         for (qint64 row : std::as_const(state.deleted)) {
             query.addBindValue(row);
             if (!query.exec())
-                return false;
+                return writeFailed(query);
         }
     }
 
@@ -163,13 +169,13 @@ bool ModelContext::write(Table<T> &state, std::vector<std::pair<std::shared_ptr<
                 assignments.append(column.trimmed() + QStringLiteral(" = ?"));
             if (!query.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
                                    .arg(tableName, assignments.join(QStringLiteral(", ")))))
-                return false;
+                return writeFailed(query);
             updatePrepared = true;
         }
         Rows::bind(query, *entry.object);
         query.addBindValue(entry.object->m_rowID);
         if (!query.exec())
-            return false;
+            return writeFailed(query);
     }
 
     if (!state.inserted.empty()) {
@@ -178,11 +184,11 @@ bool ModelContext::write(Table<T> &state, std::vector<std::pair<std::shared_ptr<
             marks.append(QStringLiteral("?"));
         if (!query.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                .arg(tableName, QLatin1StringView(Rows::columns), marks.join(QLatin1Char(',')))))
-            return false;
+            return writeFailed(query);
         for (const auto &record : state.inserted) {
             Rows::bind(query, *record);
             if (!query.exec())
-                return false;
+                return writeFailed(query);
             newRows.emplace_back(record, query.lastInsertId().toLongLong());
         }
     }
@@ -212,14 +218,22 @@ bool ModelContext::save()
 {
     if (!hasChanges())
         return true;
-    if (!m_database.transaction())
+    // After a failure the file is left as it is: a read that failed may have shown an
+    // incomplete table, and writing into a damaged file can only add to the damage.
+    if (m_stopped)
         return false;
+    if (!m_database.transaction()) {
+        stopWriting(m_database.lastError().text());
+        return false;
+    }
     std::vector<std::pair<std::shared_ptr<MistakeRecord>, qint64>> mistakes;
     std::vector<std::pair<std::shared_ptr<ChunkRecord>, qint64>> chunks;
     std::vector<std::pair<std::shared_ptr<CheckEvent>, qint64>> events;
     const bool written = write(*m_mistakes, mistakes) && write(*m_chunks, chunks) && write(*m_events, events);
     if (!written || !m_database.commit()) {
+        const QString reason = m_database.lastError().text();
         m_database.rollback();
+        stopWriting(written && !reason.trimmed().isEmpty() ? reason : m_writeError);
         return false;
     }
     commit(*m_mistakes, mistakes);
@@ -227,6 +241,54 @@ bool ModelContext::save()
     commit(*m_events, events);
     Q_EMIT didSave();
     return true;
+}
+
+bool ModelContext::writeFailed(const QSqlQuery &query)
+{
+    m_writeError = query.lastError().text();
+    return false;
+}
+
+void ModelContext::stopWriting(const QString &reason)
+{
+    m_stopped = true;
+    reportFailure(reason);
+}
+
+void ModelContext::reportFailure(const QString &reason)
+{
+    if (m_failure)
+        return;
+    m_failure = reason.trimmed().isEmpty() ? QStringLiteral("the store can't be read or written") : reason.trimmed();
+    Q_EMIT failed();
+}
+
+QString ModelContext::failureMessage(const QString &reason)
+{
+    return QStringLiteral("History can't be saved: ") + reason;
+}
+
+template<typename T>
+void ModelContext::discard(Table<T> &state)
+{
+    for (auto &[row, entry] : state.registered) {
+        if (entry.object->values() != entry.snapshot.values())
+            *entry.object = entry.snapshot;
+    }
+    // Deleted rows left the registry: read the table again to find them.
+    if (state.deleteAll || !state.deleted.isEmpty())
+        state.complete = false;
+    state.deleteAll = false;
+    state.deleted.clear();
+    state.inserted.clear();
+    state.insertedSet.clear();
+}
+
+void ModelContext::discardChanges()
+{
+    discard(*m_mistakes);
+    discard(*m_chunks);
+    discard(*m_events);
 }
 
 #define FEXLO_CONTEXT_RECORD(T)                                                   \

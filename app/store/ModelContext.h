@@ -7,11 +7,13 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class MistakeRecord;
 class ChunkRecord;
 class CheckEvent;
+class QSqlQuery;
 
 // The unit of work over the store: records are loaded once per row and kept, so every
 // fetch hands out the same object for the same row and changes made in memory show in
@@ -43,14 +45,28 @@ public:
 
     bool hasChanges();
     // Writes every pending change in one transaction; on failure nothing is written,
-    // the changes stay pending and false is returned.
+    // the changes stay pending and false is returned. After any failure of the store
+    // nothing more is written, so the file stays as it was for the next start.
     bool save();
+    // Drops every pending change: inserts and deletes are forgotten and changed records
+    // take back their stored values (after a failed save, for one).
+    void discardChanges();
+
+    // The first failure of the store (a read or a save, which also stops every later
+    // write; or, noted by its maker, an on-disk store that could not be opened, for the
+    // in-memory store used in its place); nothing while all is well.
+    std::optional<QString> failure() const { return m_failure; }
+    void reportFailure(const QString &reason);
+    // What the user is told about a failure: "History can't be saved: <reason>".
+    static QString failureMessage(const QString &reason);
 
     QSqlDatabase database() const { return m_database; }
 
 Q_SIGNALS:
     // After a save that wrote something: readers showing records should read again.
     void didSave();
+    // Once, at the store's first failure.
+    void failed();
 
 private:
     template<typename T>
@@ -79,9 +95,17 @@ private:
     template<typename T>
     bool write(Table<T> &table, std::vector<std::pair<std::shared_ptr<T>, qint64>> &newRows);
     template<typename T>
+    void discard(Table<T> &table);
+    template<typename T>
     void commit(Table<T> &table, const std::vector<std::pair<std::shared_ptr<T>, qint64>> &newRows);
 
+    bool writeFailed(const QSqlQuery &query);
+    void stopWriting(const QString &reason);
+
     QSqlDatabase m_database;
+    std::optional<QString> m_failure;
+    bool m_stopped = false;
+    QString m_writeError;
     std::unique_ptr<Table<MistakeRecord>> m_mistakes;
     std::unique_ptr<Table<ChunkRecord>> m_chunks;
     std::unique_ptr<Table<CheckEvent>> m_events;

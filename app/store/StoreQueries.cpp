@@ -22,6 +22,13 @@ QList<std::shared_ptr<ChunkRecord>> allChunks(ModelContext &context)
     return records;
 }
 
+QList<std::shared_ptr<CheckEvent>> allEvents(ModelContext &context)
+{
+    auto records = context.fetchAll<CheckEvent>();
+    std::stable_sort(records.begin(), records.end(), [](const auto &a, const auto &b) { return a->date < b->date; });
+    return records;
+}
+
 RecordedCheck recordCheck(const QString &original, const CorrectionResult &result,
                           const std::optional<QString> &sourceApp, std::optional<qint64> remoteID, bool needsSync,
                           const std::optional<QString> &runID, const std::optional<QString> &sourceBundleID,
@@ -99,18 +106,23 @@ void deleteMistake(const std::shared_ptr<MistakeRecord> &record, Preferences &pr
     context.remove(record);
 }
 
-void eraseLocalData(Preferences &prefs, ModelContext &context)
+bool eraseLocalData(Preferences &prefs, ModelContext &context)
 {
     QSet<qint64> deleted = prefs.deletedRemoteMistakeIDs();
     for (const auto &record : allMistakes(context)) {
         if (record->remoteID)
             deleted.insert(*record->remoteID);
     }
-    prefs.setDeletedRemoteMistakeIDs(deleted);
     context.removeAll<MistakeRecord>();
     context.removeAll<ChunkRecord>();
     context.removeAll<CheckEvent>();
-    context.save();
+    if (!context.save()) {
+        context.discardChanges();
+        return false;
+    }
+    // Only ids of mistakes that are really gone: a later sync must not skip kept ones.
+    prefs.setDeletedRemoteMistakeIDs(deleted);
+    return true;
 }
 
 qint64 dueCount(const QDateTime &now, ModelContext &context)

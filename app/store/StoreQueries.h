@@ -20,6 +20,8 @@ class Preferences;
 QList<std::shared_ptr<MistakeRecord>> allMistakes(ModelContext &context);
 // Every chunk, newest first.
 QList<std::shared_ptr<ChunkRecord>> allChunks(ModelContext &context);
+// Every check event, oldest first.
+QList<std::shared_ptr<CheckEvent>> allEvents(ModelContext &context);
 
 struct RecordedCheck
 {
@@ -38,8 +40,9 @@ RecordedCheck recordCheck(const QString &original, const CorrectionResult &resul
 
 // Deletes one mistake, remembering its server id; the caller saves.
 void deleteMistake(const std::shared_ptr<MistakeRecord> &record, Preferences &prefs, ModelContext &context);
-// Deletes every record, remembering every server id; saves.
-void eraseLocalData(Preferences &prefs, ModelContext &context);
+// Deletes every record in one save, then remembers every erased server id. When the save
+// fails nothing is deleted, no id is remembered, and false is returned.
+bool eraseLocalData(Preferences &prefs, ModelContext &context);
 // Mistakes and chunks due at or before `now`.
 qint64 dueCount(const QDateTime &now, ModelContext &context);
 // A check event as the recent lists show it; nothing without a corrected text.

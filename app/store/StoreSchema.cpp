@@ -1,5 +1,6 @@
 #include "app/store/StoreSchema.h"
 
+#include <QMap>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -36,23 +37,56 @@ QString StoreSchema::versionText(int version)
     return QStringLiteral("%1.%2.%3").arg(version / 10000).arg(version / 100 % 100).arg(version % 100);
 }
 
-QString StoreSchema::prepare(QSqlDatabase &database)
+QString StoreSchema::inspect(QSqlDatabase &database, bool *isEmpty)
 {
+    // Only reads: a database that is not ours is never changed.
+    *isEmpty = false;
     QSqlQuery query(database);
     if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
         return failure(query);
     const int version = query.value(0).toInt();
-    if (version == userVersion)
-        return {};
-    if (version != 0)
+    if (version != 0 && version != userVersion)
         return QStringLiteral("the store has schema version %1, this program reads %2")
             .arg(versionText(version), versionText(userVersion));
 
-    if (!query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'")) || !query.next())
+    // Our tables, each as this program creates it, and no others.
+    QMap<QString, QString> tables;
+    if (!query.exec(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table'")))
         return failure(query);
-    if (query.value(0).toInt() != 0)
+    while (query.next())
+        tables.insert(query.value(0).toString(), query.value(1).toString());
+    if (query.lastError().isValid())
+        return failure(query);
+    if (version == 0) {
+        if (!tables.isEmpty())
+            return QStringLiteral("the store holds tables of an unknown layout");
+        *isEmpty = true;
+        return {};
+    }
+    QMap<QString, QString> expected;
+    for (const char *statement : createStatements) {
+        const QString text = QString::fromLatin1(statement);
+        expected.insert(text.section(QLatin1Char(' '), 2, 2), text);
+    }
+    if (tables != expected)
         return QStringLiteral("the store holds tables of an unknown layout");
 
+    // Damaged pages show here rather than as tables that read as empty later.
+    if (!query.exec(QStringLiteral("PRAGMA quick_check")))
+        return failure(query);
+    QStringList problems;
+    while (query.next())
+        problems.append(query.value(0).toString());
+    if (query.lastError().isValid())
+        return failure(query);
+    if (problems != QStringList{QStringLiteral("ok")})
+        return QStringLiteral("the store is damaged (%1)").arg(problems.value(0));
+    return {};
+}
+
+QString StoreSchema::create(QSqlDatabase &database)
+{
+    QSqlQuery query(database);
     if (!database.transaction())
         return database.lastError().text();
     for (const char *statement : createStatements) {

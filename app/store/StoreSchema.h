@@ -10,8 +10,12 @@ namespace StoreSchema {
 inline constexpr int userVersion = 10000;
 QString versionText(int userVersion);
 
-// Creates the tables in an empty database and records the version, or checks that an
-// existing database carries this version. Gives an error text, empty on success.
-QString prepare(QSqlDatabase &database);
+// Checks, without writing, that a database is this store: either empty (then
+// `isEmpty` is set) or holding exactly this schema's tables, carrying this version and
+// passing SQLite's quick check. Gives an error text, empty on success.
+QString inspect(QSqlDatabase &database, bool *isEmpty);
+// Creates the tables in an empty database and records the version. Gives an error
+// text, empty on success.
+QString create(QSqlDatabase &database);
 
 } // namespace StoreSchema

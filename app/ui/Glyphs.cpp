@@ -43,6 +43,23 @@ constexpr std::pair<const char *, char32_t> table[] = {
     {"play.circle", 0xe038},           // play_circle_outline
     {"pause.circle", 0xe036},          // pause_circle_outline
     {"gearshape", 0xe8b8},             // settings
+    // The settings window.
+    {"person.crop.circle", 0xe853},    // account_circle
+    {"slider.horizontal.3", 0xe429},   // tune
+    {"circle.fill", 0xe061},           // fiber_manual_record
+    // The popover and the drill.
+    {"flame.fill", 0xe80e},            // whatshot
+    {"arrow.uturn.backward.circle.fill", 0xe042}, // replay
+    {"checkmark.seal.fill", 0xe8e8},   // verified
+    {"calendar.badge.checkmark", 0xe614}, // event_available
+    {"text.badge.plus", 0xe03b},       // playlist_add
+    // The profile window and its feedback menu.
+    {"chart.bar.doc.horizontal", 0xe24b}, // insert_chart
+    {"checkmark.circle", 0xe92d},      // check_circle_outline
+    {"bookmark", 0xe867},              // bookmark_border
+    {"eye.slash", 0xe8f5},             // visibility_off
+    {"xmark.circle", 0xe888},          // highlight_off
+    {"hand.thumbsup", 0xe8dc},         // thumb_up
 };
 
 QString loadFamily()

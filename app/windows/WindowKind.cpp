@@ -62,11 +62,12 @@ Style style(WindowKind kind)
     case WindowKind::drill:
         return {.minimizable = true, .size = QSize(520, 420)};
     case WindowKind::profile:
-        return {.minimizable = true, .resizable = true, .size = QSize(820, 540), .minimumSize = QSize(640, 420)};
+        return {.minimizable = true, .resizable = true, .size = QSize(820, 540), .minimumSize = QSize(640, 420),
+                .autosaveName = QStringLiteral("FexloProfile")};
     case WindowKind::onboarding:
         return {.size = QSize(560, 460)};
     case WindowKind::settings:
-        return {.size = QSize(560, 420)};
+        return {.size = QSize(560, 420), .autosaveName = QStringLiteral("FexloSettings")};
     case WindowKind::consent:
         return {.size = QSize(480, 400)};
     }

@@ -26,6 +26,8 @@ struct Style
     // Fixed content size, or the starting size of a resizable window.
     QSize size;
     QSize minimumSize;
+    // The name its frame is remembered under; empty for a window that opens centred.
+    QString autosaveName;
 };
 Style style(WindowKind kind);
 

@@ -1,15 +1,17 @@
 #include "app/windows/WindowManager.h"
 
-#include "app/shell/AppModel.h"
+#include "app/services/Preferences.h"
+#include "app/windows/WindowFrames.h"
+#include "core/system/PanelPlacement.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
 
-WindowManager::WindowManager(AppModel &model, WindowFactory makeWindow, QObject *parent)
+WindowManager::WindowManager(Preferences &prefs, WindowFactory makeWindow, QObject *parent)
     : QObject(parent)
-    , m_model(&model)
+    , m_prefs(prefs)
     , m_makeWindow(makeWindow ? std::move(makeWindow) : WindowFactory(&WindowManager::placeholderWindow))
 {
 }
@@ -39,11 +41,9 @@ QList<WindowManager::Kind> WindowManager::openKinds() const
 
 void WindowManager::open(Kind kind)
 {
-    if (!m_model)
-        return;
     QWidget *window = m_windows.value(kind, nullptr);
     if (!window) {
-        std::unique_ptr<QWidget> made = m_makeWindow(kind, *m_model);
+        std::unique_ptr<QWidget> made = m_makeWindow(kind);
         if (!made)
             return;
         window = made.release();
@@ -65,15 +65,44 @@ void WindowManager::open(Kind kind)
             // that size, so the window is centred as it will be shown.
             window->setFixedSize(style.size);
         }
-        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-            QRect frame(QPoint(), window->size());
-            frame.moveCenter(screen->availableGeometry().center());
-            window->move(frame.topLeft());
-        }
+        placeWindow(kind, *window);
         window->installEventFilter(this);
         m_windows.insert(kind, window);
     }
     bringToFront(*window);
+}
+
+void WindowManager::placeWindow(Kind kind, QWidget &window)
+{
+    const WindowKinds::Style style = WindowKinds::style(kind);
+    if (!style.autosaveName.isEmpty()) {
+        if (const std::optional<QRect> saved = WindowFrames::saved(m_prefs.defaults(), style.autosaveName)) {
+            // Only a frame that is still mostly on one of the screens; else centred afresh.
+            for (const QScreen *screen : QGuiApplication::screens()) {
+                if (PanelPlacement::isOnScreen(QRectF(*saved), QRectF(screen->availableGeometry()))) {
+                    if (style.resizable)
+                        window.resize(saved->size().expandedTo(style.minimumSize));
+                    window.move(saved->topLeft());
+                    return;
+                }
+            }
+        }
+    }
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(), window.size());
+        frame.moveCenter(screen->availableGeometry().center());
+        window.move(frame.topLeft());
+    }
+}
+
+void WindowManager::rememberFrame(QWidget &window)
+{
+    const std::optional<Kind> kind = WindowKinds::fromRawValue(window.objectName());
+    if (!kind || !window.isVisible())
+        return;
+    const QString name = WindowKinds::style(*kind).autosaveName;
+    if (!name.isEmpty())
+        WindowFrames::save(m_prefs.defaults(), name, QRect(window.pos(), window.size()));
 }
 
 void WindowManager::close(Kind kind)
@@ -97,6 +126,9 @@ void WindowManager::bringToFront(QWidget &window)
 
 bool WindowManager::eventFilter(QObject *watched, QEvent *event)
 {
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Close)
+        && watched->isWidgetType())
+        rememberFrame(*static_cast<QWidget *>(watched));
     if (event->type() == QEvent::Close && watched->isWidgetType()) {
         auto *window = static_cast<QWidget *>(watched);
         // A refused close keeps the window; the window sees the event first.
@@ -118,7 +150,7 @@ void WindowManager::windowWillClose(QWidget *window)
     window->deleteLater();
 }
 
-std::unique_ptr<QWidget> WindowManager::placeholderWindow(Kind, AppModel &)
+std::unique_ptr<QWidget> WindowManager::placeholderWindow(Kind)
 {
     // Its view comes with the window's own feature; until then it is an empty frame.
     return std::make_unique<QWidget>();

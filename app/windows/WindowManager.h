@@ -10,11 +10,12 @@
 #include <functional>
 #include <memory>
 
-class AppModel;
+class Preferences;
 
 // The only way the application opens its ordinary windows: at most one window per
 // kind, built on first use, brought to the front when open already, and forgotten one
-// event-loop turn after it closes so that the next opening starts fresh. The floating
+// event-loop turn after it closes so that the next opening starts fresh. A kind with an
+// autosave name opens where it was last left (in the settings domain). The floating
 // panel and the status item are not managed here. Main thread only.
 class WindowManager final : public QObject
 {
@@ -22,10 +23,11 @@ class WindowManager final : public QObject
 
 public:
     using Kind = WindowKind;
-    // Builds a kind's window with its root view over the model.
-    using WindowFactory = std::function<std::unique_ptr<QWidget>(Kind, AppModel &)>;
+    // Builds a kind's window with its root view; nothing leaves the kind unopened.
+    using WindowFactory = std::function<std::unique_ptr<QWidget>(Kind)>;
 
-    WindowManager(AppModel &model, WindowFactory makeWindow, QObject *parent = nullptr);
+    // `prefs` must outlive the manager.
+    WindowManager(Preferences &prefs, WindowFactory makeWindow, QObject *parent = nullptr);
     ~WindowManager() override;
 
     void open(Kind kind);
@@ -37,7 +39,7 @@ public:
     void raiseAll();
 
     // The window for a kind whose views are not built yet: its title and frame only.
-    static std::unique_ptr<QWidget> placeholderWindow(Kind kind, AppModel &model);
+    static std::unique_ptr<QWidget> placeholderWindow(Kind kind);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -45,8 +47,10 @@ protected:
 private:
     void windowWillClose(QWidget *window);
     static void bringToFront(QWidget &window);
+    void placeWindow(Kind kind, QWidget &window);
+    void rememberFrame(QWidget &window);
 
-    QPointer<AppModel> m_model;
+    Preferences &m_prefs;
     WindowFactory m_makeWindow;
     QHash<Kind, QWidget *> m_windows;
 };

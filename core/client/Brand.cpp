@@ -84,6 +84,12 @@ QUrl Brand::appcastURL()
     return appendingComponent(siteURL(), u"appcast.xml"_s);
 }
 
+QUrl Brand::updateFeedURL()
+{
+    static const QUrl url = QByteArrayView(FEXLO_UPDATE_FEED_URL).isEmpty() ? QUrl() : fixedURL(FEXLO_UPDATE_FEED_URL);
+    return url;
+}
+
 QString Brand::aiNote()
 {
     return u"Fixes and translations are written by AI. They can be wrong, so check before you send."_s;

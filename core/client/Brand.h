@@ -26,6 +26,9 @@ public:
     static QString domain();
     static QUrl privacyURL();
     static QUrl appcastURL();
+    // The update feed set when the project is configured; empty when none is (then the
+    // program has no update check).
+    static QUrl updateFeedURL();
     static QString aiNote();
     static QString bundleID();
     static QString legacyBundleID();

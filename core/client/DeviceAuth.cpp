@@ -1,12 +1,10 @@
 #include "core/client/DeviceAuth.h"
 
+#include "core/client/HttpRequest.h"
 #include "core/client/LiveAPIClient.h"
 #include "core/client/RetryPolicy.h"
 #include "core/models/Json.h"
 #include "core/models/RemoteUser.h"
-
-#include <QHostAddress>
-#include <QNetworkRequest>
 
 using namespace Qt::StringLiterals;
 
@@ -15,39 +13,6 @@ Q_LOGGING_CATEGORY(fexloAuthLog, "ai.tessolt.fexlo.auth")
 namespace {
 
 constexpr auto kTimeout = std::chrono::seconds(10);
-
-QUrl appendingPath(QUrl base, const QString &component)
-{
-    QString path = base.path(QUrl::FullyEncoded);
-    if (!path.endsWith(u'/'))
-        path += u'/';
-    base.setPath(path + component, QUrl::TolerantMode);
-    return base;
-}
-
-// A bearer token may travel only where nobody else can read it: over TLS, or to this
-// machine (the stand-in service of the tests).
-bool mayCarryToken(const QUrl &url)
-{
-    if (url.scheme() == u"https")
-        return true;
-    if (url.scheme() != u"http")
-        return false;
-    const QString host = url.host();
-    if (host.compare("localhost"_L1, Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
-
-LiveAPIClient::Request makeRequest(const QUrl &url, const QByteArray &method)
-{
-    LiveAPIClient::Request built;
-    built.request = QNetworkRequest(url);
-    built.request.setTransferTimeout(int(std::chrono::milliseconds(kTimeout).count()));
-    built.method = method;
-    return built;
-}
 
 } // namespace
 
@@ -64,11 +29,10 @@ DeviceAuth::Issued DeviceAuth::Issued::fromJson(const QJsonObject &json)
 QCoro::Task<DeviceAuth::Issued> DeviceAuth::requestToken(QUrl base, std::optional<QString> userID, QString name,
                                                          QNetworkAccessManager *session, CancellationToken cancel)
 {
-    LiveAPIClient::Request request = makeRequest(appendingPath(base, u"auth/device"_s), "POST");
-    request.request.setRawHeader("content-type", "application/json");
+    HttpRequest request = HttpRequest::make(HttpRequest::appendingPath(base, u"auth/device"_s), "POST", kTimeout);
     if (userID)
         request.request.setRawHeader("x-user-id", userID->toUtf8());
-    request.body = Json::serialize(QJsonObject{{u"name"_s, name}});
+    request.setJsonBody(Json::serialize(QJsonObject{{u"name"_s, name}}));
 
     const LiveAPIClient::Loaded loaded = co_await LiveAPIClient::load(session, request, cancel);
     if (loaded.status < 200 || loaded.status > 299)
@@ -79,9 +43,9 @@ QCoro::Task<DeviceAuth::Issued> DeviceAuth::requestToken(QUrl base, std::optiona
 QCoro::Task<bool> DeviceAuth::verifyToken(QString token, QString userID, QUrl publicBase,
                                           QNetworkAccessManager *session, CancellationToken cancel)
 {
-    if (!mayCarryToken(publicBase))
+    if (!HttpRequest::mayCarryToken(publicBase))
         co_return false;
-    LiveAPIClient::Request request = makeRequest(appendingPath(publicBase, u"me"_s), "GET");
+    HttpRequest request = HttpRequest::make(HttpRequest::appendingPath(publicBase, u"me"_s), "GET", kTimeout);
     request.request.setRawHeader("authorization", "Bearer " + token.toUtf8());
 
     const LiveAPIClient::Loaded loaded = co_await LiveAPIClient::load(session, request, cancel);

@@ -1,6 +1,9 @@
 #include "core/client/DeviceTokenStore.h"
 
+#include <QLoggingCategory>
 #include <QStringDecoder>
+
+Q_LOGGING_CATEGORY(lcTokens, "ai.tessolt.fexlo.auth.tokens")
 
 const QString DeviceTokenStore::service = QStringLiteral("ai.tessolt.fexlo.device-token");
 const std::optional<QString> DeviceTokenStore::defaultAccessGroup = std::nullopt;
@@ -57,17 +60,29 @@ DeviceTokenStore::Lookup DeviceTokenStore::lookup(const QString &userID)
     return Lookup{std::move(token), true};
 }
 
-void DeviceTokenStore::set(const std::optional<QString> &token, const QString &userID)
+bool DeviceTokenStore::set(const std::optional<QString> &token, const QString &userID)
 {
     std::lock_guard guard(m_lock);
     m_cache.insert(userID, token);
+    m_inMemoryOnly.remove(userID);
     if (!m_keychain)
-        return;
+        return true;
     // A write replaces the item in place, so the old token is never gone before the new
-    // one is stored; only forgetting a token removes the item. Failures are not reported:
-    // the cache keeps the token for the rest of the process.
-    if (token)
-        m_backend->write(service, userID, token->toUtf8());
-    else
+    // one is stored; only forgetting a token removes the item. A failed write leaves the
+    // token in the cache for the rest of the process.
+    if (!token) {
         m_backend->remove(service, userID);
+        return true;
+    }
+    if (m_backend->write(service, userID, token->toUtf8()) == Keychain::Status::Ok)
+        return true;
+    m_inMemoryOnly.insert(userID);
+    qCWarning(lcTokens, "the keyring could not keep this computer's device token; it lives in memory until the program quits");
+    return false;
+}
+
+bool DeviceTokenStore::heldInMemoryOnly(const QString &userID)
+{
+    std::lock_guard guard(m_lock);
+    return m_inMemoryOnly.contains(userID);
 }

@@ -4,6 +4,7 @@
 #include "core/client/Keychain.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -46,8 +47,12 @@ public:
     // The same look-up, telling a known absence from a keychain that did not answer.
     Lookup lookup(const QString &userID);
     // Stores a token for a user id, or forgets it (none). Never fails: when the keychain
-    // cannot keep it, the token still lives in memory for the rest of the process.
-    void set(const std::optional<QString> &token, const QString &userID);
+    // cannot keep it, the token still lives in memory for the rest of the process, and
+    // the answer is false (the failure is logged, the token never).
+    bool set(const std::optional<QString> &token, const QString &userID);
+    // True while the token of this user id lives in memory only because the keychain
+    // refused to keep it.
+    bool heldInMemoryOnly(const QString &userID);
 
 private:
     const std::optional<QString> m_accessGroup;
@@ -56,4 +61,5 @@ private:
     std::mutex m_lock;
     // An entry holding none records a known absence.
     QHash<QString, std::optional<QString>> m_cache;
+    QSet<QString> m_inMemoryOnly;
 };

@@ -2,58 +2,7 @@
 
 #include "core/models/APIError.h"
 
-FeedbackOutbox::FeedbackOutbox(QList<FeedbackRequest> pending, Persist persist)
-    : m_pending(std::move(pending))
-    , m_persist(std::move(persist))
-{
-}
-
-void FeedbackOutbox::save()
-{
-    if (!m_persist)
-        return;
-    try {
-        m_persist(m_pending);
-    } catch (...) {
-        // Saving is the owner's business; a failure there must not reach the caller.
-    }
-}
-
-bool FeedbackOutbox::removeFirst(const FeedbackRequest &report)
-{
-    const qsizetype at = m_pending.indexOf(report);
-    if (at < 0)
-        return false;
-    m_pending.removeAt(at);
-    return true;
-}
-
-bool FeedbackOutbox::removeWithOlderOfRun(const FeedbackRequest &report)
-{
-    const qsizetype at = m_pending.indexOf(report);
-    if (at < 0)
-        return false;
-    m_pending.removeAt(at);
-    for (qsizetype i = at - 1; i >= 0; --i) {
-        if (m_pending[i].runID == report.runID)
-            m_pending.removeAt(i);
-    }
-    return true;
-}
-
-void FeedbackOutbox::trimToCapacity()
-{
-    if (m_pending.size() > capacity)
-        m_pending.remove(0, m_pending.size() - capacity);
-}
-
-void FeedbackOutbox::enqueue(const FeedbackRequest &report)
-{
-    m_pending.removeIf([&report](const FeedbackRequest &other) { return other.runID == report.runID; });
-    m_pending.append(report);
-    trimToCapacity();
-    save();
-}
+#include <algorithm>
 
 QCoro::Task<FeedbackOutcome> FeedbackOutbox::classify(FeedbackRequest report, std::shared_ptr<FexloAPI> client,
                                                       CancellationToken token)
@@ -84,28 +33,33 @@ QCoro::Task<FeedbackOutcome> FeedbackOutbox::submit(FeedbackRequest report, std:
     // Saved before it goes out, so a crash while it is on its way loses nothing (it is
     // sent again after the restart). Older reports of its run stay until the outcome is
     // known: a refused report must not take them with it.
-    m_pending.append(report);
+    const quint64 id = append(report, true);
+    trimToCapacity();
     save();
 
     const FeedbackOutcome outcome = co_await classify(report, client, token);
     switch (outcome.kind()) {
     case FeedbackOutcome::Kind::sent:
         // It supersedes the older reports of its run; newer ones added meanwhile stay.
-        if (removeWithOlderOfRun(report))
+        if (removeWithOlderOfRun(id, report.runID))
             save();
         co_await flush(client, token);
         break;
     case FeedbackOutcome::Kind::queued:
-        // Kept unless a newer report of its run, or fifty newer reports, replaced it meanwhile.
-        if (removeWithOlderOfRun(report)) {
-            m_pending.append(report);
+        // Kept at the end unless a newer report of its run, or fifty newer reports,
+        // replaced it meanwhile.
+        if (indexOf(id) >= 0) {
+            removeWithOlderOfRun(id, report.runID);
+            append(report, false);
             trimToCapacity();
             save();
         }
         break;
     case FeedbackOutcome::Kind::rejected:
-        if (removeFirst(report))
+        if (const qsizetype at = indexOf(id); at >= 0) {
+            m_entries.removeAt(at);
             save();
+        }
         break;
     }
     co_return outcome;
@@ -115,13 +69,19 @@ QCoro::Task<void> FeedbackOutbox::flush(std::shared_ptr<FexloAPI> client, Cancel
 {
     if (!client)
         co_return;
-    while (!m_pending.isEmpty()) {
-        const FeedbackRequest report = m_pending.first();
-        const FeedbackOutcome outcome = co_await classify(report, client, token);
+    for (;;) {
+        // The oldest report that no submit is sending right now.
+        const auto next = std::find_if(m_entries.cbegin(), m_entries.cend(), [](const Entry &entry) { return !entry.sending; });
+        if (next == m_entries.cend())
+            co_return;
+        const Entry entry = *next;
+        const FeedbackOutcome outcome = co_await classify(entry.report, client, token);
         if (outcome.kind() == FeedbackOutcome::Kind::queued)
             co_return;
         // Removed only if still pending: others may have changed the list meanwhile.
-        if (removeFirst(report))
+        if (const qsizetype at = indexOf(entry.id); at >= 0) {
+            m_entries.removeAt(at);
             save();
+        }
     }
 }

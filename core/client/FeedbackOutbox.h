@@ -70,19 +70,38 @@ public:
     // `capacity` reports stay.
     void enqueue(const FeedbackRequest &report);
 
+    // The saved form of a pending list, oldest first: a JSON array of reports. Anything
+    // else (not JSON, not an array, a report that does not decode) reads as no reports.
+    static QList<FeedbackRequest> decodeSaved(const QString &text);
+    static QString encodeSaved(const QList<FeedbackRequest> &pending);
+
     // One send of a report, as an outcome.
     static QCoro::Task<FeedbackOutcome> classify(FeedbackRequest report, std::shared_ptr<FexloAPI> client,
                                                  CancellationToken token);
 
 private:
-    void save();
-    // Removes the first pending report equal to `report`; false when there is none.
-    bool removeFirst(const FeedbackRequest &report);
-    // Removes the first pending report equal to `report` and every report of its run
-    // before it; false when `report` is no longer pending.
-    bool removeWithOlderOfRun(const FeedbackRequest &report);
-    void trimToCapacity();
+    // One pending report. Reports are told apart by `id`, never by value: equal reports
+    // may be pending twice (a report submitted again while its copy waits). Ids grow
+    // with every addition, so a lower id is an older report.
+    struct Entry
+    {
+        FeedbackRequest report;
+        quint64 id = 0;
+        // A submit is sending it: a flush leaves it alone meanwhile.
+        bool sending = false;
+    };
 
+    quint64 append(const FeedbackRequest &report, bool sending);
+    qsizetype indexOf(quint64 id) const;
+    // Removes the entry `id` (when still pending) and every older entry of `runID`;
+    // false when nothing was removed.
+    bool removeWithOlderOfRun(quint64 id, const QString &runID);
+    void trimToCapacity();
+    // Brings `pending()` up to date and hands it to `persist`.
+    void save();
+
+    QList<Entry> m_entries;
     QList<FeedbackRequest> m_pending;
+    quint64 m_nextID = 1;
     Persist m_persist;
 };

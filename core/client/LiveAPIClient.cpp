@@ -2,11 +2,11 @@
 
 #include "core/client/HostConnectionLimit.h"
 #include "core/client/NetworkError.h"
+#include "core/client/ReplyHandle.h"
 #include "core/system/Completion.h"
 #include "core/text/NativeLanguage.h"
 
 #include <QCoreApplication>
-#include <QHostAddress>
 #include <QMutex>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -28,48 +28,29 @@ Hooks &hooks()
     return instance;
 }
 
-// A bearer token may travel only where nobody else can read it: over TLS, or to this
-// machine.
-bool mayCarryToken(const QUrl &url)
+// A body shorter than the length its head declared: the connection closed early, yet the
+// network layer may call such a reply complete. A body that was decoded (compressed on
+// the wire) has another length than the one declared, and is left to the decoder.
+bool cutShort(QNetworkReply *reply, int status, qsizetype received)
 {
-    if (url.scheme().compare("https"_L1, Qt::CaseInsensitive) == 0)
-        return true;
-    const QString host = url.host();
-    if (host.compare("localhost"_L1, Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
+    const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (!declared.isValid() || status == 204 || status == 304 || (status >= 100 && status < 200))
+        return false;
+    const QByteArray encoding = reply->rawHeader("content-encoding").trimmed().toLower();
+    if (!encoding.isEmpty() && encoding != "identity")
+        return false;
+    return received < declared.toLongLong();
 }
-
-// Errors that Qt raises because of the HTTP status of a reply that did arrive, as opposed
-// to failures of the transfer itself.
-bool isStatusError(QNetworkReply::NetworkError error)
-{
-    const int code = int(error);
-    return (code >= 201 && code <= 299) || error == QNetworkReply::ProtocolInvalidOperationError
-        || (code >= 401 && code <= 499)
-        // a redirect that is not followed (to another origin) is an answer too
-        || error == QNetworkReply::InsecureRedirectError || error == QNetworkReply::TooManyRedirectsError;
-}
-
-struct ReplyDeleter
-{
-    void operator()(QNetworkReply *reply) const
-    {
-        reply->disconnect();
-        if (!reply->isFinished())
-            reply->abort();
-        reply->deleteLater();
-    }
-};
 
 } // namespace
 
-LiveAPIClient::LiveAPIClient(QUrl baseURL, QString userID, QNetworkAccessManager *session, Clock &clock)
+LiveAPIClient::LiveAPIClient(QUrl baseURL, QString userID, QNetworkAccessManager *session, Clock &clock,
+                             StreamLimits limits)
     : m_baseURL(std::move(baseURL))
     , m_userID(std::move(userID))
     , m_session(session)
     , m_clock(&clock)
+    , m_limits(limits)
 {
 }
 
@@ -115,34 +96,19 @@ LiveAPIClient::Request LiveAPIClient::buildRequest(const QString &path, const QB
 {
     // 1. Address: the base path, then each component of `path`, percent-encoded; then
     //    "native_lang" after the base address's own query.
-    QUrl url = m_baseURL;
-    QString encodedPath = url.path(QUrl::FullyEncoded);
-    for (const QString &component : path.split(u'/', Qt::SkipEmptyParts)) {
-        if (!encodedPath.endsWith(u'/'))
-            encodedPath += u'/';
-        encodedPath += QString::fromLatin1(QUrl::toPercentEncoding(component));
-    }
-    url.setPath(encodedPath, QUrl::TolerantMode);
+    QUrl url = HttpRequest::appendingPath(m_baseURL, path);
     const QString nativeLang = "native_lang="_L1
         + QString::fromLatin1(QUrl::toPercentEncoding(NativeLanguage::current().code()));
     const QString query = url.query(QUrl::FullyEncoded);
     url.setQuery(query.isEmpty() ? nativeLang : query + u'&' + nativeLang, QUrl::TolerantMode);
 
-    // 2. Timeout (no progress for that long) and no cached answers.
-    Request built;
-    built.request.setUrl(url);
-    built.request.setTransferTimeout(int(timeout.count()));
-    built.request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    built.request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    // A redirect must not carry the identity header to another origin.
-    built.request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-
-    // 3. Method.
-    built.method = method;
+    // 2. Timeout (no progress for that long), no cached answers, redirects within the
+    //    origin only; 3. method.
+    Request built = HttpRequest::make(url, method, timeout);
 
     // 4. Identity: the token where it may go, else the user id; never both.
     std::optional<QString> bearer;
-    if (mayCarryToken(url)) {
+    if (HttpRequest::mayCarryToken(url)) {
         if (const TokenHook hook = token())
             bearer = hook(m_userID);
     }
@@ -152,11 +118,18 @@ LiveAPIClient::Request LiveAPIClient::buildRequest(const QString &path, const QB
         built.request.setRawHeader("x-user-id", m_userID.toUtf8());
 
     // 5. Body.
-    if (jsonBody) {
-        built.body = *jsonBody;
-        built.request.setRawHeader("content-type", "application/json");
-    }
+    if (jsonBody)
+        built.setJsonBody(*jsonBody);
     return built;
+}
+
+QNetworkReply *LiveAPIClient::start(QNetworkAccessManager *session, const Request &request)
+{
+    // GET goes through get(), which every scheme knows (a non-HTTP address then gives
+    // a reply without a status rather than an unknown-protocol failure).
+    if (request.method == "GET" && request.body.isEmpty())
+        return session->get(request.request);
+    return session->sendCustomRequest(request.request, request.method, request.body);
 }
 
 QCoro::Task<LiveAPIClient::Loaded> LiveAPIClient::load(QNetworkAccessManager *session, Request request,
@@ -165,34 +138,56 @@ QCoro::Task<LiveAPIClient::Loaded> LiveAPIClient::load(QNetworkAccessManager *se
     auto acquiring = HostConnectionLimit::of(session).acquire(request.request.url(), cancel);
     HostConnectionLimit::Slot slot = co_await std::move(acquiring);
 
-    // GET goes through get(), which every scheme knows (a non-HTTP address then gives
-    // a reply without a status rather than an unknown-protocol failure).
-    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(
-        request.method == "GET" && request.body.isEmpty()
-            ? session->get(request.request)
-            : session->sendCustomRequest(request.request, request.method, request.body));
-    Completion<> finished;
-    QObject::connect(reply.get(), &QNetworkReply::finished, [finished]() mutable { finished.resolve(); });
-    bool cancelled = false;
-    QNetworkReply *raw = reply.get();
-    // Aborting finishes the reply, which wakes the wait below.
-    const auto registration = cancel.onCancel([raw, &cancelled] {
-        cancelled = true;
-        raw->abort();
-    });
-    co_await finished.wait();
-    if (cancelled)
-        throw OperationCancelled();
-
-    const QVariant statusAttribute = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
-    const QNetworkReply::NetworkError error = raw->error();
     Loaded loaded;
-    loaded.status = status;
-    loaded.body = raw->isOpen() ? raw->readAll() : QByteArray();
-    if (error == QNetworkReply::NoError || (status > 0 && isStatusError(error)))
+    // The status is taken before the first byte of the body is: a reply that is not HTTP
+    // (a file) claims 200 once it has been read.
+    std::optional<QVariant> statusBeforeBody;
+    bool tooLarge = false;
+    bool cancelled = false;
+    Completion<> over;
+    ReplyHandle reply(start(session, request));
+    QNetworkReply *raw = reply.get();
+
+    // The reply is read in its own signals, while it surely exists; after the wait below
+    // it may be gone (the session deletes its replies when it goes).
+    auto take = [&reply, &loaded, &tooLarge, &statusBeforeBody] {
+        QNetworkReply *current = reply.get();
+        if (!statusBeforeBody && current && current->bytesAvailable() > 0)
+            statusBeforeBody = current->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!tooLarge && !reply.readInto(loaded.body, maxReplyBytes))
+            tooLarge = true;
+    };
+    QObject::connect(raw, &QNetworkReply::metaDataChanged, take);
+    QObject::connect(raw, &QNetworkReply::readyRead, take);
+    QObject::connect(raw, &QNetworkReply::finished, [take, over]() mutable {
+        take();
+        over.resolve();
+    });
+    QObject::connect(raw, &QObject::destroyed, [over]() mutable { over.resolve(); });
+    // Aborting finishes the reply, which wakes the wait below.
+    const auto registration = cancel.onCancel([&reply, &cancelled] {
+        cancelled = true;
+        if (QNetworkReply *current = reply.get())
+            current->abort();
+    });
+    co_await over.wait();
+
+    QNetworkReply *current = reply.get();
+    if (cancelled || !current)
+        throw OperationCancelled();
+    if (tooLarge)
+        throw APIError::decoding(u"The answer is larger than %1 MiB."_s.arg(maxReplyBytes >> 20));
+    const QVariant statusAttribute =
+        statusBeforeBody.value_or(current->attribute(QNetworkRequest::HttpStatusCodeAttribute));
+    loaded.status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
+    const QNetworkReply::NetworkError error = current->error();
+    if (error == QNetworkReply::NoError || (loaded.status > 0 && NetworkError::comesFromStatus(error))) {
+        if (cutShort(current, loaded.status, loaded.body.size()))
+            throw NetworkError(QNetworkReply::RemoteHostClosedError,
+                               u"The connection closed before the whole answer arrived."_s);
         co_return loaded;
-    throw NetworkError(error, raw->errorString());
+    }
+    throw NetworkError(error, current->errorString());
 }
 
 QCoro::Task<QByteArray> LiveAPIClient::fetch(Request request, CancellationToken cancel)

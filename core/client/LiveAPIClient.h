@@ -2,6 +2,7 @@
 
 #include "core/FexloCoreExport.h"
 #include "core/client/FexloAPI.h"
+#include "core/client/HttpRequest.h"
 #include "core/client/RetryPolicy.h"
 #include "core/models/APIError.h"
 #include "core/models/StreamEvent.h"
@@ -28,11 +29,20 @@
 #include <optional>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 
-// The client of the maker's HTTP service. Its fields never change after construction and
-// it keeps no state between operations, so any number of operations may run at once.
-// Everything runs on the main thread, where the session lives. A client must outlive
-// the operations it runs; a correction stream may outlive its client.
+// Bounds of one correction stream, whatever the server does: until its answer's head
+// arrives (per attempt; longer counts as a timeout, retried once), the whole run (then it
+// ends as APIError::unreachable), and one line of the answer (a longer one ends it as
+// APIError::decoding). The request's own timeout only bounds a silence, and restarts at
+// every byte.
+struct CorrectionStreamLimits
+{
+    std::chrono::milliseconds firstByte = std::chrono::seconds(30);
+    std::chrono::milliseconds whole = std::chrono::seconds(120);
+    qsizetype lineBytes = qsizetype(64) << 20;
+};
+
 class FEXLOCORE_EXPORT LiveAPIClient final : public FexloAPI
 {
 public:
@@ -41,24 +51,26 @@ public:
     // Told that the service refused the token sent for a user id.
     using InvalidTokenHook = std::function<void(const QString &userID)>;
 
-    // A request as built, before it is sent: address, headers, timeout, method, body.
-    struct Request
-    {
-        QNetworkRequest request;
-        QByteArray method;
-        QByteArray body;
-    };
+    using Request = HttpRequest;
+
+    // The most bytes a whole (not streamed) answer may have; a longer one fails with
+    // APIError::decoding. Far above any real answer.
+    static constexpr qsizetype maxReplyBytes = qsizetype(16) << 20;
+
+    using StreamLimits = CorrectionStreamLimits;
 
     // Reads the reply bytes as the wanted type; throws DecodingError.
     template<typename T>
     using Decoder = std::function<T(const QByteArray &)>;
 
     // `session` is normally warmSession(); `clock` times the pause before a retry.
-    LiveAPIClient(QUrl baseURL, QString userID, QNetworkAccessManager *session, Clock &clock = Clock::system());
+    LiveAPIClient(QUrl baseURL, QString userID, QNetworkAccessManager *session, Clock &clock = Clock::system(),
+                  StreamLimits limits = {});
 
     QUrl baseURL() const { return m_baseURL; }
     QString userID() const { return m_userID; }
     QNetworkAccessManager *session() const { return m_session; }
+    StreamLimits streamLimits() const { return m_limits; }
 
     // The one session every client shares: made on first use (on the main thread), no
     // cache, at most four requests per host at once. Connections stay warm between clients.
@@ -136,8 +148,9 @@ public:
         QByteArray body;
     };
     // Loads a request once through `session`, holding one of the host's slots meanwhile.
-    // Throws NetworkError for a loading failure, OperationCancelled when `cancel` fires
-    // (the transfer is aborted at once).
+    // Throws NetworkError for a loading failure (a body shorter than its declared length
+    // included), APIError::decoding for a body over maxReplyBytes, OperationCancelled when
+    // `cancel` fires (the transfer is aborted at once) or the session goes away.
     static QCoro::Task<Loaded> load(QNetworkAccessManager *session, Request request, CancellationToken cancel);
 
     // Decodes a JSON object reply with `T::fromJson`.
@@ -146,6 +159,9 @@ public:
     {
         return T::fromJson(Json::parseObject(bytes));
     }
+
+    // Sends the request through `session`; the caller owns the reply.
+    static QNetworkReply *start(QNetworkAccessManager *session, const Request &request);
 
 private:
     template<typename T>
@@ -163,4 +179,5 @@ private:
     QString m_userID;
     QNetworkAccessManager *m_session;
     Clock *m_clock;
+    StreamLimits m_limits;
 };

@@ -4,11 +4,13 @@
 
 #include "core/client/HostConnectionLimit.h"
 #include "core/client/NetworkError.h"
+#include "core/client/ReplyHandle.h"
 #include "core/client/SSEParser.h"
 #include "core/system/Completion.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -18,82 +20,104 @@ namespace {
 constexpr auto correctTimeout = 30s;
 constexpr qsizetype lineRoom = 256;
 
-struct ReplyDeleter
-{
-    void operator()(QNetworkReply *reply) const
-    {
-        reply->disconnect();
-        if (!reply->isFinished())
-            reply->abort();
-        reply->deleteLater();
-    }
-};
-using ReplyPtr = std::unique_ptr<QNetworkReply, ReplyDeleter>;
-
 // An answer whose head said 2xx, with the host slot it holds.
 struct OpenAnswer
 {
-    ReplyPtr reply;
+    ReplyHandle reply;
     HostConnectionLimit::Slot slot;
 };
 
-bool isStatusError(QNetworkReply::NetworkError error)
+QString inSeconds(std::chrono::milliseconds duration)
 {
-    const int code = int(error);
-    return (code >= 201 && code <= 299) || error == QNetworkReply::ProtocolInvalidOperationError
-        || (code >= 401 && code <= 499) || error == QNetworkReply::InsecureRedirectError
-        || error == QNetworkReply::TooManyRedirectsError;
+    return QString::number(double(duration.count()) / 1000.0);
 }
 
-// Sends the request and waits for the head of the answer. A 2xx head opens the stream;
-// any other status reads the error body whole and throws APIError::http (no user id: a
-// refused token is not forgotten here).
+// Sends the request and waits for the head of the answer, for at most `firstByte`
+// (longer counts as APIError::unreachable, like a timeout). A 2xx head opens the stream;
+// any other status reads the error body whole (within LiveAPIClient::maxReplyBytes) and
+// throws APIError::http (no user id: a refused token is not forgotten here).
 QCoro::Task<OpenAnswer> openStream(QNetworkAccessManager *session, LiveAPIClient::Request request,
-                                   CancellationToken cancel)
+                                   std::chrono::milliseconds firstByte, CancellationToken cancel)
 {
     auto acquiring = HostConnectionLimit::of(session).acquire(request.request.url(), cancel);
     HostConnectionLimit::Slot slot = co_await std::move(acquiring);
-    OpenAnswer open{nullptr, std::move(slot)};
-    open.reply.reset(session->sendCustomRequest(request.request, request.method, request.body));
-    QNetworkReply *reply = open.reply.get();
 
-    Completion<> head;
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, [head]() mutable { head.resolve(); });
-    QObject::connect(reply, &QNetworkReply::finished, [head]() mutable { head.resolve(); });
     bool cancelled = false;
-    const auto registration = cancel.onCancel([reply, &cancelled] {
-        cancelled = true;
-        reply->abort();
-    });
-    co_await head.wait();
-    if (cancelled)
-        throw OperationCancelled();
-
-    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
-    auto failedInTransfer = [reply, status] {
-        const auto error = reply->error();
-        return error != QNetworkReply::NoError && !(status > 0 && isStatusError(error));
+    bool late = false;
+    Completion<> head;
+    QTimer headDeadline;
+    OpenAnswer open{ReplyHandle(LiveAPIClient::start(session, request)), std::move(slot)};
+    const ReplyHandle &reply = open.reply;
+    QNetworkReply *raw = reply.get();
+    QObject::connect(raw, &QNetworkReply::metaDataChanged, [head]() mutable { head.resolve(); });
+    QObject::connect(raw, &QNetworkReply::finished, [head]() mutable { head.resolve(); });
+    QObject::connect(raw, &QObject::destroyed, [head]() mutable { head.resolve(); });
+    // Aborting finishes the reply, which wakes the wait.
+    auto stop = [&reply] {
+        if (QNetworkReply *current = reply.get())
+            current->abort();
     };
+    const auto registration = cancel.onCancel([&cancelled, stop] {
+        cancelled = true;
+        stop();
+    });
+    headDeadline.setSingleShot(true);
+    QObject::connect(&headDeadline, &QTimer::timeout, [&late, stop] {
+        late = true;
+        stop();
+    });
+    headDeadline.start(firstByte);
+    co_await head.wait();
+    headDeadline.stop();
+
+    // Only now, after the wait, is it known whether the reply still exists.
+    QNetworkReply *current = reply.get();
+    if (cancelled || !current)
+        throw OperationCancelled();
+    if (late)
+        throw APIError::unreachable(u"No answer within %1 s."_s.arg(inSeconds(firstByte)));
+    const QVariant statusAttribute = current->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
     // A 2xx head opens the stream even when the transfer already broke off after it: the
     // events that did arrive are still read, then the stream fails.
     if (status >= 200 && status <= 299)
         co_return std::move(open);
-    if (reply->isFinished() && failedInTransfer())
-        std::rethrow_exception(
-            LiveAPIClient::transportError(std::make_exception_ptr(NetworkError(reply->error(), reply->errorString()))));
+    const auto failedInTransfer = [status](QNetworkReply *answer) {
+        const QNetworkReply::NetworkError error = answer->error();
+        return error != QNetworkReply::NoError && !(status > 0 && NetworkError::comesFromStatus(error));
+    };
+    if (current->isFinished() && failedInTransfer(current))
+        std::rethrow_exception(LiveAPIClient::transportError(
+            std::make_exception_ptr(NetworkError(current->error(), current->errorString()))));
 
-    // Read the error body to its end.
-    if (!reply->isFinished()) {
-        Completion<> ended;
-        QObject::connect(reply, &QNetworkReply::finished, [ended]() mutable { ended.resolve(); });
-        co_await ended.wait();
-        if (cancelled)
-            throw OperationCancelled();
-        if (failedInTransfer())
-            throw NetworkError(reply->error(), reply->errorString());
-    }
-    throw LiveAPIClient::httpError(status, reply->isOpen() ? reply->readAll() : QByteArray(), std::nullopt);
+    // Read the error body to its end, within the cap.
+    QByteArray body;
+    bool tooLarge = false;
+    Completion<> ended;
+    auto take = [&reply, &body, &tooLarge] {
+        if (!tooLarge && !reply.readInto(body, LiveAPIClient::maxReplyBytes))
+            tooLarge = true;
+    };
+    QObject::connect(current, &QNetworkReply::readyRead, take);
+    QObject::connect(current, &QNetworkReply::finished, [take, ended]() mutable {
+        take();
+        ended.resolve();
+    });
+    QObject::connect(current, &QObject::destroyed, [ended]() mutable { ended.resolve(); });
+    take();
+    if (current->isFinished())
+        ended.resolve();
+    co_await ended.wait();
+
+    current = reply.get();
+    if (cancelled || !current)
+        throw OperationCancelled();
+    if (tooLarge)
+        throw APIError::decoding(u"The answer is larger than %1 MiB."_s.arg(LiveAPIClient::maxReplyBytes >> 20));
+    // A failure while reading the error body is passed on as the network layer reports it.
+    if (failedInTransfer(current))
+        throw NetworkError(current->error(), current->errorString());
+    throw LiveAPIClient::httpError(status, body, std::nullopt);
 }
 
 // Feeds the bytes of an open answer to the parser one whole line at a time, as they
@@ -101,23 +125,30 @@ QCoro::Task<OpenAnswer> openStream(QNetworkAccessManager *session, LiveAPIClient
 class AnswerReader
 {
 public:
-    AnswerReader(QNetworkReply *reply, EventStream<StreamEvent>::Producer producer)
-        : m_reply(reply)
-        , m_producer(std::move(producer))
+    AnswerReader(EventStream<StreamEvent>::Producer producer, qsizetype maxLineBytes)
+        : m_producer(std::move(producer))
+        , m_maxLineBytes(maxLineBytes)
     {
         m_line.reserve(lineRoom);
     }
 
     // Reads what has arrived; true once the answer is over (ended, failed or stopped).
-    bool consume()
+    // Called from the reply's own signals, while it surely exists.
+    bool consume(QNetworkReply *reply)
     {
         if (m_stopped)
             return true;
-        while (m_reply->isOpen() && m_reply->bytesAvailable() > 0) {
-            const QByteArray chunk = m_reply->read(m_reply->bytesAvailable());
+        while (reply->isOpen() && reply->bytesAvailable() > 0) {
+            const QByteArray chunk = reply->read(reply->bytesAvailable());
             qsizetype start = 0;
             while (start < chunk.size()) {
                 const qsizetype newline = chunk.indexOf('\n', start);
+                const qsizetype end = newline < 0 ? chunk.size() : newline;
+                if (m_line.size() + (end - start) > m_maxLineBytes) {
+                    fail(std::make_exception_ptr(
+                        APIError::decoding(u"An event line is longer than %1 bytes."_s.arg(m_maxLineBytes))));
+                    return true;
+                }
                 if (newline < 0) {
                     m_line.append(QByteArrayView(chunk).sliced(start));
                     break;
@@ -174,60 +205,85 @@ private:
         }
     }
 
-    QNetworkReply *m_reply;
     EventStream<StreamEvent>::Producer m_producer;
+    qsizetype m_maxLineBytes;
     SSEParser m_parser;
     QByteArray m_line;
     bool m_stopped = false;
 };
 
-// The background reading of one correction: open (with one retry), then read to the end.
-// Holds the session, the request and the stream's producer, never the client.
+// The background reading of one correction: open (with one retry), then read to the end,
+// all within the deadline of the whole run. Holds the session, the request and the
+// stream's producer, never the client.
 QCoro::Task<void> readCorrection(QNetworkAccessManager *session, LiveAPIClient::Request request, Clock *clock,
+                                 LiveAPIClient::StreamLimits limits,
                                  EventStream<StreamEvent>::Producer producer,
                                  std::shared_ptr<CancellationSource> source)
 {
-    const CancellationToken cancel = source->token();
+    // Stopped by the consumer, or by the deadline of the whole run.
+    CancellationSource run(source->token());
+    bool overtime = false;
+    QTimer wholeDeadline;
+    wholeDeadline.setSingleShot(true);
+    QObject::connect(&wholeDeadline, &QTimer::timeout, [&overtime, &run] {
+        overtime = true;
+        run.cancel();
+    });
+    wholeDeadline.start(limits.whole);
+    const auto overtimeError = [&limits] {
+        return std::make_exception_ptr(
+            APIError::unreachable(u"No whole answer within %1 s."_s.arg(inSeconds(limits.whole))));
+    };
+    const CancellationToken cancel = run.token();
     try {
-        std::function<QCoro::Task<OpenAnswer>()> attempt = [session, request, cancel] {
-            return openStream(session, request, cancel);
+        std::function<QCoro::Task<OpenAnswer>()> attempt = [session, request, firstByte = limits.firstByte,
+                                                            cancel] {
+            return openStream(session, request, firstByte, cancel);
         };
         auto opening = RetryPolicy::once<OpenAnswer>(u"/correct"_s, RetryPolicy::delay, attempt, *clock, cancel);
         OpenAnswer open = co_await std::move(opening);
-        QNetworkReply *reply = open.reply.get();
+        const ReplyHandle &reply = open.reply;
+        QNetworkReply *raw = reply.get();
+        if (!raw)
+            throw OperationCancelled();
 
-        AnswerReader reader(reply, producer);
+        AnswerReader reader(producer, limits.lineBytes);
         Completion<> over;
         bool cancelled = false;
-        auto settle = [&reader, &cancelled, reply, over]() mutable {
-            if (cancelled || reader.stopped()) {
+        auto settle = [&reader, &cancelled, &reply, over]() mutable {
+            QNetworkReply *current = reply.get();
+            if (!current || cancelled || reader.stopped()) {
                 over.resolve();
                 return;
             }
-            if (reader.consume()) {
+            if (reader.consume(current)) {
                 over.resolve();
                 return;
             }
-            if (!reply->isFinished())
+            if (!current->isFinished())
                 return;
-            if (reply->error() == QNetworkReply::NoError)
+            if (current->error() == QNetworkReply::NoError)
                 reader.finish();
             else
                 reader.fail(LiveAPIClient::transportError(
-                    std::make_exception_ptr(NetworkError(reply->error(), reply->errorString()))));
+                    std::make_exception_ptr(NetworkError(current->error(), current->errorString()))));
             over.resolve();
         };
-        QObject::connect(reply, &QNetworkReply::readyRead, settle);
-        QObject::connect(reply, &QNetworkReply::finished, settle);
-        const auto registration = cancel.onCancel([reply, &cancelled] {
+        QObject::connect(raw, &QNetworkReply::readyRead, settle);
+        QObject::connect(raw, &QNetworkReply::finished, settle);
+        QObject::connect(raw, &QObject::destroyed, [over]() mutable { over.resolve(); });
+        const auto registration = cancel.onCancel([&reply, &cancelled] {
             cancelled = true;
-            reply->abort();
+            if (QNetworkReply *current = reply.get())
+                current->abort();
         });
         settle(); // what arrived with the head
         co_await over.wait();
-        reply->disconnect();
+        // The reply may be gone by now; `open` lets go of it only if it is not.
+        if (!reader.stopped())
+            reader.fail(overtime ? overtimeError() : std::make_exception_ptr(OperationCancelled()));
     } catch (...) {
-        producer.fail(std::current_exception());
+        producer.fail(overtime ? overtimeError() : std::current_exception());
     }
 }
 
@@ -278,6 +334,6 @@ EventStream<StreamEvent> LiveAPIClient::correct(CorrectRequest request)
     auto source = std::make_shared<CancellationSource>();
     producer.onTermination([source] { source->cancel(); });
     // Runs on by itself; the stream's termination cancels it.
-    readCorrection(m_session, std::move(built), m_clock, producer, source);
+    readCorrection(m_session, std::move(built), m_clock, m_limits, producer, source);
     return std::move(stream);
 }

@@ -18,6 +18,10 @@ public:
     QNetworkReply::NetworkError code() const { return m_code; }
     QString description() const;
 
+    // Whether Qt raises `error` for the HTTP status of an answer that did arrive (a 4xx,
+    // a redirect it would not follow), as opposed to a failure of the transfer itself.
+    static bool comesFromStatus(QNetworkReply::NetworkError error);
+
 private:
     QNetworkReply::NetworkError m_code;
 };

@@ -3,6 +3,7 @@
 #include "core/text/Unicode.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -70,11 +71,14 @@ QList<SSEParser::Event> SSEParser::finish()
     if (!last.empty())
         processLine(QByteArrayView(last.data(), qsizetype(last.size())), events);
     dispatch(events);
+    m_atStreamStart = true;
     return events;
 }
 
 void SSEParser::processLine(QByteArrayView line, QList<Event> &events)
 {
+    if (std::exchange(m_atStreamStart, false) && line.startsWith("\xEF\xBB\xBF"))
+        line = line.sliced(3);
     if (!line.isEmpty() && line.back() == '\r')
         line.chop(1);
     if (line.isEmpty()) {

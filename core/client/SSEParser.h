@@ -12,6 +12,7 @@
 // Turns the raw bytes of a server-sent-events answer into whole events. Differences
 // from the usual rules, on purpose: only LF ends a line (a CR is dropped only right
 // before it), "id" and "retry" are ignored, and an event with empty data is delivered.
+// A byte order mark is dropped only where the stream begins; U+FEFF anywhere else is text.
 // Nothing here fails: malformed input yields fewer or odd events.
 class FEXLOCORE_EXPORT SSEParser
 {
@@ -43,4 +44,6 @@ private:
     std::string m_buffer;
     QString m_eventName;
     QStringList m_dataLines;
+    // No line has been processed since the stream began: a byte order mark may lead.
+    bool m_atStreamStart = true;
 };

@@ -1,5 +1,7 @@
 #include "core/models/APIError.h"
 
+#include "core/text/Unicode.h"
+
 APIError::APIError(Case c, int status, QString code, QString message)
     : m_case(c)
     , m_status(status)
@@ -58,8 +60,8 @@ QString APIError::errorDescription() const
 
 bool APIError::operator==(const APIError &other) const
 {
-    return m_case == other.m_case && m_status == other.m_status && m_code == other.m_code
-        && m_message == other.m_message;
+    return m_case == other.m_case && m_status == other.m_status && Unicode::equal(m_code, other.m_code)
+        && Unicode::equal(m_message, other.m_message);
 }
 
 const char *APIError::what() const noexcept

@@ -1,6 +1,7 @@
 #include "core/text/Unicode.h"
 
 #include <QChar>
+#include <QStringDecoder>
 #include <QTextBoundaryFinder>
 
 #include <unicode/uchar.h>
@@ -9,8 +10,14 @@ namespace Unicode {
 
 QString fromUtf8(QByteArrayView bytes)
 {
-    if (bytes.isValidUtf8())
-        return QString::fromUtf8(bytes);
+    if (bytes.isValidUtf8()) {
+        // QString::fromUtf8 takes a leading U+FEFF for a byte order mark and drops it; here
+        // it is a character like any other.
+        if (!bytes.startsWith("\xEF\xBB\xBF"))
+            return QString::fromUtf8(bytes);
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        return decoder.decode(bytes);
+    }
 
     QString text;
     text.reserve(bytes.size());
@@ -58,7 +65,7 @@ QString fromUtf8(QByteArrayView bytes)
             code = (code << 6) | (next & 0x3F);
         }
         if (taken == length)
-            text.append(QString::fromUcs4(&code, 1));
+            text.append(QChar::fromUcs4(code)); // never drops U+FEFF, unlike QString::fromUcs4
         else
             text.append(QChar::ReplacementCharacter); // the maximal subpart, as one
         at += taken;
@@ -293,6 +300,19 @@ bool isAlphabetic(char32_t c)
     return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC);
 }
 
+QString withoutControls(const QString &text)
+{
+    QString kept;
+    kept.reserve(text.size());
+    for (const QChar ch : text) {
+        const char16_t unit = ch.unicode();
+        // Tab and the line breaks (LF, and the CR of a CRLF) stay.
+        if (unit >= 0x20 || unit == u'\t' || unit == u'\n' || unit == u'\r')
+            kept.append(ch);
+    }
+    return kept;
+}
+
 QString trimmed(const QString &text, bool (*inClass)(char32_t))
 {
     const QList<uint> units = text.toUcs4();
@@ -320,6 +340,17 @@ QString trimmedWhitespaceAndNewlines(const QString &text)
 bool isBlank(const QString &text)
 {
     return trimmedWhitespaceAndNewlines(text).isEmpty();
+}
+
+TrimmedMargins whitespaceAndNewlineMargins(const QString &text)
+{
+    const QString core = trimmedWhitespaceAndNewlines(text);
+    if (core.isEmpty())
+        return {text, {}};
+    // The core starts with a character that is not white space, so its first occurrence
+    // is right after the leading margin.
+    const qsizetype begin = text.indexOf(core);
+    return {text.left(begin), text.mid(begin + core.size())};
 }
 
 bool isEmoji(char32_t c)

@@ -78,6 +78,18 @@ FEXLOCORE_EXPORT QString trimmedWhitespaceAndNewlines(const QString &text);
 FEXLOCORE_EXPORT QString trimmed(const QString &text, bool (*inClass)(char32_t));
 // True when nothing is left after trimming spaces, tabs and line breaks.
 FEXLOCORE_EXPORT bool isBlank(const QString &text);
+// The spaces, tabs and line breaks that trimming takes off each end of a text (a blank
+// text is all leading).
+struct TrimmedMargins
+{
+    QString leading;
+    QString trailing;
+};
+FEXLOCORE_EXPORT TrimmedMargins whitespaceAndNewlineMargins(const QString &text);
+// The text without C0 control characters (U+0000...U+001F) other than tab and the line
+// breaks (line feed, carriage return):
+// what goes into another application's text.
+FEXLOCORE_EXPORT QString withoutControls(const QString &text);
 
 // ---- emoji (Unicode emoji properties, by code point) ----
 // The Emoji property (which digits, "#" and "*" also have).

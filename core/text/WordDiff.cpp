@@ -2,6 +2,11 @@
 
 #include "core/text/Unicode.h"
 
+#include <QHash>
+
+#include <algorithm>
+#include <limits>
+#include <map>
 #include <vector>
 
 namespace WordDiff {
@@ -16,48 +21,210 @@ QString comparable(const QString &word)
     return Unicode::nfc(Unicode::trimmed(Unicode::lowercased(word), &Unicode::isPunctuation));
 }
 
-QList<Token> diff(const QString &text, const QString &corrected)
+namespace {
+
+using Symbols = std::vector<qint32>;
+
+// The words of both texts as small integers: equal numbers for matching words.
+void symbolize(const QStringList &a, const QStringList &b, Symbols &sa, Symbols &sb)
+{
+    QHash<QString, qint32> ids;
+    const auto id = [&ids](const QString &word) {
+        const QString key = comparable(word);
+        auto found = ids.constFind(key);
+        if (found == ids.constEnd())
+            found = ids.insert(key, qint32(ids.size()));
+        return *found;
+    };
+    sa.reserve(size_t(a.size()));
+    sb.reserve(size_t(b.size()));
+    for (const QString &word : a)
+        sa.push_back(id(word));
+    for (const QString &word : b)
+        sb.push_back(id(word));
+}
+
+// How many edits (single removals or additions) separate each point (x, y) of the edit
+// graph from its end (n, m), computed layer by layer from the end as in Myers' O(ND)
+// algorithm. Layer d holds, for each diagonal k = x - y reachable with d edits, the
+// smallest x whose distance to the end is at most d; along a diagonal the distance never
+// grows towards the end, so "distance(x, y) <= d" is "x >= layer[d][k]".
+// Only every `m_stride`-th layer is kept; the others are recomputed a block at a time when
+// asked for, which keeps memory near O(D * sqrt(D)) instead of O(D^2).
+class RemainingEdits
+{
+public:
+    RemainingEdits(const Symbols &a, const Symbols &b, qint64 maxEdits)
+        : m_a(a)
+        , m_b(b)
+        , m_n(qint32(a.size()))
+        , m_m(qint32(b.size()))
+        , m_k0(m_n - m_m)
+    {
+        Layer layer = first();
+        for (qint32 d = 0;; ++d) {
+            if (d > 0)
+                layer = next(layer, d);
+            // The layers since the last kept one are the block the walk asks for first.
+            if (d % m_stride == 0) {
+                m_checkpoints.emplace(d, layer);
+                m_block.assign(1, layer);
+                m_blockBase = d;
+            } else if (m_blockBase >= 0) {
+                m_block.push_back(layer);
+            }
+            // The stride follows the square root of the layers so far: as many kept
+            // layers as layers recomputed at a time.
+            if (qint64(d) >= 4 * qint64(m_stride) * m_stride) {
+                m_stride *= 2;
+                std::erase_if(m_checkpoints, [this](const auto &entry) { return entry.first % m_stride != 0; });
+                if (m_blockBase % m_stride != 0) {
+                    m_block.clear();
+                    m_blockBase = -1;
+                }
+            }
+            if (reachesStart(layer, d)) {
+                m_total = d;
+                return;
+            }
+            if (d >= maxEdits)
+                return;
+        }
+    }
+
+    // The number of edits from (0, 0) to the end; none when it exceeds the limit.
+    std::optional<qint32> total() const { return m_total; }
+
+    // Whether the distance from (x, y) to the end is at most d; d has the parity of the
+    // point's distance.
+    bool within(qint32 x, qint32 y, qint32 d)
+    {
+        if (d < 0)
+            return false;
+        const qint32 offset = (x - y) - (m_k0 - d);
+        if (offset < 0 || offset > 2 * d || offset % 2 != 0)
+            return false;
+        return x >= layer(d)[size_t(offset / 2)];
+    }
+
+private:
+    using Layer = std::vector<qint32>;
+
+    static constexpr qint32 unreachable = std::numeric_limits<qint32>::max();
+
+    // Moves from (x, y) towards the start while the words match.
+    void slide(qint32 &x, qint32 &y) const
+    {
+        while (x > 0 && y > 0 && m_a[size_t(x - 1)] == m_b[size_t(y - 1)]) {
+            --x;
+            --y;
+        }
+    }
+
+    Layer first() const
+    {
+        qint32 x = m_n;
+        qint32 y = m_m;
+        slide(x, y);
+        return Layer{x};
+    }
+
+    // Layer d from layer d - 1: index t stands for diagonal k0 - d + 2t.
+    Layer next(const Layer &previous, qint32 d) const
+    {
+        Layer layer(size_t(d) + 1, unreachable);
+        for (qint32 t = 0; t <= d; ++t) {
+            const qint32 k = m_k0 - d + 2 * t;
+            qint32 best = unreachable;
+            // One removal back from diagonal k + 1 (same t in the previous layer).
+            if (t <= d - 1) {
+                const qint32 x = previous[size_t(t)];
+                if (x != unreachable && x >= 1)
+                    best = x - 1;
+            }
+            // One addition back from diagonal k - 1.
+            if (t >= 1) {
+                const qint32 x = previous[size_t(t - 1)];
+                if (x != unreachable && x - (k - 1) >= 1)
+                    best = std::min(best, x);
+            }
+            if (best == unreachable)
+                continue;
+            qint32 y = best - k;
+            slide(best, y);
+            layer[size_t(t)] = best;
+        }
+        return layer;
+    }
+
+    bool reachesStart(const Layer &layer, qint32 d) const
+    {
+        const qint32 offset = 0 - (m_k0 - d);
+        return offset >= 0 && offset <= 2 * d && offset % 2 == 0 && layer[size_t(offset / 2)] == 0;
+    }
+
+    const Layer &layer(qint32 d)
+    {
+        const qint32 base = d - d % m_stride;
+        if (m_blockBase != base || m_block.empty()) {
+            m_block.clear();
+            m_block.push_back(m_checkpoints.at(base));
+            const qint32 last = std::min(base + m_stride - 1, m_total.value_or(base));
+            for (qint32 e = base + 1; e <= last; ++e)
+                m_block.push_back(next(m_block.back(), e));
+            m_blockBase = base;
+        }
+        return m_block[size_t(d - base)];
+    }
+
+    const Symbols &m_a;
+    const Symbols &m_b;
+    const qint32 m_n;
+    const qint32 m_m;
+    const qint32 m_k0;
+    qint32 m_stride = 16;
+    std::optional<qint32> m_total;
+    std::map<qint32, Layer> m_checkpoints;
+    std::vector<Layer> m_block;
+    qint32 m_blockBase = -1;
+};
+
+std::optional<QList<Token>> walk(const QString &text, const QString &corrected, qint64 maxEdits)
 {
     const QStringList a = words(text);
     const QStringList b = words(corrected);
-    const qsizetype n = a.size();
-    const qsizetype m = b.size();
-    QStringList na;
-    QStringList nb;
-    na.reserve(n);
-    nb.reserve(m);
-    for (const QString &word : a)
-        na.append(comparable(word));
-    for (const QString &word : b)
-        nb.append(comparable(word));
+    Symbols sa;
+    Symbols sb;
+    symbolize(a, b, sa, sb);
+    const qint32 n = qint32(sa.size());
+    const qint32 m = qint32(sb.size());
 
-    // lcs(i, j): length of the longest common subsequence of a[i...] and b[j...].
-    const size_t width = static_cast<size_t>(m) + 1;
-    std::vector<qint32> table((static_cast<size_t>(n) + 1) * width, 0);
-    const auto lcs = [&](qsizetype i, qsizetype j) -> qint32 & {
-        return table[static_cast<size_t>(i) * width + static_cast<size_t>(j)];
-    };
-    for (qsizetype i = n - 1; i >= 0; --i) {
-        for (qsizetype j = m - 1; j >= 0; --j)
-            lcs(i, j) = na[i] == nb[j] ? lcs(i + 1, j + 1) + 1 : std::max(lcs(i + 1, j), lcs(i, j + 1));
-    }
+    RemainingEdits remaining(sa, sb, maxEdits);
+    const std::optional<qint32> total = remaining.total();
+    if (!total)
+        return std::nullopt;
 
+    // From the start, a matching pair is always kept; otherwise the removal is taken
+    // whenever it still lies on a shortest edit path, so on a tie it comes first.
     QList<Token> tokens;
     tokens.reserve(n + m);
     const auto append = [&](Kind kind, const QString &word) { tokens.append(Token{tokens.size(), kind, word}); };
-    qsizetype i = 0;
-    qsizetype j = 0;
+    qint32 i = 0;
+    qint32 j = 0;
+    qint32 left = *total;
     while (i < n && j < m) {
-        if (na[i] == nb[j]) {
+        if (sa[size_t(i)] == sb[size_t(j)]) {
             append(Kind::same, b[j]);
             ++i;
             ++j;
-        } else if (lcs(i + 1, j) < lcs(i, j + 1)) {
-            append(Kind::added, b[j]);
-            ++j;
-        } else {
+        } else if (remaining.within(i + 1, j, left - 1)) {
             append(Kind::removed, a[i]);
             ++i;
+            --left;
+        } else {
+            append(Kind::added, b[j]);
+            ++j;
+            --left;
         }
     }
     for (; i < n; ++i)
@@ -65,6 +232,18 @@ QList<Token> diff(const QString &text, const QString &corrected)
     for (; j < m; ++j)
         append(Kind::added, b[j]);
     return tokens;
+}
+
+} // namespace
+
+QList<Token> diff(const QString &text, const QString &corrected)
+{
+    return *walk(text, corrected, std::numeric_limits<qint64>::max());
+}
+
+std::optional<QList<Token>> diff(const QString &text, const QString &corrected, qint64 maxEdits)
+{
+    return walk(text, corrected, maxEdits);
 }
 
 } // namespace WordDiff

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // A word-by-word comparison of the user's text with the corrected text.
 namespace WordDiff {
 
@@ -27,7 +29,10 @@ FEXLOCORE_EXPORT QStringList words(const QString &text);
 FEXLOCORE_EXPORT QString comparable(const QString &word);
 
 // The longest-common-subsequence walk from `text` to `corrected`; on a tie the removal
-// comes before the addition.
+// comes before the addition. Takes time about (words + D^2), D the number of removed and
+// added words, so typical corrections of long texts stay fast.
 FEXLOCORE_EXPORT QList<Token> diff(const QString &text, const QString &corrected);
+// The same, or nothing when more than `maxEdits` words would be removed or added.
+FEXLOCORE_EXPORT std::optional<QList<Token>> diff(const QString &text, const QString &corrected, qint64 maxEdits);
 
 } // namespace WordDiff

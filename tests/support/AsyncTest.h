@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <exception>
+#include <memory>
 #include <optional>
 
 // Runs a task to its end inside a test, spinning the event loop; fails the test (and
@@ -17,27 +18,33 @@ namespace AsyncTest {
 template<typename T>
 std::optional<T> run(QCoro::Task<T> task, std::chrono::milliseconds limit = std::chrono::seconds(10))
 {
-    std::optional<T> result;
-    std::exception_ptr error;
-    bool done = false;
-    [](QCoro::Task<T> inner, std::optional<T> &out, std::exception_ptr &err, bool &finished) -> QCoro::Task<void> {
+    // The outcome lives on the heap: a task that overruns the limit goes on running after
+    // this returns, and must then write into nothing that is gone.
+    struct Outcome
+    {
+        std::optional<T> result;
+        std::exception_ptr error;
+        bool done = false;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    [](QCoro::Task<T> inner, std::shared_ptr<Outcome> out) -> QCoro::Task<void> {
         try {
-            out.emplace(co_await std::move(inner));
+            out->result.emplace(co_await std::move(inner));
         } catch (...) {
-            err = std::current_exception();
+            out->error = std::current_exception();
         }
-        finished = true;
-    }(std::move(task), result, error, done);
+        out->done = true;
+    }(std::move(task), outcome);
     QDeadlineTimer deadline(limit);
-    while (!done && !deadline.hasExpired())
+    while (!outcome->done && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    if (!done) {
+    if (!outcome->done) {
         QTest::qFail("the task did not finish in time", __FILE__, __LINE__);
         return std::nullopt;
     }
-    if (error)
-        std::rethrow_exception(error);
-    return result;
+    if (outcome->error)
+        std::rethrow_exception(outcome->error);
+    return std::move(outcome->result);
 }
 
 // For tasks without a value: true when it finished in time (its exception is rethrown).

@@ -72,6 +72,11 @@ QByteArray PrivateSecretService::command(const QByteArray &line)
     return m_launcher->readLine().trimmed();
 }
 
+bool PrivateSecretService::activateOnDemand()
+{
+    return command("activate") == "activate ok";
+}
+
 bool PrivateSecretService::setKeyring(bool on)
 {
     const QByteArray answer = command(on ? "on" : "off");

@@ -21,6 +21,9 @@ public:
 
     // Starts or stops the keyring daemon on the private bus; false when it failed.
     bool setKeyring(bool on);
+    // Lets the private bus start gnome-keyring on the first call instead, as a desktop
+    // does: it has no unlocked collection, so writes fail. For a test process of its own.
+    bool activateOnDemand();
 
     // The scratch HOME of this process (XDG folders lie below it).
     QString home() const;

@@ -5,7 +5,7 @@
 #
 # Protocol (line based): prints "address <bus address>" once the bus is up, then reads
 # commands on stdin: "on" starts the keyring ("on ok" / "on failed"), "off" stops it
-# ("off ok"). End of stdin (the test process exited or closed the pipe) tears it all down.
+# ("off ok"), "activate" lets the bus start it on first use, locked ("activate ok"). End of stdin (the test process exited or closed the pipe) tears it all down.
 set -uo pipefail
 if [ -z "${FEXLO_SS_INNER:-}" ]; then
   export FEXLO_SS_INNER=1
@@ -18,6 +18,7 @@ if [ -z "${FEXLO_SS_INNER:-}" ]; then
   <keep_umask/>
   <listen>unix:tmpdir=/tmp</listen>
   <auth>EXTERNAL</auth>
+  <servicedir>SERVICES</servicedir>
   <policy context="default">
     <allow send_destination="*" eavesdrop="true"/>
     <allow eavesdrop="true"/>
@@ -25,6 +26,9 @@ if [ -z "${FEXLO_SS_INNER:-}" ]; then
   </policy>
 </busconfig>
 CONF
+  # Empty until a test asks for activation ("activate").
+  mkdir -p "$scratch/services"
+  sed -i "s|SERVICES|$scratch/services|" "$scratch/session.conf"
   export FEXLO_SS_SCRATCH=$scratch
   dbus-run-session --config-file="$scratch/session.conf" -- "$0" "$@"
   rc=$?
@@ -66,11 +70,24 @@ start_keyring() {
 }
 trap stop_keyring EXIT
 
+# gnome-keyring started by D-Bus activation on first use, as a desktop without a login
+# keyring has it: no unlocked collection, and never a display to prompt on.
+activate_keyring() {
+  cat > "$scratch/services/org.freedesktop.secrets.service" <<SERVICE
+[D-BUS Service]
+Name=org.freedesktop.secrets
+Exec=/usr/bin/env -u DISPLAY -u WAYLAND_DISPLAY HOME=$HOME XDG_DATA_HOME=$XDG_DATA_HOME XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR /usr/bin/gnome-keyring-daemon --start --foreground --components=secrets
+SERVICE
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.ReloadConfig >/dev/null
+}
+
 echo "address $DBUS_SESSION_BUS_ADDRESS"
 while read -r command; do
   case "$command" in
     on) if start_keyring; then echo "on ok"; else echo "on failed"; fi ;;
     off) stop_keyring; echo "off ok" ;;
+    activate) if activate_keyring; then echo "activate ok"; else echo "activate failed"; fi ;;
     *) echo "unknown $command" ;;
   esac
 done

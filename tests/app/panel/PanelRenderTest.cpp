@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QRegularExpression>
 
 namespace {
 
@@ -153,6 +154,8 @@ class PanelRenderTest : public QObject
 
 private Q_SLOTS:
     void initTestCase() { NativeLanguage::setCurrent(NativeLanguage::tr); }
+    // The panel's QML must run without a warning (binding loops, missing properties).
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("qrc:/Fexlo/|Binding loop"))); }
     void cleanupTestCase() { Theme::instance()->setAppearanceName(QStringLiteral("system")); }
 
     void phases_data()
@@ -238,6 +241,26 @@ private Q_SLOTS:
         QCOMPARE(typing.f.session->input(), QStringLiteral("x"));
         QTest::keyClick(window, Qt::Key_Return);
         QCOMPARE(typing.f.session->phase(), CorrectionPhase::streaming());
+    }
+
+    // A selection arrives while the editor shows, the user edits it, and a note is
+    // cleared on the way: the text goes one way each time, and a selection's line breaks
+    // reach the session as they were read.
+    void theEditorAndTheSessionShareTheTextWithoutALoop()
+    {
+        RenderFixture r(QStringLiteral("input"));
+        QQuickWindow *window = r.showActive();
+        QVERIFY(window);
+        r.f.session->setInput(QStringLiteral("I goed home.\r\n"));
+        SessionFixture::settle();
+        QCOMPARE(r.f.session->input(), QStringLiteral("I goed home.\r\n"));
+        QTest::keyClick(window, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(window, 'x');
+        QVERIFY(r.f.session->input().endsWith(QLatin1Char('x')));
+        r.f.session->setInput(QString());
+        SessionFixture::settle();
+        QTest::keyClick(window, 'y');
+        QCOMPARE(r.f.session->input(), QStringLiteral("y"));
     }
 };
 

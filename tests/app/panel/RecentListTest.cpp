@@ -55,6 +55,7 @@ struct RecentFixture
         for (const QString &text : stored) {
             auto event = std::make_shared<CheckEvent>(date, InputMode::check, QStringLiteral("Editor"));
             event->corrected = text;
+            event->original = QStringLiteral("I typed %1").arg(text);
             context.insert(event);
             date = date.addSecs(60);
         }
@@ -156,26 +157,45 @@ private Q_SLOTS:
         QCOMPARE(r.log.size(), 4);
     }
 
-    // A key whose operation this build lacks is left to the editor, and the row offers
-    // no "Try again" that would do nothing.
-    void keysOfMissingOperationsAreNotTaken_data()
+    // Ctrl+R and a row's "Try again" show the selected check again, straight into a
+    // rewrite from memory, without a request; a key whose operation this build lacks
+    // (Tab: translate) is left to the editor.
+    void recentKeysAndTryAgain_data()
     {
-        QTest::addColumn<int>("key");
-        QTest::addColumn<Qt::KeyboardModifiers>("mods");
-        QTest::newRow("Ctrl+R on a recent check") << int(Qt::Key_R) << Qt::KeyboardModifiers(Qt::ControlModifier);
-        QTest::newRow("Tab") << int(Qt::Key_Tab) << Qt::KeyboardModifiers(Qt::NoModifier);
+        QTest::addColumn<int>("downs");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("Ctrl+R on the newest check") << 0 << "Ctrl+R" << "Two.";
+        QTest::newRow("Ctrl+R on the second") << 2 << "Ctrl+R" << "One.";
+        QTest::newRow("Try again on the second row") << 0 << "button" << "One.";
+        QTest::newRow("Tab stays the editor's") << 0 << "Tab" << "";
     }
-    void keysOfMissingOperationsAreNotTaken()
+    void recentKeysAndTryAgain()
     {
-        QFETCH(int, key);
-        QFETCH(Qt::KeyboardModifiers, mods);
-        RecentFixture r({QStringLiteral("One.")});
-        QCOMPARE(r.key(key, mods), PanelKeyRouter::isBuilt(PanelKeyRouter::route(
-                                       PanelKeyContext::of(r.adapter->state(), true), key, mods)));
-        QCOMPARE(r.recent.retryAvailable(), PanelKeyRouter::isBuilt(PanelKeyCommand::previewRecent));
-        QSignalSpy retried(&r.recent, &RecentListModel::retryRequested);
-        r.recent.retry(0);
-        QCOMPARE(retried.size(), r.recent.retryAvailable() ? 1 : 0);
+        QFETCH(int, downs);
+        QFETCH(QString, how);
+        QFETCH(QString, shown);
+        RecentFixture r({QStringLiteral("One."), QStringLiteral("Two.")});
+        QVERIFY(r.recent.retryAvailable());
+        for (int i = 0; i < downs; ++i)
+            QVERIFY(r.key(Qt::Key_Down));
+        if (how == QLatin1String("button"))
+            r.recent.retry(1);
+        else if (how == QLatin1String("Tab"))
+            QVERIFY(!r.key(Qt::Key_Tab));
+        else
+            QVERIFY(r.key(Qt::Key_R, Qt::ControlModifier));
+        if (shown.isEmpty()) {
+            QCOMPARE(r.f.session->phase(), CorrectionPhase::input());
+            QVERIFY(!r.f.session->retrying());
+        } else {
+            QCOMPARE(r.f.session->phase(), CorrectionPhase::done());
+            QVERIFY(r.f.session->retrying());
+            QCOMPARE(r.f.session->result()->corrected, shown);
+            QCOMPARE(r.f.session->input(), QStringLiteral("I typed %1").arg(shown));
+        }
+        QCOMPARE(r.f.liveAPI->calls.size(), 0);
+        QCOMPARE(r.log, QStringList{});
     }
 
     // The English-first counts of the status line come from today's stored checks.

@@ -3,6 +3,8 @@
 #include "core/text/RuleCatalog.h"
 #include "tests/support/TestRegistry.h"
 
+#include <QRegularExpression>
+
 namespace {
 using Status = CorrectionResult::Status;
 
@@ -204,6 +206,50 @@ private Q_SLOTS:
         QVERIFY(html.contains(QStringLiteral("&amp;")));
         QCOMPARE(ResultViewModel::phraseRichText(QStringLiteral("a <script>"), QStringLiteral("x"), colors),
                  QStringLiteral("a &lt;script&gt;"));
+    }
+
+    // A long answer never lays out more than a bounded text, and says what it shows.
+    void longAnswersShowABoundedText_data()
+    {
+        QTest::addColumn<int>("words");
+        QTest::addColumn<int>("diffState");
+        QTest::addColumn<bool>("marked");
+        QTest::addColumn<bool>("cut");
+        QTest::addColumn<QString>("note");
+        const int most = int(ResultViewModel::maxShownWords);
+        const int ready = int(AnswerDiff::State::ready);
+        QTest::newRow("short, ready") << 10 << ready << true << false << "";
+        QTest::newRow("past the bound") << 3 * most << ready << true << true
+                                        << "Changes are marked in the first 2,000 words; copy and replace use the whole text.";
+        QTest::newRow("still computing") << 3 * most << int(AnswerDiff::State::computing) << false << true
+                                         << "Marking the changes…";
+        QTest::newRow("too many changes") << 10 << int(AnswerDiff::State::tooManyChanges) << false << false
+                                          << "Too many changes to mark them word by word.";
+    }
+    void longAnswersShowABoundedText()
+    {
+        QFETCH(int, words);
+        QFETCH(int, diffState);
+        QFETCH(bool, marked);
+        QFETCH(bool, cut);
+        QFETCH(QString, note);
+        QStringList input;
+        QStringList corrected;
+        for (int k = 0; k < words; ++k) {
+            input.append(k % 10 == 0 ? QStringLiteral("teh") : QStringLiteral("w%1").arg(k));
+            corrected.append(k % 10 == 0 ? QStringLiteral("the") : QStringLiteral("w%1").arg(k));
+        }
+        PanelRunState state = run(make(Status::ok, InputMode::check, corrected.join(u' ')), input.join(u' '));
+        state.diffState = AnswerDiff::State(diffState);
+        if (state.diffState != AnswerDiff::State::ready)
+            state.diffTokens.clear();
+        ResultViewModel model(nullptr);
+        model.setState(state);
+        const QString html = model.correctedRichText();
+        QCOMPARE(html.contains(QStringLiteral("line-through")), marked);
+        QCOMPARE(html.endsWith(QStringLiteral(" …")), cut);
+        QVERIFY(html.count(QRegularExpression(QStringLiteral("\\bw\\d+"))) <= ResultViewModel::maxShownWords);
+        QCOMPARE(model.diffNote(), note);
     }
 
     void diffMarksRemovedAddedAndHighlighted()

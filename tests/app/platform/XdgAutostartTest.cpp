@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 class XdgAutostartTest : public QObject
 {
@@ -21,6 +22,9 @@ private Q_SLOTS:
         QTest::newRow("shell characters") << "/tmp/a\"b`c$d;e" << "\"/tmp/a\\\\\"b\\\\`c\\\\$d;e\"";
         QTest::newRow("backslash") << "/tmp/a\\b" << "\"/tmp/a\\\\\\\\b\"";
         QTest::newRow("field code") << "/tmp/100%u" << "\"/tmp/100%%u\"";
+        QTest::newRow("line break") << "/tmp/a\nExec=/tmp/evil" << "\"/tmp/a\\nExec=/tmp/evil\"";
+        QTest::newRow("carriage return") << "/tmp/a\rb" << "\"/tmp/a\\rb\"";
+        QTest::newRow("tab") << "/tmp/a\tb" << "\"/tmp/a\\tb\"";
     }
     void execValueQuotesThePath()
     {
@@ -46,6 +50,54 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(item.filePath()));
         QCOMPARE(LaunchAtLogin::currentState(item), LaunchAtLogin::State::off);
         LaunchAtLogin::setLaunchAtLogin(false, item); // nothing to remove is no failure
+    }
+
+    // A line break in the path stays inside the one Exec value.
+    void writtenEntryKeepsItsLines_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("exec");
+        QTest::newRow("path with a line break") << "/tmp/x\nExec=/tmp/evil" << "Fexlo" << "\"/tmp/x\\nExec=/tmp/evil\"";
+        QTest::newRow("name with a line break") << "/usr/bin/fexlo" << "Fe\nExec=/tmp/evil" << "\"/usr/bin/fexlo\"";
+        QTest::newRow("percent") << "/opt/100% sure/fexlo" << "Fexlo" << "\"/opt/100%% sure/fexlo\"";
+    }
+    void writtenEntryKeepsItsLines()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, name);
+        QFETCH(QString, exec);
+        TempSettings temp;
+        XdgAutostart item(QStringLiteral("fexlo"), name, program);
+        LaunchAtLogin::setLaunchAtLogin(true, item);
+        QFile file(item.filePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 5);
+        QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^Exec="))), QStringList{QStringLiteral("Exec=") + exec});
+    }
+
+    void controlCharacterIsRefusedWithoutAFile()
+    {
+        TempSettings temp;
+        XdgAutostart item(QStringLiteral("fexlo"), QStringLiteral("Fexlo"), QStringLiteral("/tmp/a\x01b"));
+        LogCapture log;
+        LaunchAtLogin::setLaunchAtLogin(true, item);
+        QCOMPARE(log.texts().size(), 1);
+        QVERIFY(log.texts().first().contains(QStringLiteral("control character")));
+        QVERIFY(!QFile::exists(item.filePath()));
+    }
+
+    void thisProgramsEntryShowsTheProductName()
+    {
+        TempSettings temp;
+        XdgAutostart &item = XdgAutostart::forThisProgram();
+        LaunchAtLogin::setLaunchAtLogin(true, item);
+        QFile file(item.filePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        QVERIFY(lines.contains(QStringLiteral("Name=Quendix")));
+        LaunchAtLogin::setLaunchAtLogin(false, item);
     }
 
     void hiddenEntryCountsAsOff()

@@ -209,7 +209,7 @@ private Q_SLOTS:
         s.refresh();
         QCOMPARE(s.authRequests.size(), 1);
         const APIRouter::DeviceAuthRequest &request = s.authRequests[0];
-        QCOMPARE(request.name, QStringLiteral("Quendix Mac"));
+        QCOMPARE(request.name, QStringLiteral("Quendix Linux"));
         QCOMPARE(request.publicBase, s.defaultBase.baseUrl());
         QCOMPARE(request.tailnet, s.tailnet.baseUrl());
         QCOMPARE(request.userID, oldID);

@@ -174,17 +174,31 @@ private Q_SLOTS:
         QCOMPARE(rig.watchdog->rearmCount(), 0);
     }
 
-    void pausedCheckShortcutIsSkippedButAForcedRearmRegistersIt()
+    // A paused check shortcut is neither probed nor grabbed again by a re-arm: its keys
+    // must reach the frontmost application until the pause ends.
+    void rearmLeavesAPausedShortcutReleased_data()
     {
+        QTest::addColumn<bool>("paused");
+        QTest::newRow("paused") << true;
+        QTest::newRow("not paused") << false;
+    }
+    void rearmLeavesAPausedShortcutReleased()
+    {
+        QFETCH(bool, paused);
         Rig rig(true);
         rig.watchdog->start();
-        rig.shortcuts.disable({ShortcutName::checkText});
+        if (paused)
+            rig.shortcuts.disable({ShortcutName::checkText});
         LogCapture log;
         rig.advance(120s);
         QVERIFY(log.texts(wake).isEmpty());
         Q_EMIT rig.events.didWake();
         rig.advance(1500ms);
-        QCOMPARE(log.texts(wake).last(), QStringLiteral("hotkeys re-armed (didWake): checkText=ok translateText=ok"));
+        QCOMPARE(rig.watchdog->rearmCount(), 1);
+        QCOMPARE(rig.shortcuts.isRegistered(ShortcutName::checkText), !paused);
+        QCOMPARE(rig.grabber.isHeld(ctrlAltY), !paused);
+        QVERIFY(rig.shortcuts.isRegistered(ShortcutName::translateText));
+        rig.shortcuts.enable({ShortcutName::checkText});
         QVERIFY(rig.shortcuts.isRegistered(ShortcutName::checkText));
     }
 

@@ -6,6 +6,7 @@
 #include "tests/support/TestRegistry.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
@@ -94,6 +95,8 @@ private Q_SLOTS:
         QTest::newRow("hour: no range check") << "drillReminderHour=31" << "drillReminderHour" << "31";
         QTest::newRow("user: empty kept") << "userID=" << "userID" << "";
         QTest::newRow("user: kept") << "userID=u-17" << "userID" << "u-17";
+        QTest::newRow("user: stored as a number") << "userID=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\0*)" << "userID" << "42";
+        QTest::newRow("user: stored as bytes") << "userID=@ByteArray(u-17)" << "userID" << "u-17";
         QTest::newRow("language: stored") << "nativeLanguage=de" << "nativeLanguage" << "de";
         QTest::newRow("language: wrong case, existing user")
             << "nativeLanguage=pt-br\nonboardingDone=true" << "nativeLanguage" << "tr";
@@ -157,6 +160,32 @@ private Q_SLOTS:
         auto prefs = load();
         QVERIFY(prefs->userID().startsWith(QLatin1String("d-")));
         QVERIFY(iniText(settings, domain).contains(QStringLiteral("userID=") + prefs->userID()));
+    }
+
+    // The standard domain's file holds the user id and the feedback outbox: 0600, also
+    // after a write replaced it, and an existing world-readable one is tightened.
+    void standardSettingsFileIsPrivate_data()
+    {
+        QTest::addColumn<bool>("existedOpen");
+        QTest::newRow("new") << false;
+        QTest::newRow("existing, world-readable") << true;
+    }
+    void standardSettingsFileIsPrivate()
+    {
+        QFETCH(bool, existedOpen);
+        TempSettings settings;
+        const QString path = settings.fileFor(Brand::bundleID());
+        if (existedOpen) {
+            writeIni(settings, Brand::bundleID(), QStringLiteral("onboardingDone=true"));
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+        }
+        const auto standard = SettingsValues::openStandardDomain();
+        standard->setValue(QStringLiteral("userID"), QStringLiteral("d-1"));
+        standard->sync();
+        QCOMPARE(standard->status(), QSettings::NoError);
+        QCOMPARE(QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                 QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(standard->value(QStringLiteral("onboardingDone")).toString(), existedOpen ? QStringLiteral("true") : QString());
     }
 
     void legacyInstallationStaysLegacy()

@@ -76,7 +76,8 @@ private Q_SLOTS:
         const auto source = desk.bridge.captureSourceContext();
         QCOMPARE(source.has_value(), captured);
         if (captured) {
-            const SourceContext expected{appName, frontID.isEmpty() ? std::nullopt : std::optional(frontID), 31, false};
+            const SourceContext expected{appName, frontID.isEmpty() ? std::nullopt : std::optional(frontID), 31, false,
+                                         5};
             QCOMPARE(*source, expected);
         }
     }
@@ -261,6 +262,16 @@ private Q_SLOTS:
         QVERIFY(desk.keys.sent.isEmpty());
         QVERIFY(desk.desktop.activated.isEmpty());
         QVERIFY(log.texts().isEmpty());
+    }
+
+    void fixReachesTheClipboardWithoutControls()
+    {
+        Desk desk;
+        desk.trust.trusted = false;
+        const QString fix = QString::fromUtf16(u"the\u001b[2J cat\r\n\t\u0000sat", 18);
+        const auto outcome = driveWithClock(desk.bridge.replaceSelection(fix, std::nullopt), desk.clock);
+        QCOMPARE(*outcome, ReplaceOutcome::copiedOnly);
+        QCOMPARE(desk.clipboard.text(), std::optional<QString>(QStringLiteral("the[2J cat\r\n\tsat")));
     }
 
     void replaceGivesUpWhenFocusNeverComesBack_data()

@@ -184,7 +184,9 @@ private Q_SLOTS:
         QCOMPARE(s.pulls(), 1);
         QCOMPARE(known->wrong, QStringLiteral("known")); // a known id is left alone
         QCOMPARE(known->remoteID, std::optional<qint64>(10));
-        QCOMPARE(caseOnly->remoteID, std::optional<qint64>(12)); // letter case ignored; the new id replaces 55
+        // Letter case is ignored; the record keeps its own id and the server's duplicate
+        // is neither imported nor taken over.
+        QCOMPARE(caseOnly->remoteID, std::optional<qint64>(55));
         QVERIFY(!s.byWrong(QStringLiteral("deleted")));
         QCOMPARE(allMistakes(s.context).size(), 5);
 
@@ -210,9 +212,43 @@ private Q_SLOTS:
         // Deleting and erasing keep the ids away from later passes.
         deleteMistake(odd, *s.prefs, s.context);
         eraseLocalData(*s.prefs, s.context);
-        QCOMPARE(s.prefs->deletedRemoteMistakeIDs(), (QSet<qint64>{10, 11, 12, 13, 14, 15}));
+        QCOMPARE(s.prefs->deletedRemoteMistakeIDs(), (QSet<qint64>{10, 11, 12, 13, 14, 15, 55}));
         QCOMPARE(s.pass(), QString());
         QCOMPARE(allMistakes(s.context).size(), 0);
+    }
+
+    // The server lists one mistake twice (ids 20 and 21); the local record must keep one
+    // id through repeated passes, and once deleted neither id may come back.
+    void serverDuplicatesNeitherSwapIdsNorComeBack_data()
+    {
+        QTest::addColumn<std::optional<qint64>>("localID");
+        QTest::addColumn<qint64>("keptID");
+        QTest::newRow("record without id takes the first") << std::optional<qint64>() << qint64(20);
+        QTest::newRow("record with the first id keeps it") << std::optional<qint64>(20) << qint64(20);
+        QTest::newRow("record with the second id keeps it") << std::optional<qint64>(21) << qint64(21);
+        QTest::newRow("record with an id of its own keeps it") << std::optional<qint64>(7) << qint64(7);
+    }
+    void serverDuplicatesNeitherSwapIdsNorComeBack()
+    {
+        QFETCH(std::optional<qint64>, localID);
+        QFETCH(qint64, keptID);
+        SyncStand s;
+        auto record = s.local(QStringLiteral("goed"), QStringLiteral("went"), false, 1, localID);
+        QVERIFY(s.context.save());
+        s.remote = {SyncStand::pulled(20, QStringLiteral("goed"), QStringLiteral("went")),
+                    SyncStand::pulled(21, QStringLiteral("Goed"), QStringLiteral("went"))};
+        for (int pass = 0; pass < 3; ++pass) {
+            QCOMPARE(s.pass(), QString());
+            QCOMPARE(record->remoteID, std::optional<qint64>(keptID));
+            QCOMPARE(allMistakes(s.context).size(), 1);
+        }
+        deleteMistake(record, *s.prefs, s.context);
+        QVERIFY(s.context.save());
+        for (int pass = 0; pass < 2; ++pass) {
+            QCOMPARE(s.pass(), QString());
+            QCOMPARE(allMistakes(s.context).size(), 0);
+        }
+        QVERIFY(s.prefs->deletedRemoteMistakeIDs().contains({20, 21}));
     }
 
     void recordingARunCountsSightings()

@@ -225,15 +225,19 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("secondsLater");
         QTest::addColumn<QString>("selectedAgain");
+        QTest::addColumn<int>("where"); // 0 the same window, 1 another window, 2 another application
         QTest::addColumn<int>("requests");
-        QTest::newRow("59 s, same text") << 59 << "I goed home." << 1;
-        QTest::newRow("59 s, another text") << 59 << "She go." << 2;
-        QTest::newRow("60 s, same text") << 60 << "I goed home." << 2;
+        QTest::newRow("59 s, same text") << 59 << "I goed home." << 0 << 1;
+        QTest::newRow("59 s, another text") << 59 << "She go." << 0 << 2;
+        QTest::newRow("60 s, same text") << 60 << "I goed home." << 0 << 2;
+        QTest::newRow("59 s, same text, another window") << 59 << "I goed home." << 1 << 2;
+        QTest::newRow("59 s, same text, another application") << 59 << "I goed home." << 2 << 2;
     }
     void reopenKeepsAFinishedResultForSixtySeconds()
     {
         QFETCH(int, secondsLater);
         QFETCH(QString, selectedAgain);
+        QFETCH(int, where);
         QFETCH(int, requests);
         AppModelFixture f;
         f.liveAPI->scripts.push_back(answerScript(QStringLiteral("I went home.")));
@@ -245,12 +249,23 @@ private Q_SLOTS:
         f.model->panel().close();
         f.clock.advance(std::chrono::seconds(secondsLater));
         f.selectInEditor(selectedAgain);
+        DesktopApp again = AppModelFixture::editor;
+        if (where >= 1)
+            again.window += 1;
+        if (where == 2) {
+            again.name = QStringLiteral("Mail");
+            again.pid += 1;
+        }
+        f.desktop.front = again;
+        f.desktop.apps = {again};
         f.model->checkSelection();
         QVERIFY(f.panelVisible());
         QVERIFY(AsyncTest::waitUntil([&] { return f.liveAPI->calls.size() == requests && f.session().phase().is(Kind::done); }));
         AppModelFixture::settle();
         QCOMPARE(f.liveAPI->calls.size(), requests);
         QCOMPARE(f.session().input(), selectedAgain);
+        QCOMPARE(f.session().source()->pid, again.pid);
+        QVERIFY(f.session().source()->hadSelection);
     }
 
     void checkTextAndSayItOpenAnEmptyPanel()

@@ -44,6 +44,21 @@ private Q_SLOTS:
         QVERIFY(titles(menu).value(5).startsWith(QStringLiteral("Resume Quendix (paused until ")));
     }
 
+    // A store that can't keep history says so once, above the entries, as a line that does nothing.
+    void storeFailureIsShownAboveTheEntries()
+    {
+        AppModelFixture f;
+        StatusItemController &status = f.model->statusBar();
+        QMenu menu;
+        ModelContext &context = f.model->container().mainContext();
+        context.reportFailure(QStringLiteral("database disk image is malformed"));
+        context.reportFailure(QStringLiteral("a later failure"));
+        status.buildStatusMenu(menu);
+        QCOMPARE(titles(menu).mid(0, 3), (QStringList{QStringLiteral("History can't be saved: database disk image is malformed"),
+                                                     QStringLiteral("-"), QStringLiteral("Check My English")}));
+        QVERIFY(!menu.actions().value(0)->isEnabled());
+    }
+
     void entriesAct_data()
     {
         QTest::addColumn<StatusMenuItem>("entry");

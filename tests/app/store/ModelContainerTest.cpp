@@ -4,11 +4,41 @@
 #include "tests/app/store/StderrCapture.h"
 #include "tests/support/TestRegistry.h"
 
+#include <QFileInfo>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// Runs statements on a database file through a connection of its own.
+void runOn(const QString &path, const QStringList &statements)
+{
+    const QString name = QStringLiteral("fixture-") + QFileInfo(path).fileName();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        for (const QString &statement : statements)
+            QVERIFY2(QSqlQuery(db).exec(statement), qPrintable(statement));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+QFile::Permissions permissionsOf(const QString &path)
+{
+    return QFileInfo(path).permissions() & (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                            | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                            | QFile::WriteOther | QFile::ExeOther);
+}
 
 QString pragmaValue(ModelContainer &container, const QString &statement)
 {
@@ -70,6 +100,10 @@ private Q_SLOTS:
         QTest::newRow("folder can't be made") << QStringLiteral("folder");
         QTest::newRow("not a database") << QStringLiteral("garbage");
         QTest::newRow("other schema version") << QStringLiteral("version");
+        QTest::newRow("foreign tables, no version") << QStringLiteral("foreign");
+        QTest::newRow("foreign tables with our version") << QStringLiteral("foreign-ours");
+        QTest::newRow("our tables, one column other") << QStringLiteral("altered");
+        QTest::newRow("damaged pages in the middle") << QStringLiteral("damaged");
     }
 
     void unusableStoreFallsBackToMemory()
@@ -85,6 +119,29 @@ private Q_SLOTS:
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(QByteArray(4096, 'x'));
+        } else if (kind == QLatin1String("foreign")) {
+            runOn(path, {QStringLiteral("CREATE TABLE notes (body TEXT)"), QStringLiteral("INSERT INTO notes VALUES ('mine')")});
+        } else if (kind == QLatin1String("foreign-ours")) {
+            runOn(path, {QStringLiteral("CREATE TABLE notes (body TEXT)"), QStringLiteral("PRAGMA user_version = 10000")});
+        } else if (kind == QLatin1String("altered")) {
+            {
+                auto container = makeModelContainer(false, path);
+            }
+            runOn(path, {QStringLiteral("PRAGMA journal_mode = DELETE"), QStringLiteral("DROP TABLE CheckEvent"),
+                         QStringLiteral("CREATE TABLE CheckEvent (date INTEGER)")});
+        } else if (kind == QLatin1String("damaged")) {
+            {
+                auto container = makeModelContainer(false, path);
+                for (int k = 0; k < 400; ++k)
+                    container->mainContext().insert(mistake(QStringLiteral("wrong %1 ").arg(k).repeated(20), QStringLiteral("fix")));
+                QVERIFY(container->mainContext().save());
+            }
+            runOn(path, {QStringLiteral("PRAGMA journal_mode = DELETE")});
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.size() > 16 * 4096);
+            file.seek(file.size() / 2 / 4096 * 4096);
+            file.write(QByteArray(3 * 4096, '\xA5'));
         } else {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("version-test"));
             db.setDatabaseName(path);
@@ -95,16 +152,80 @@ private Q_SLOTS:
             QSqlDatabase::removeDatabase(QStringLiteral("version-test"));
         }
 
+        const QByteArray before = fileBytes(path);
         StderrCapture capture;
         auto container = makeModelContainer(false, path);
         const QString output = capture.text();
         QVERIFY(container->isInMemory());
         QCOMPARE(output.count(QStringLiteral("Quendix: store failed (")), 1);
         QVERIFY(output.trimmed().endsWith(QStringLiteral("); using an in-memory store")));
+        // The in-memory store says that history is not kept, and the file is as it was.
+        QVERIFY(container->mainContext().failure().has_value());
+        QCOMPARE(fileBytes(path), before);
+        QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
         // The program goes on normally on the in-memory store.
         container->mainContext().insert(mistake(QStringLiteral("a"), QStringLiteral("b")));
         QVERIFY(container->mainContext().save());
         QCOMPARE(container->mainContext().fetchAll<MistakeRecord>().size(), 1);
+    }
+
+    // A read or a save that fails reaches the context once; later saves write nothing.
+    void failureAtRunTimeReachesTheContextOnce()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("store.sqlite"));
+        auto container = makeModelContainer(false, path);
+        ModelContext &context = container->mainContext();
+        QSignalSpy failed(&context, &ModelContext::failed);
+        QVERIFY(!context.failure());
+        QVERIFY(QSqlQuery(context.database()).exec(QStringLiteral("DROP TABLE MistakeRecord")));
+
+        context.insert(mistake(QStringLiteral("a"), QStringLiteral("b")));
+        QCOMPARE(context.fetchAll<MistakeRecord>().size(), 1); // what it holds in memory
+        QCOMPARE(failed.size(), 1);
+        QVERIFY(context.failure()->contains(QStringLiteral("MistakeRecord")));
+        QVERIFY(!context.save());
+        QVERIFY(!context.save());
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(ModelContext::failureMessage(QStringLiteral("disk I/O error")),
+                 QStringLiteral("History can't be saved: disk I/O error"));
+    }
+
+    void failedSaveReachesTheContext()
+    {
+        QTemporaryDir dir;
+        auto container = makeModelContainer(false, dir.filePath(QStringLiteral("store.sqlite")));
+        ModelContext &context = container->mainContext();
+        QCOMPARE(context.fetchAll<MistakeRecord>().size(), 0);
+        QVERIFY(QSqlQuery(context.database()).exec(QStringLiteral("DROP TABLE MistakeRecord")));
+        context.insert(mistake(QStringLiteral("a"), QStringLiteral("b")));
+        QVERIFY(!context.save());
+        QVERIFY(context.failure()->contains(QStringLiteral("MistakeRecord")));
+    }
+
+    // The store and its companions are the user's alone, and so is the folder.
+    void filesArePrivate()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("data/fexlo"));
+        const QString path = folder + QStringLiteral("/store.sqlite");
+        {
+            auto container = makeModelContainer(false, path);
+            QVERIFY(!container->isInMemory());
+            container->mainContext().insert(mistake(QStringLiteral("a"), QStringLiteral("b")));
+            QVERIFY(container->mainContext().save());
+            const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner;
+            QCOMPARE(permissionsOf(folder), owner | QFile::ExeOwner);
+            for (const QString &file : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")})
+                QCOMPARE(permissionsOf(file), owner);
+        }
+        // Loosened by hand: tightened at the next start.
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
+                                                  | QFile::ExeOther));
+        auto reopened = makeModelContainer(false, path);
+        QCOMPARE(permissionsOf(path), QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(permissionsOf(folder), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
     void textIsBoundNeverPartOfTheStatement()

@@ -1,4 +1,5 @@
 #include "app/shell/AppModel.h"
+#include "app/windows/WindowFrames.h"
 #include "app/windows/WindowManager.h"
 #include "tests/app/shell/AppModelFixture.h"
 #include "tests/support/TestRegistry.h"
@@ -96,7 +97,7 @@ private Q_SLOTS:
         QFETCH(QSize, ownSize);
         QFETCH(QSize, shown);
         AppModelFixture f;
-        WindowManager windows(*f.model, [ownSize](WindowKind, AppModel &) {
+        WindowManager windows(f.model->prefs(), [ownSize](WindowKind) {
             auto window = std::make_unique<QWidget>();
             if (ownSize.isValid())
                 window->setFixedSize(ownSize);
@@ -114,6 +115,77 @@ private Q_SLOTS:
                                 .arg(centre.y())
                                 .arg(screen.center().x())
                                 .arg(screen.center().y())));
+    }
+
+    // Profile and settings reopen where they were left; the others open centred.
+    void framesAreRememberedUnderTheirAutosaveNames_data()
+    {
+        QTest::addColumn<QString>("raw");
+        QTest::addColumn<QString>("autosaveName");
+        QTest::addColumn<bool>("sizeKept");
+        QTest::newRow("profile") << "profile" << "FexloProfile" << true;
+        QTest::newRow("settings") << "settings" << "FexloSettings" << false;
+        QTest::newRow("drill") << "drill" << "" << false;
+    }
+    void framesAreRememberedUnderTheirAutosaveNames()
+    {
+        QFETCH(QString, raw);
+        QFETCH(QString, autosaveName);
+        QFETCH(bool, sizeKept);
+        const WindowKind kind = *WindowKinds::fromRawValue(raw);
+        QCOMPARE(WindowKinds::style(kind).autosaveName, autosaveName);
+        AppModelFixture f;
+        WindowManager &windows = f.model->windows();
+        windows.open(kind);
+        QWidget *window = windows.window(kind);
+        const QSize opened = window->size();
+        window->resize(opened - QSize(40, 30));
+        window->move(7, 11);
+        windows.close(kind);
+        QTRY_VERIFY(!windows.window(kind));
+        const std::optional<QRect> saved = WindowFrames::saved(f.model->prefs().defaults(), autosaveName);
+        QCOMPARE(saved.has_value(), !autosaveName.isEmpty());
+
+        windows.open(kind);
+        window = windows.window(kind);
+        if (autosaveName.isEmpty()) {
+            QVERIFY(window->pos() != QPoint(7, 11));
+            return;
+        }
+        QCOMPARE(window->pos(), QPoint(7, 11));
+        QCOMPARE(window->size(), sizeKept ? opened - QSize(40, 30) : opened);
+    }
+
+    void savedFramesAreReadStrictly_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QRect>("frame");
+        QTest::newRow("four numbers") << "10 20 300 200" << QRect(10, 20, 300, 200);
+        QTest::newRow("negative corner") << "-5 -8 300 200" << QRect(-5, -8, 300, 200);
+        QTest::newRow("three numbers") << "10 20 300" << QRect();
+        QTest::newRow("not a number") << "10 x 300 200" << QRect();
+        QTest::newRow("empty size") << "10 20 0 200" << QRect();
+        QTest::newRow("missing") << "" << QRect();
+    }
+    void savedFramesAreReadStrictly()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QRect, frame);
+        TempSettings settings;
+        QSettings domain(settings.path() + QStringLiteral("/frames.ini"), QSettings::IniFormat);
+        if (!stored.isEmpty())
+            domain.setValue(WindowFrames::key(QStringLiteral("FexloProfile")), stored);
+        QCOMPARE(WindowFrames::saved(domain, QStringLiteral("FexloProfile")).value_or(QRect()), frame);
+    }
+
+    void aFrameOffEveryScreenOpensCentred()
+    {
+        AppModelFixture f;
+        WindowFrames::save(f.model->prefs().defaults(), QStringLiteral("FexloSettings"), QRect(-5000, -5000, 560, 420));
+        f.model->windows().open(WindowKind::settings);
+        QWidget *window = f.model->windows().window(WindowKind::settings);
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY(screen.contains(QRect(window->pos(), window->size()).center()));
     }
 };
 

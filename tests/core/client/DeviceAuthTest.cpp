@@ -250,6 +250,45 @@ private Q_SLOTS:
         QVERIFY(!m_store->token(QStringLiteral("u1")));
     }
 
+    // A redirect is followed only within the origin: the token, the user id and the body
+    // never reach another server.
+    void redirectsStayWithinTheOrigin_data()
+    {
+        QTest::addColumn<bool>("legacy"); // legacy: the redirect answers "me", else "auth/device"
+        QTest::addColumn<bool>("sameOrigin");
+        QTest::newRow("auth/device elsewhere") << false << false;
+        QTest::newRow("me elsewhere") << true << false;
+        QTest::newRow("auth/device, same origin") << false << true;
+        QTest::newRow("me, same origin") << true << true;
+    }
+    void redirectsStayWithinTheOrigin()
+    {
+        QFETCH(bool, legacy);
+        QFETCH(bool, sameOrigin);
+        LoopbackHttpServer elsewhere;
+        const QUrl target = (sameOrigin ? m_public->baseUrl() : elsewhere.baseUrl()).resolved(QUrl("moved"));
+        for (LoopbackHttpServer *server : {m_public.get(), &elsewhere})
+            server->setHandler([target, legacy](const LoopbackHttpServer::Request &request) {
+                if (request.path != "/moved")
+                    return Answer::status(307, {}, {}).header("Location", target.toEncoded());
+                return legacy ? Answer::json(200, R"({"user_id":"u1"})")
+                              : Answer::json(200, R"({"token":"t9","user_id":"u-new"})");
+            });
+        if (legacy)
+            m_tailnet->enqueue(Answer::json(200, R"({"token":"lt","user_id":"u1","linked":true})"));
+
+        const auto stored = ensure(QStringLiteral("u1"), legacy);
+        QCOMPARE(elsewhere.requestCount(), 0);
+        if (sameOrigin) {
+            QCOMPARE(stored, std::optional<QString>(legacy ? QStringLiteral("u1") : QStringLiteral("u-new")));
+            QCOMPARE(m_public->requestCount(), 2);
+            QCOMPARE(m_public->requests().last().header("authorization"), legacy ? QByteArray("Bearer lt") : QByteArray());
+        } else {
+            QCOMPARE(stored, std::nullopt);
+            QCOMPARE(m_public->requestCount(), 1);
+        }
+    }
+
     void issuedDecoding_data()
     {
         QTest::addColumn<QByteArray>("json");

@@ -295,6 +295,76 @@ private Q_SLOTS:
         QVERIFY(restarted.pending().isEmpty());
     }
 
+    // A report submitted again while an equal copy still waits: one copy at most stays,
+    // and the service gets it once.
+    void submittingAReportEqualToAPendingOne_data()
+    {
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("sent") << true;
+        QTest::newRow("queued") << false;
+    }
+    void submittingAReportEqualToAPendingOne()
+    {
+        QFETCH(bool, sent);
+        FeedbackOutbox outbox({report(u"r"_qs), report(u"b"_qs)}, persist());
+        if (sent)
+            m_api->answerSent(); // then the flush sends "b"
+        else
+            m_api->answerError(APIError::unreachable(u"gone"_qs));
+        QCOMPARE(submit(outbox, report(u"r"_qs), m_api), sent ? FeedbackOutcome::sent() : FeedbackOutcome::queued());
+        QCOMPARE(runs(m_api->received), sent ? (QStringList{u"r"_qs, u"b"_qs}) : QStringList{u"r"_qs});
+        QCOMPARE(runs(outbox.pending()), sent ? QStringList() : (QStringList{u"b"_qs, u"r"_qs}));
+        QCOMPARE(m_saved, outbox.pending());
+    }
+
+    void flushLeavesTheReportThatASubmitIsSending()
+    {
+        FeedbackOutbox outbox({report(u"a"_qs)}, persist());
+        m_api->holdNext = true; // the submitted report, answered "sent" once released
+        bool submitted = false;
+        auto submitting = [](FeedbackOutbox &box, std::shared_ptr<FexloAPI> api, bool &done) -> QCoro::Task<void> {
+            co_await box.submit(report(u"r"_qs), api);
+            done = true;
+        }(outbox, m_api, submitted);
+        QVERIFY(AsyncTest::waitUntil([&] { return m_api->received.size() == 1; }));
+
+        QVERIFY(AsyncTest::run(outbox.flush(m_api)));
+        QCOMPARE(runs(m_api->received), (QStringList{u"r"_qs, u"a"_qs}));
+        QCOMPARE(runs(outbox.pending()), QStringList{u"r"_qs}); // still on its way, still saved
+        QCOMPARE(m_saved, outbox.pending());
+
+        m_api->held.resolve();
+        QVERIFY(AsyncTest::waitUntil([&] { return submitted; }));
+        QCOMPARE(runs(m_api->received), (QStringList{u"r"_qs, u"a"_qs}));
+        QVERIFY(outbox.pending().isEmpty());
+        QVERIFY(m_saved.isEmpty());
+    }
+
+    void saveBeforeTheSendKeepsTheNewestFifty()
+    {
+        QList<FeedbackRequest> full;
+        for (int i = 0; i < FeedbackOutbox::capacity; ++i)
+            full.append(report(QString::number(i)));
+        FeedbackOutbox outbox(full, persist());
+        m_api->holdNext = true;
+        m_api->answerError(APIError::unreachable(u"gone"_qs));
+        bool submitted = false;
+        auto submitting = [](FeedbackOutbox &box, std::shared_ptr<FexloAPI> api, bool &done) -> QCoro::Task<void> {
+            co_await box.submit(report(u"new"_qs), api);
+            done = true;
+        }(outbox, m_api, submitted);
+        QVERIFY(AsyncTest::waitUntil([&] { return m_api->received.size() == 1; }));
+        QCOMPARE(m_saved.size(), FeedbackOutbox::capacity);
+        QCOMPARE(m_saved.first().runID, u"1"_qs);
+        QCOMPARE(m_saved.last().runID, u"new"_qs);
+
+        m_api->held.resolve();
+        QVERIFY(AsyncTest::waitUntil([&] { return submitted; }));
+        QCOMPARE(outbox.pending().size(), FeedbackOutbox::capacity);
+        QCOMPARE(outbox.pending().last().runID, u"new"_qs);
+        QCOMPARE(m_saved, outbox.pending());
+    }
+
     void everySaveIsTheWholeList()
     {
         QList<QList<FeedbackRequest>> saves;

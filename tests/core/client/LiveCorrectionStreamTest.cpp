@@ -1,4 +1,5 @@
 #include "tests/core/client/ClientTestSupport.h"
+#include "core/client/HostConnectionLimit.h"
 #include "tests/support/TestRegistry.h"
 
 #include <QTest>
@@ -282,7 +283,8 @@ private Q_SLOTS:
         const QByteArray huge(4 << 20, 'a');
         f.server.enqueue(Answer::events().write("event: delta\ndata: {\"text\":\"\xff\xfe ok\"}\n\n")
                              .write("event: delta\ndata: {\"text\":\"" + huge + "\"}\n\n"));
-        const auto drained = AsyncTest::run(drain(f.client.correct(sampleRequest())));
+        // Four MiB through the chunked decoder take seconds on a busy machine.
+        const auto drained = AsyncTest::run(drain(f.client.correct(sampleRequest())), 60s);
         QVERIFY(!drained->error);
         QCOMPARE(drained->events.size(), 2);
         QCOMPARE(drained->events[0], StreamEvent::delta(QStringLiteral("\uFFFD\uFFFD ok")));
@@ -330,6 +332,112 @@ private Q_SLOTS:
             QVERIFY(isCancellation(drained->error));
         }
         QCOMPARE(f.server.requestCount(), 1);
+    }
+
+    // The session deletes its replies when it goes. The reader resumes from the event
+    // loop some time after the signal that woke it, so the reply may be gone by then.
+    void sessionGoingAwayEndsTheStream_data()
+    {
+        QTest::addColumn<bool>("consumerStoppedFirst");
+        QTest::newRow("after the consumer stopped") << true;
+        QTest::newRow("while the consumer waits") << false;
+    }
+    void sessionGoingAwayEndsTheStream()
+    {
+        QFETCH(bool, consumerStoppedFirst);
+        LoopbackHttpServer server;
+        FakeClock clock;
+        server.enqueue(Answer::events().write(sse("delta", R"({"text":"Hel"})")).hold());
+        auto session = std::make_unique<QNetworkAccessManager>();
+        LiveAPIClient client(server.baseUrl(), QStringLiteral("user-1"), session.get(), clock);
+        std::optional<EventStream<StreamEvent>> stream(client.correct(sampleRequest()));
+        const auto first = AsyncTest::run([](EventStream<StreamEvent> &s) -> QCoro::Task<std::optional<StreamEvent>> {
+            co_return co_await s.next();
+        }(*stream));
+        QCOMPARE(*first, std::optional<StreamEvent>(StreamEvent::delta("Hel")));
+
+        if (consumerStoppedFirst)
+            stream->cancel(); // the reader is woken, but runs only once the loop does
+        session.reset();
+        const auto drained = AsyncTest::run(drain(std::move(*stream)));
+        QVERIFY(drained->events.isEmpty());
+        QVERIFY(isCancellation(drained->error));
+        QTest::qWait(20); // nothing of the reader is left to run
+        server.release();
+    }
+
+    // However the server dawdles, the run ends within its bounds with the unreachable
+    // message, and its host slot is free again.
+    void slowServersMeetTheDeadline_data()
+    {
+        QTest::addColumn<int>("how"); // 0 comments, 1 one byte at a time, 2 head one byte at a time
+        QTest::newRow("a comment now and then") << 0;
+        QTest::newRow("one byte at a time") << 1;
+        QTest::newRow("the head one byte at a time") << 2;
+    }
+    void slowServersMeetTheDeadline()
+    {
+        QFETCH(int, how);
+        ClientFixture f;
+        const QByteArray first = sse("delta", R"({"text":"Hel"})");
+        f.server.setHandler([how, first](const LoopbackHttpServer::Request &) {
+            Answer answer = how == 2 ? Answer::raw({}) : Answer::events().write(first);
+            const QByteArray trickle = how == 0 ? QByteArray(": still here\n")
+                : how == 1                       ? ": " + QByteArray(400, 'x') // a comment that never ends
+                                                 : QByteArray("HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\n\r\n");
+            for (int round = 0; round < 200; ++round) {
+                if (how == 0)
+                    answer.write(trickle);
+                else
+                    answer.write(trickle.mid(round % trickle.size(), 1));
+                answer.pause(25ms);
+            }
+            return answer;
+        });
+        // The head's bound fails each attempt of the last case well before the whole one;
+        // the others send their head at once and dawdle for at least 5 s afterwards.
+        const LiveAPIClient::StreamLimits limits =
+            how == 2 ? LiveAPIClient::StreamLimits{200ms, 20s} : LiveAPIClient::StreamLimits{10s, 2s};
+        LiveAPIClient client(f.server.baseUrl(), QStringLiteral("user-1"), &f.session, f.clock, limits);
+        const auto drained = AsyncTest::run(drain(client.correct(sampleRequest())), 30s);
+        QCOMPARE(drained->events, how == 2 ? QList<StreamEvent>() : QList<StreamEvent>{StreamEvent::delta("Hel")});
+        const auto error = apiErrorOf(drained->error);
+        QVERIFY(error && error->isOffline());
+        QCOMPARE(error->errorDescription(), APIError::unreachable({}).errorDescription());
+        QCOMPARE(f.server.requestCount(), how == 2 ? 2 : 1); // a late head counts as a timeout: tried twice
+        // The reader lets go of its slot once it has run to its end, right after the consumer.
+        QVERIFY(AsyncTest::waitUntil([&] { return HostConnectionLimit::of(&f.session).active(f.server.baseUrl()) == 0; }));
+    }
+
+    // One line may hold the client's bound (64 MiB in the program); a longer one ends the
+    // stream with the decoding error, and the transfer stops.
+    void overlongEventLineEndsTheStream_data()
+    {
+        QTest::addColumn<qsizetype>("length");
+        QTest::addColumn<bool>("fails");
+        const qsizetype bound = 1 << 20;
+        QTest::newRow("at the bound") << bound << false;
+        QTest::newRow("one byte over") << bound + 1 << true;
+    }
+    void overlongEventLineEndsTheStream()
+    {
+        QFETCH(qsizetype, length);
+        QFETCH(bool, fails);
+        ClientFixture f;
+        LiveAPIClient::StreamLimits limits;
+        limits.lineBytes = 1 << 20;
+        LiveAPIClient client(f.server.baseUrl(), QStringLiteral("user-1"), &f.session, f.clock, limits);
+        const QByteArray head = "data: {\"text\":\"";
+        const QByteArray line = head + QByteArray(length - head.size() - 2, 'a') + "\"}";
+        f.server.enqueue(Answer::events().write(sse("delta", R"({"text":"Hel"})")).write("event: delta\n" + line + "\n\n"));
+        const auto drained = AsyncTest::run(drain(client.correct(sampleRequest())));
+        const QList<StreamEvent> events{StreamEvent::delta("Hel"),
+                                        StreamEvent::delta(QString(length - head.size() - 2, u'a'))};
+        QCOMPARE(drained->events, fails ? events.mid(0, 1) : events);
+        const auto error = apiErrorOf(drained->error);
+        QCOMPARE(error && error->is(APIError::Case::Decoding), fails);
+        // The reader lets go of its slot once it has run to its end, right after the consumer.
+        QVERIFY(AsyncTest::waitUntil([&] { return HostConnectionLimit::of(&f.session).active(f.server.baseUrl()) == 0; }));
     }
 
     void cancellingDuringTheRetryPauseSendsNothingMore()

@@ -166,11 +166,13 @@ private Q_SLOTS:
 
     void transportFailuresAreUnreachable_data()
     {
-        QTest::addColumn<int>("kind"); // 0 refused, 1 dropped before answer, 2 cut mid-body, 3 not HTTP
+        QTest::addColumn<int>("kind"); // 0 refused, 1 dropped before answer, 2 cut mid-body, 3 not HTTP,
+                                       // 4 closed before the declared length
         QTest::newRow("refused") << 0;
         QTest::newRow("dropped") << 1;
         QTest::newRow("cut mid-body") << 2;
         QTest::newRow("garbage instead of HTTP") << 3;
+        QTest::newRow("closed before the declared length") << 4;
     }
     void transportFailuresAreUnreachable()
     {
@@ -186,9 +188,14 @@ private Q_SLOTS:
             f.server.setHandler([](const LoopbackHttpServer::Request &) {
                 return Answer::raw("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{\"ok\"").drop();
             });
-        } else {
+        } else if (kind == 3) {
             f.server.setHandler([](const LoopbackHttpServer::Request &) {
                 return Answer::raw("SSH-2.0-OpenSSH\r\n\r\nhello");
+            });
+        } else {
+            f.server.setHandler([](const LoopbackHttpServer::Request &) {
+                return Answer::raw("HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\n"
+                                   R"({"user_id":"u"})");
             });
         }
         LiveAPIClient client = f.clientAt(base.toString());
@@ -232,6 +239,69 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(OperationCancelled, AsyncTest::run(std::move(task)));
         QVERIFY(AsyncTest::waitUntil([&] { return f.server.closedByClientMidAnswer() == 1; }));
         QVERIFY(f.clock.requestedSleeps().isEmpty());
+    }
+
+    // A whole answer may hold maxReplyBytes; a longer one fails at once, and is not
+    // fetched again.
+    void answerBodiesAreCapped_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("declared"); // with Content-Length
+        QTest::addColumn<bool>("passes");
+        const int cap = int(LiveAPIClient::maxReplyBytes);
+        QTest::newRow("at the cap") << 200 << cap << true << true;
+        QTest::newRow("over, length declared") << 200 << cap + 1 << true << false;
+        QTest::newRow("over, length not declared") << 200 << cap + 1 << false << false;
+        QTest::newRow("error body over") << 500 << cap + 1 << true << false;
+    }
+    void answerBodiesAreCapped()
+    {
+        QFETCH(int, status);
+        QFETCH(int, size);
+        QFETCH(bool, declared);
+        QFETCH(bool, passes);
+        ClientFixture f;
+        const QByteArray body(size, 'x');
+        f.server.setHandler([status, body, declared](const LoopbackHttpServer::Request &) {
+            if (declared)
+                return Answer::status(status, body, "text/plain");
+            return Answer::raw("HTTP/1.1 " + QByteArray::number(status) + " Status\r\nConnection: close\r\n\r\n")
+                .write(body);
+        });
+        LiveAPIClient::Decoder<qsizetype> length = [](const QByteArray &bytes) { return bytes.size(); };
+        auto sending = f.client.send<qsizetype>(f.client.buildRequest("me", "GET", 10s), true, length);
+        if (passes) {
+            QCOMPARE(AsyncTest::run(std::move(sending), 60s), std::optional<qsizetype>(size));
+        } else {
+            const auto error = apiFailure(std::move(sending));
+            QVERIFY(error && error->is(APIError::Case::Decoding));
+        }
+        QCOMPARE(f.server.requestCount(), 1);
+    }
+
+    // The session deletes its replies when it goes; a load in progress then ends as
+    // cancelled, and one whose reader was already woken touches nothing that is gone.
+    void sessionGoingAwayEndsALoad_data()
+    {
+        QTest::addColumn<bool>("cancelledFirst");
+        QTest::newRow("after a cancel") << true;
+        QTest::newRow("while loading") << false;
+    }
+    void sessionGoingAwayEndsALoad()
+    {
+        QFETCH(bool, cancelledFirst);
+        LoopbackHttpServer server;
+        server.enqueue(Answer::stalled());
+        auto session = std::make_unique<QNetworkAccessManager>();
+        CancellationSource source;
+        auto loading = LiveAPIClient::load(session.get(), LiveAPIClient::Request::make(server.baseUrl(), "GET", 10s),
+                                           source.token());
+        QVERIFY(AsyncTest::waitUntil([&] { return server.requestCount() == 1; }));
+        if (cancelledFirst)
+            source.cancel(); // the load is woken, but runs only once the loop does
+        session.reset();
+        QVERIFY_THROWS_EXCEPTION(OperationCancelled, AsyncTest::run(std::move(loading)));
     }
 
     void successThatDoesNotDecodeIsSentOnce()

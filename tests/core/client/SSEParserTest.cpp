@@ -85,6 +85,16 @@ private Q_SLOTS:
         QTest::newRow("comment colon joined to a mark is a field")
             << QByteArray(":\xcc\x81\ndata: x\n\n") << QStringList{"message|x"} << 0;
         QTest::newRow("NUL bytes are kept") << QByteArray("data: a\0b\n\n", 11) << QStringList{QString("message|a") + QChar(0) + "b"} << 0;
+        QTest::newRow("byte order mark at the stream's start is dropped")
+            << QByteArray("\xef\xbb\xbf" "data: a\n\n") << QStringList{"message|a"} << 0;
+        QTest::newRow("only the first mark of the stream is dropped")
+            << QByteArray("\xef\xbb\xbf\xef\xbb\xbf" "data: a\n\n") << QStringList{} << 0;
+        QTest::newRow("U+FEFF at a later line's start belongs to the field name")
+            << QByteArray("data: a\n\xef\xbb\xbf" "data: b\n\n") << QStringList{"message|a"} << 0;
+        QTest::newRow("U+FEFF at the start of a value is kept")
+            << QByteArray("data: \xef\xbb\xbf" "x\n\n") << QStringList{QStringLiteral("message|\uFEFFx")} << 0;
+        QTest::newRow("U+FEFF beside an invalid byte is kept")
+            << QByteArray("data: a\xef\xbb\xbf\xff\n\n") << QStringList{QStringLiteral("message|a\uFEFF\uFFFD")} << 0;
         QTest::newRow("empty input") << QByteArray() << QStringList{} << 0;
         QTest::newRow("only blank lines") << QByteArray("\n\n\r\n") << QStringList{} << 0;
     }
@@ -145,6 +155,10 @@ private Q_SLOTS:
         QCOMPARE(describe(parser.finish()), QStringList{"delta|a\nb"});
         QVERIFY(parser.feed("data: c").isEmpty());
         QCOMPARE(describe(parser.feed("\n\n")), QStringList{"message|c"});
+
+        // A new stream may open with a byte order mark again.
+        QVERIFY(parser.finish().isEmpty());
+        QCOMPARE(describe(parser.feed("\xef\xbb\xbf" "data: d\n\n")), QStringList{"message|d"});
     }
 
     void copiesAreIndependent()

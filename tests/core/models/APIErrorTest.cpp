@@ -66,6 +66,30 @@ private Q_SLOTS:
         QVERIFY(!(APIError::stream("c", "m") == APIError::stream("c", "n")));
         QCOMPARE(APIError::decoding("x"), APIError::decoding("x"));
     }
+
+    // Texts compare by canonical equivalence, as in every other model.
+    void payloadTextsCompareCanonically_data()
+    {
+        QTest::addColumn<APIError>("a");
+        QTest::addColumn<APIError>("b");
+        QTest::addColumn<bool>("equal");
+        const QString composed = QStringLiteral("caf\u00E9");
+        const QString decomposed = QStringLiteral("cafe\u0301");
+        QTest::newRow("http message") << APIError::http(500, "a", composed) << APIError::http(500, "a", decomposed) << true;
+        QTest::newRow("http code") << APIError::http(500, composed, "m") << APIError::http(500, decomposed, "m") << true;
+        QTest::newRow("stream") << APIError::stream(composed, composed) << APIError::stream(decomposed, decomposed) << true;
+        QTest::newRow("unreachable") << APIError::unreachable(composed) << APIError::unreachable(decomposed) << true;
+        QTest::newRow("decoding") << APIError::decoding(decomposed) << APIError::decoding(composed) << true;
+        QTest::newRow("other letter") << APIError::decoding(composed) << APIError::decoding(QStringLiteral("cafe")) << false;
+    }
+    void payloadTextsCompareCanonically()
+    {
+        QFETCH(APIError, a);
+        QFETCH(APIError, b);
+        QFETCH(bool, equal);
+        QCOMPARE(a == b, equal);
+        QCOMPARE(b == a, equal);
+    }
 };
 
 FEXLO_TEST(APIErrorTest)

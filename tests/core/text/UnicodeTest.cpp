@@ -59,6 +59,45 @@ private Q_SLOTS:
         QVERIFY(!Unicode::isValidUtf16Offset(QStringLiteral("a\U0001F600"), 2));
         QVERIFY(!Unicode::isValidUtf16Offset(QStringLiteral("a"), 2));
     }
+
+    void marginsThatTrimmingTakesOff_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("leading");
+        QTest::addColumn<QString>("trailing");
+        QTest::newRow("none") << "I goed." << "" << "";
+        QTest::newRow("a line's break") << "I goed.\n" << "" << "\n";
+        QTest::newRow("both ends, CRLF") << "  \tI  goed.\r\n" << "  \t" << "\r\n";
+        QTest::newRow("blank") << " \n " << " \n " << "";
+    }
+    void marginsThatTrimmingTakesOff()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, leading);
+        QFETCH(QString, trailing);
+        const Unicode::TrimmedMargins margins = Unicode::whitespaceAndNewlineMargins(text);
+        QCOMPARE(margins.leading, leading);
+        QCOMPARE(margins.trailing, trailing);
+        QCOMPARE(margins.leading + Unicode::trimmedWhitespaceAndNewlines(text) + margins.trailing, text);
+    }
+
+    void withoutControls_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("plain") << "I went home." << "I went home.";
+        QTest::newRow("tab and line feed stay") << "a\tb\nc" << "a\tb\nc";
+        QTest::newRow("a CRLF line break stays") << "a\r\nb" << "a\r\nb";
+        QTest::newRow("escape sequence loses its escape") << "\x1b[31mred" << "[31mred";
+        QTest::newRow("nul, bell, backspace") << QString::fromUtf16(u"a\u0000b\u0007c\u0008", 6) << "abc";
+        QTest::newRow("C1 and other text stay") << QString::fromUtf16(u"\u0085\u00A0\U0001F600") << QString::fromUtf16(u"\u0085\u00A0\U0001F600");
+    }
+    void withoutControls()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, kept);
+        QCOMPARE(Unicode::withoutControls(text), kept);
+    }
 };
 
 FEXLO_TEST(UnicodeTest)

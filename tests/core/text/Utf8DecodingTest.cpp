@@ -23,6 +23,12 @@ private Q_SLOTS:
         QTest::newRow("valid after invalid") << QByteArray("\xe2\xc5\x9f") << r + QStringLiteral("\u015F");
         QTest::newRow("largest code point") << QByteArray("\xf4\x8f\xbf\xbf") << QString::fromUcs4(U"\U0010FFFF", 1);
         QTest::newRow("NUL") << QByteArray("\0\xff", 2) << QString(QChar(0)) + r;
+        // U+FEFF is a character wherever it stands: no byte order mark is taken away.
+        const QString bom(QChar(0xFEFF));
+        QTest::newRow("U+FEFF first") << QByteArray("\xef\xbb\xbf" "a") << bom + "a";
+        QTest::newRow("U+FEFF twice first") << QByteArray("\xef\xbb\xbf\xef\xbb\xbf") << bom + bom;
+        QTest::newRow("U+FEFF inside") << QByteArray("a\xef\xbb\xbf" "b") << "a" + bom + "b";
+        QTest::newRow("U+FEFF with an invalid byte") << QByteArray("\xef\xbb\xbf" "a\xff\xef\xbb\xbf") << bom + "a" + r + bom;
     }
     void maximalSubparts()
     {

@@ -1,6 +1,9 @@
 #include "core/text/RetryScore.h"
 #include "core/text/WordDiff.h"
+#include "tests/support/QuadraticWordDiff.h"
 #include "tests/support/TestRegistry.h"
+
+#include <QRandomGenerator>
 
 using WordDiff::Kind;
 
@@ -59,6 +62,75 @@ private Q_SLOTS:
         QFETCH(QString, corrected);
         QFETCH(QStringList, tokens);
         QCOMPARE(render(WordDiff::diff(text, corrected)), tokens);
+    }
+
+    // The fast walk gives exactly what the full table gives, ties included.
+    void sameAsFullTable_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("corrected");
+        QTest::newRow("swap") << "a b" << "b a";
+        QTest::newRow("repeated word, one dropped") << "y y" << "y";
+        QTest::newRow("repeated word, one added") << "y" << "Y y.";
+        QTest::newRow("rotation") << "a b c d" << "b c d a";
+        QTest::newRow("reversal") << "a b c d e" << "e d c b a";
+        QTest::newRow("interleaved repeats") << "a b a b a" << "b a b a b";
+        QTest::newRow("several replacements") << "the cat sat on a mat today" << "a cat sits on the mat now";
+        QTest::newRow("nothing in common") << "one two three" << "four five";
+        QTest::newRow("only insertions") << "go home" << "I go to my home now";
+        QTest::newRow("only removals") << "I go to my home now" << "go home";
+        QTest::newRow("one side empty") << "" << "a a b";
+        QTest::newRow("punctuation words") << "... a , b" << "-- b a !";
+    }
+    void sameAsFullTable()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, corrected);
+        QCOMPARE(render(WordDiff::diff(text, corrected)), render(QuadraticWordDiff::diff(text, corrected)));
+        QCOMPARE(render(WordDiff::diff(corrected, text)), render(QuadraticWordDiff::diff(corrected, text)));
+    }
+
+    // Random texts over a few words, so that ties and repeats are frequent.
+    void sameAsFullTableOnRandomTexts()
+    {
+        QRandomGenerator random(20261216);
+        const QStringList vocabulary{"a", "b", "B.", "c", "d,", "e"};
+        const auto sentence = [&] {
+            QStringList words;
+            const int count = random.bounded(0, 14);
+            for (int k = 0; k < count; ++k)
+                words.append(vocabulary[random.bounded(int(vocabulary.size()))]);
+            return words.join(QLatin1Char(' '));
+        };
+        for (int round = 0; round < 2000; ++round) {
+            const QString text = sentence();
+            const QString corrected = sentence();
+            QCOMPARE(render(WordDiff::diff(text, corrected)), render(QuadraticWordDiff::diff(text, corrected)));
+        }
+    }
+
+    void limit_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("corrected");
+        QTest::addColumn<int>("maxEdits");
+        QTest::addColumn<bool>("given");
+        QTest::newRow("identical, no edits allowed") << "a b c" << "a b c" << 0 << true;
+        QTest::newRow("one replacement is two edits") << "I go home" << "I went home" << 2 << true;
+        QTest::newRow("one edit short") << "I go home" << "I went home" << 1 << false;
+        QTest::newRow("everything replaced") << "a b c" << "d e f" << 5 << false;
+        QTest::newRow("everything replaced, enough") << "a b c" << "d e f" << 6 << true;
+    }
+    void limit()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, corrected);
+        QFETCH(int, maxEdits);
+        QFETCH(bool, given);
+        const auto tokens = WordDiff::diff(text, corrected, maxEdits);
+        QCOMPARE(tokens.has_value(), given);
+        if (tokens)
+            QCOMPARE(render(*tokens), render(WordDiff::diff(text, corrected)));
     }
 
     void score_data()

@@ -1,0 +1,139 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Fexlo
+
+// The settings window's view, 720 × 520: the sidebar of panes and the current pane's
+// page. Keys go through the view model (Ctrl+1 to Ctrl+4, then the pane's recorders).
+Rectangle {
+    id: view
+
+    required property SettingsViewModel model
+
+    implicitWidth: 720
+    implicitHeight: 520
+    width: 720
+    height: 520
+    color: Theme.windowBackground
+    focus: true
+    Keys.onPressed: event => { event.accepted = view.model.handleKey(event.key, event.modifiers) }
+
+    Row {
+        anchors.fill: parent
+
+        // The sidebar.
+        Rectangle {
+            width: 200
+            height: parent.height
+            color: Theme.subtleFill
+
+            Column {
+                id: sidebarTop
+                x: 12
+                y: 16
+                width: parent.width - 24
+                spacing: 2
+
+                Item {
+                    width: parent.width
+                    height: 18 + 16
+                    FexloMark {
+                        x: 12
+                        size: 18
+                        Accessible.name: view.model.brandName
+                    }
+                }
+                Item {
+                    width: parent.width
+                    height: settingsLabel.implicitHeight + 4
+                    MonoLabel {
+                        id: settingsLabel
+                        x: 12
+                        text: view.model.sidebarTitle
+                    }
+                }
+                Repeater {
+                    model: view.model.panes
+                    delegate: SidebarRow {
+                        required property var modelData
+                        required property int index
+                        raw: modelData.raw
+                        title: modelData.title
+                        icon: modelData.icon
+                        selected: modelData.selected
+                        onChosen: view.model.choose(index)
+                    }
+                }
+            }
+
+            Column {
+                x: 16
+                width: parent.width - 32
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 16
+                spacing: 4
+                TessoltFooter {
+                    showSupport: true
+                    showCopyright: true
+                }
+                MonoLabel { text: view.model.versionText }
+            }
+        }
+
+        Rectangle {
+            width: 1
+            height: parent.height
+            color: Theme.separator
+        }
+
+        // The page of the current pane.
+        Flickable {
+            id: page
+            width: parent.width - 201
+            height: parent.height
+            clip: true
+            contentWidth: width
+            contentHeight: pageColumn.implicitHeight + 48
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+            Column {
+                id: pageColumn
+                x: 24
+                y: 24
+                width: page.width - 48
+                spacing: 16
+
+                Text {
+                    objectName: "settings.page.title"
+                    text: view.model.pageTitle
+                    textFormat: Text.PlainText
+                    font.pixelSize: 20
+                    font.weight: Font.DemiBold
+                    color: Theme.primary
+                }
+
+                Loader {
+                    id: paneLoader
+                    width: parent.width
+
+                    readonly property var files: ({general: "GeneralPane", learning: "LearningPane",
+                                                   profile: "ProfilePane", advanced: "AdvancedPane"})
+                    // Each pane's view is made afresh with its new view model.
+                    function reload() {
+                        page.contentY = 0
+                        setSource("qrc:/Fexlo/settings/" + files[view.model.currentRaw] + ".qml",
+                                  {model: view.model.paneModel})
+                    }
+                    Component.onCompleted: reload()
+                    Connections {
+                        target: view.model
+                        function onChanged() {
+                            if (!paneLoader.item || paneLoader.item.model !== view.model.paneModel)
+                                paneLoader.reload()
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,105 @@
+#include "app/settings/SettingsViewModel.h"
+
+#include "app/services/SettingsValues.h"
+#include "core/client/Brand.h"
+
+#include <QCoreApplication>
+#include <QSettings>
+
+SettingsViewModel::SettingsViewModel(QSettings &standardDefaults, PaneFactory makePane, QObject *parent)
+    : QObject(parent)
+    , m_defaults(standardDefaults)
+    , m_makePane(std::move(makePane))
+{
+    makePaneModel();
+}
+
+SettingsViewModel::~SettingsViewModel() = default;
+
+QString SettingsViewModel::windowTitle()
+{
+    return Brand::name() + QStringLiteral(" Settings");
+}
+
+QString SettingsViewModel::brandName()
+{
+    return Brand::name();
+}
+
+QString SettingsViewModel::versionText()
+{
+    return versionText(QCoreApplication::applicationVersion());
+}
+
+QString SettingsViewModel::versionText(const QString &version)
+{
+    return QStringLiteral("v") + (version.isEmpty() ? QStringLiteral("0.1") : version);
+}
+
+SettingsPane SettingsViewModel::currentPane(std::optional<SettingsPane> selection, const QString &saved)
+{
+    if (selection)
+        return *selection;
+    return SettingsPanes::fromRawValue(saved).value_or(SettingsPane::general);
+}
+
+QString SettingsViewModel::saved() const
+{
+    return SettingsValues::readString(m_defaults, tabKey).value_or(QString());
+}
+
+SettingsPane SettingsViewModel::current() const
+{
+    return currentPane(m_selection, saved());
+}
+
+QVariantList SettingsViewModel::panes() const
+{
+    const SettingsPane shown = current();
+    QVariantList rows;
+    for (SettingsPane pane : SettingsPanes::all()) {
+        rows.append(QVariantMap{{QStringLiteral("raw"), SettingsPanes::rawValue(pane)},
+                                {QStringLiteral("title"), SettingsPanes::title(pane)},
+                                {QStringLiteral("icon"), SettingsPanes::icon(pane)},
+                                {QStringLiteral("selected"), pane == shown}});
+    }
+    return rows;
+}
+
+void SettingsViewModel::choose(int index)
+{
+    if (index >= 0 && index < SettingsPanes::all().size())
+        choose(SettingsPanes::all().at(index));
+}
+
+void SettingsViewModel::choose(SettingsPane pane)
+{
+    m_selection = pane;
+    m_defaults.setValue(tabKey, SettingsPanes::rawValue(pane));
+    makePaneModel();
+}
+
+bool SettingsViewModel::handleKey(int key, int modifiers)
+{
+    const auto mods = Qt::KeyboardModifiers(modifiers) & ~Qt::KeypadModifier;
+    if (mods != Qt::ControlModifier || key < Qt::Key_1 || key > Qt::Key_4)
+        return false;
+    choose(key - Qt::Key_1);
+    return true;
+}
+
+void SettingsViewModel::makePaneModel()
+{
+    const SettingsPane pane = current();
+    if (m_shown == pane && m_paneModel) {
+        Q_EMIT changed();
+        return;
+    }
+    m_shown = pane;
+    // The view lets go of the old model on `changed`; it is deleted after that.
+    std::unique_ptr<QObject> old = std::move(m_paneModel);
+    m_paneModel = m_makePane ? m_makePane(pane) : nullptr;
+    Q_EMIT changed();
+    if (old)
+        old.release()->deleteLater();
+}

@@ -1,0 +1,3 @@
+#include "app/settings/SyncControl.h"
+
+SyncControl::~SyncControl() = default;

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "app/store/CheckEvent.h"
+#include "app/store/ChunkRecord.h"
+#include "app/store/MistakeRecord.h"
+#include "core/learning/MistakeSample.h"
+#include "core/learning/RecentCheck.h"
+#include "core/system/Calendar.h"
+
+#include <QList>
+
+#include <memory>
+
+class ModelContext;
+
+// Everything the profile window shows is computed from these three reads of the store.
+struct ProfileRecords
+{
+    QList<std::shared_ptr<MistakeRecord>> mistakes; // most recently seen first
+    QList<std::shared_ptr<ChunkRecord>> chunks;     // newest first
+    QList<std::shared_ptr<CheckEvent>> events;      // oldest first
+
+    static ProfileRecords read(ModelContext &context);
+
+    // One sample per mistake, in the order of `mistakes`.
+    QList<MistakeSample> samples() const;
+    // The checks with a corrected text on the day of `now`, newest first.
+    QList<RecentCheck> todayChecks(const QDateTime &now, const Calendar &calendar) const;
+    // The events dated at or after `from` (a suffix of `events`).
+    QList<std::shared_ptr<CheckEvent>> eventsSince(const QDateTime &from) const;
+};
+
+MistakeSample sampleOf(const MistakeRecord &record);

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/FexloCoreExport.h"
+
+#include <QByteArray>
+#include <QNetworkRequest>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+
+// A request to the service as built, before it is sent: address, headers, timeout,
+// method and body. Every client of the service starts its requests with make(), so all
+// of them share one timeout rule, one cache rule and one redirect rule.
+struct FEXLOCORE_EXPORT HttpRequest
+{
+    QNetworkRequest request;
+    QByteArray method;
+    QByteArray body;
+
+    // A request to `url`: it fails after `timeout` without progress, never uses or fills
+    // a cache, and follows a redirect only within its origin (scheme, host and port), so
+    // its headers (the token, the user id) and its body never reach another server; a
+    // redirect elsewhere is answered as it stands (a 3xx status).
+    static HttpRequest make(const QUrl &url, const QByteArray &method, std::chrono::milliseconds timeout);
+
+    // Sets the body and "content-type" "application/json".
+    void setJsonBody(QByteArray json);
+
+    // `base` with the components of `path` (separated by "/") appended behind one slash
+    // each, every component percent-encoded; the base's query stays.
+    static QUrl appendingPath(QUrl base, const QString &path);
+
+    // Whether a bearer token may travel to `url`: over https, or over http to this machine.
+    static bool mayCarryToken(const QUrl &url);
+};

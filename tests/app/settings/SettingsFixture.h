@@ -1,0 +1,22 @@
+#pragma once
+
+#include "app/platform/fake/FakeNotifications.h"
+#include "app/services/DrillReminder.h"
+#include "app/store/ModelContainer.h"
+#include "tests/app/windows/FirstRunFixture.h"
+#include "tests/support/FakeClock.h"
+
+// Everything a settings pane needs, over scratch settings and fakes of the desktop: the
+// first-run fixture's settings, shortcuts and login item, the standard domain of its
+// own, an in-memory store, a fixed clock and a reminder over fake notifications.
+struct SettingsFixture : FirstRunFixture
+{
+    std::shared_ptr<QSettings> standard = SettingsValues::openDomain(QStringLiteral("settings-standard"));
+    std::unique_ptr<ModelContainer> container = makeModelContainer(true);
+    FakeClock clock{QDateTime(QDate(2026, 3, 2), QTime(9, 0), QTimeZone::utc())};
+    FakeNotifications notifications;
+    qint64 waiting = 3;
+    DrillReminder reminder{&notifications, clock, [this] { return waiting; }, Calendar(QTimeZone::utc())};
+
+    ModelContext &context() { return container->mainContext(); }
+};

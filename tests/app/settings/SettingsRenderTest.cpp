@@ -1,0 +1,82 @@
+#include "app/services/APIRouter.h"
+#include "app/settings/SettingsViewModel.h"
+#include "app/settings/SettingsWindow.h"
+#include "app/ui/Theme.h"
+#include "app/windows/QuickWindowHost.h"
+#include "tests/app/settings/SettingsFixture.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TestAPI.h"
+#include "tests/support/TestRegistry.h"
+
+#include <QDir>
+#include <QQmlEngine>
+#include <QQuickWidget>
+
+// Builds the settings window as the program does, shows every pane offscreen (software
+// Qt Quick) and writes PNGs into $FEXLO_RENDER_DIR when set.
+class SettingsRenderTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        Theme::instance()->setAppearanceName(QStringLiteral("light"));
+        NativeLanguage::setCurrent(NativeLanguage::tr);
+    }
+    void cleanupTestCase() { Theme::instance()->setAppearanceName(QStringLiteral("system")); }
+
+    void panes_data()
+    {
+        QTest::addColumn<int>("pane");
+        QTest::newRow("settings-general") << int(SettingsPane::general);
+        QTest::newRow("settings-learning") << int(SettingsPane::learning);
+        QTest::newRow("settings-profile") << int(SettingsPane::profile);
+        QTest::newRow("settings-advanced") << int(SettingsPane::advanced);
+    }
+    void panes()
+    {
+        QFETCH(int, pane);
+        SettingsFixture f;
+        f.shortcuts.setShortcut(ShortcutName::checkText, suggestedCheckShortcut);
+        f.prefs.setUserID(QStringLiteral("kiv"));
+        f.prefs.setMyWords({QStringLiteral("Zorvex"), QStringLiteral("Merrow"), QStringLiteral("Kiv")});
+        f.standard->setValue(SettingsViewModel::tabKey, SettingsPanes::rawValue(SettingsPane(pane)));
+        APIRouter::Backends backends;
+        backends.makeOffline = [] { return std::make_shared<TestAPI>(); };
+        APIRouter router(f.prefs, std::move(backends));
+
+        SettingsWindow::Services services;
+        services.prefs = &f.prefs;
+        services.router = &router;
+        services.context = &f.context();
+        services.standardDefaults = f.standard.get();
+        services.shortcuts = &f.shortcuts;
+        services.grabber = &f.grabber;
+        services.access = &f.access;
+        services.loginItem = &f.loginItem;
+        services.reminder = &f.reminder;
+        services.clock = &f.clock;
+
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        LogCapture log;
+        std::unique_ptr<QWidget> window = SettingsWindow::make(engine, services);
+        auto *host = static_cast<QuickWindowHost *>(window.get());
+        QCOMPARE(window->windowTitle(), QStringLiteral("Quendix Settings"));
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QTest::qWait(50);
+        const QImage image = host->quickWidget()->grabFramebuffer();
+        QVERIFY2(log.texts().isEmpty(), qPrintable(log.texts().join(u'\n')));
+        QCOMPARE(image.size(), QSize(720, 520));
+        const QString dir = qEnvironmentVariable("FEXLO_RENDER_DIR");
+        if (!dir.isEmpty()) {
+            QDir().mkpath(dir);
+            QVERIFY(image.save(QDir(dir).filePath(QString::fromLatin1(QTest::currentDataTag()) + ".png")));
+        }
+    }
+};
+
+FEXLO_TEST(SettingsRenderTest)
+#include "SettingsRenderTest.moc"

@@ -1,0 +1,201 @@
+#include "app/settings/AdvancedPaneModel.h"
+#include "app/settings/GeneralPaneModel.h"
+#include "app/settings/LearningPaneModel.h"
+#include "app/settings/ProfilePaneModel.h"
+#include "app/settings/SettingsViewModel.h"
+#include "app/settings/SettingsWindow.h"
+#include "app/services/APIRouter.h"
+#include "tests/app/settings/SettingsFixture.h"
+#include "tests/support/TestAPI.h"
+#include "tests/support/TestRegistry.h"
+
+#include <QPointer>
+
+namespace {
+
+struct Frame : SettingsFixture
+{
+    std::unique_ptr<APIRouter> router;
+
+    Frame()
+    {
+        APIRouter::Backends backends;
+        backends.makeOffline = [] { return std::make_shared<TestAPI>(); };
+        router = std::make_unique<APIRouter>(prefs, std::move(backends));
+    }
+
+    SettingsWindow::Services services()
+    {
+        SettingsWindow::Services s;
+        s.prefs = &prefs;
+        s.router = router.get();
+        s.context = &context();
+        s.standardDefaults = standard.get();
+        s.shortcuts = &shortcuts;
+        s.grabber = &grabber;
+        s.access = &access;
+        s.loginItem = &loginItem;
+        s.reminder = &reminder;
+        s.clock = &clock;
+        return s;
+    }
+};
+
+const char *paneClass(SettingsPane pane)
+{
+    switch (pane) {
+    case SettingsPane::general:
+        return "GeneralPaneModel";
+    case SettingsPane::learning:
+        return "LearningPaneModel";
+    case SettingsPane::profile:
+        return "ProfilePaneModel";
+    case SettingsPane::advanced:
+        return "AdvancedPaneModel";
+    }
+    return "";
+}
+
+} // namespace
+
+class SettingsViewModelTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void currentPane_data()
+    {
+        QTest::addColumn<QVariant>("stored"); // invalid: the key is absent
+        QTest::addColumn<int>("selection");   // -1: none chosen in this window
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("absent") << QVariant() << -1 << "general";
+        QTest::newRow("stored pane") << QVariant("advanced") << -1 << "advanced";
+        QTest::newRow("capital first letter") << QVariant("Profile") << -1 << "general";
+        QTest::newRow("no pane by that name") << QVariant("sounds") << -1 << "general";
+        QTest::newRow("empty") << QVariant("") << -1 << "general";
+        QTest::newRow("chosen beats stored") << QVariant("advanced") << int(SettingsPane::learning) << "learning";
+    }
+    void currentPane()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(int, selection);
+        QFETCH(QString, shown);
+        const std::optional<SettingsPane> chosen =
+            selection < 0 ? std::nullopt : std::optional(SettingsPane(selection));
+        QCOMPARE(SettingsPanes::rawValue(SettingsViewModel::currentPane(chosen, stored.toString())), shown);
+    }
+
+    void opensOnTheStoredPaneAndWritesNothingUntilChosen_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("absent") << QVariant() << "General";
+        QTest::newRow("unknown") << QVariant("Learning") << "General";
+        QTest::newRow("learning") << QVariant("learning") << "Learning";
+        QTest::newRow("profile") << QVariant("profile") << "Profile";
+    }
+    void opensOnTheStoredPaneAndWritesNothingUntilChosen()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QString, title);
+        Frame f;
+        if (stored.isValid())
+            f.standard->setValue(SettingsViewModel::tabKey, stored);
+        auto model = SettingsWindow::makeViewModel(f.services());
+        QCOMPARE(model->pageTitle(), title);
+        QCOMPARE(model->paneModel()->metaObject()->className(), paneClass(model->current()));
+        QCOMPARE(f.standard->value(SettingsViewModel::tabKey), stored);
+        // Only the current pane's row is selected.
+        int selected = 0;
+        for (const QVariant &row : model->panes()) {
+            const QVariantMap map = row.toMap();
+            if (map.value(QStringLiteral("selected")).toBool()) {
+                ++selected;
+                QCOMPARE(map.value(QStringLiteral("title")).toString(), title);
+            }
+        }
+        QCOMPARE(selected, 1);
+    }
+
+    void keysChooseAndTheChoiceIsRemembered_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("used");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("Ctrl+1") << int(Qt::Key_1) << int(Qt::ControlModifier) << true << "general";
+        QTest::newRow("Ctrl+2") << int(Qt::Key_2) << int(Qt::ControlModifier) << true << "learning";
+        QTest::newRow("Ctrl+3") << int(Qt::Key_3) << int(Qt::ControlModifier) << true << "profile";
+        QTest::newRow("Ctrl+4") << int(Qt::Key_4) << int(Qt::ControlModifier) << true << "advanced";
+        QTest::newRow("Ctrl+4 on the keypad") << int(Qt::Key_4) << int(Qt::ControlModifier | Qt::KeypadModifier)
+                                              << true << "advanced";
+        QTest::newRow("Ctrl+5") << int(Qt::Key_5) << int(Qt::ControlModifier) << false << "";
+        QTest::newRow("4 alone") << int(Qt::Key_4) << 0 << false << "";
+        QTest::newRow("Alt+2") << int(Qt::Key_2) << int(Qt::AltModifier) << false << "";
+        QTest::newRow("Ctrl+Shift+2") << int(Qt::Key_2) << int(Qt::ControlModifier | Qt::ShiftModifier) << false << "";
+    }
+    void keysChooseAndTheChoiceIsRemembered()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, used);
+        QFETCH(QString, stored);
+        Frame f;
+        auto model = SettingsWindow::makeViewModel(f.services());
+        QCOMPARE(model->handleKey(key, modifiers), used);
+        QCOMPARE(f.standard->value(SettingsViewModel::tabKey).toString(), stored);
+        if (!used)
+            return;
+        QCOMPARE(model->currentRaw(), stored);
+        // The next window opens on it.
+        model.reset();
+        auto reopened = SettingsWindow::makeViewModel(f.services());
+        QCOMPARE(reopened->currentRaw(), stored);
+    }
+
+    void aChoiceInTheWindowIsNotMovedByTheStoredValue()
+    {
+        Frame f;
+        auto model = SettingsWindow::makeViewModel(f.services());
+        model->choose(int(SettingsPane::profile));
+        f.standard->setValue(SettingsViewModel::tabKey, QStringLiteral("advanced"));
+        QCOMPARE(model->current(), SettingsPane::profile);
+    }
+
+    void eachPaneIsMadeAfreshWhenItBecomesCurrent()
+    {
+        Frame f;
+        auto model = SettingsWindow::makeViewModel(f.services());
+        QPointer<QObject> general = model->paneModel();
+        model->choose(int(SettingsPane::general)); // already current: kept
+        QCOMPARE(model->paneModel(), general.data());
+        model->choose(int(SettingsPane::advanced));
+        QCOMPARE(model->paneModel()->metaObject()->className(), "AdvancedPaneModel");
+        model->choose(int(SettingsPane::general));
+        QVERIFY(model->paneModel() != general.data());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!general); // the old one went after the view let go of it
+    }
+
+    void windowTextsAndVersion_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("none") << "" << "v0.1";
+        QTest::newRow("set") << "1.4.2" << "v1.4.2";
+    }
+    void windowTextsAndVersion()
+    {
+        QFETCH(QString, version);
+        QFETCH(QString, text);
+        QCOMPARE(SettingsViewModel::versionText(version), text);
+        QCOMPARE(SettingsViewModel::windowTitle(), QStringLiteral("Quendix Settings"));
+        QStringList titles;
+        for (SettingsPane pane : SettingsPanes::all())
+            titles << SettingsPanes::title(pane);
+        QCOMPARE(titles, QStringList({"General", "Learning", "Profile", "Advanced"}));
+    }
+};
+
+FEXLO_TEST(SettingsViewModelTest)
+#include "SettingsViewModelTest.moc"

@@ -1,0 +1,114 @@
+#include "app/ui/Theme.h"
+#include "app/windows/ProfileViewModel.h"
+#include "app/windows/ProfileWindow.h"
+#include "app/windows/QuickWindowHost.h"
+#include "tests/app/windows/ProfileFixture.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TestRegistry.h"
+
+#include <QDir>
+#include <QQmlEngine>
+#include <QQuickWidget>
+#include <QTest>
+
+// Builds the profile window as the program does, visits every page on a seeded store,
+// renders each offscreen (software Qt Quick) and writes PNGs into $FEXLO_RENDER_DIR when
+// set. No page may log a warning.
+class ProfileRenderTest : public QObject
+{
+    Q_OBJECT
+
+    static void seed(ProfileFixture &f)
+    {
+        const QStringList apps{"Mail", "Slack", "Notes", "Docs", "Chat"};
+        const QStringList sentences{"We discussed about the meeting report yesterday",
+                                    "I am agree with the project plan for the meeting",
+                                    "She don't like the report format at all",
+                                    "The project need more time before the release",
+                                    "He go to the meeting every Monday morning"};
+        const QStringList categories{"articles", "verb_tense", "prepositions", "articles", "word_order"};
+        for (int n = 0; n < 18; ++n) {
+            auto record = f.addMistake(categories.at(n % 5), (n * 3) % 26, 1 + n % 3, sentences.at(n % 5),
+                                       apps.at(n % 5), QStringLiteral("run-%1").arg(n));
+            record->wrong = QStringList{"discussed about", "am agree", "don't", "need", "go"}.at(n % 5);
+            record->fix = QStringList{"discussed", "agree", "doesn't", "needs", "goes"}.at(n % 5);
+            record->retries = n % 4;
+            record->retriesCorrect = n % 3 == 0 ? n % 4 : 0;
+        }
+        for (int day = 0; day < 14; ++day) {
+            for (int n = 0; n < 1 + day % 4; ++n)
+                f.addEvent(day, n % 3 == 2 ? QStringLiteral("say") : QStringLiteral("check"),
+                           QStringLiteral("I went home early today."), apps.at(n % 5), 8 + n);
+        }
+        auto typed = f.addEvent(0, QStringLiteral("check"), QStringLiteral("Thanks for the quick reply."),
+                                std::nullopt, 14);
+        typed->original = QStringLiteral("Thanks for the quick reply.");
+        f.addChunk(QStringLiteral("by the way"), 1);
+        f.addChunk(QStringLiteral("as soon as possible"), 4);
+        f.addChunk(QStringLiteral("to be honest"), 12);
+    }
+
+    static QImage render(QWidget &window, const QString &name)
+    {
+        QCoreApplication::processEvents();
+        QTest::qWait(50);
+        auto *host = qobject_cast<QuickWindowHost *>(&window);
+        const QImage image = host->quickWidget()->grabFramebuffer();
+        const QString dir = qEnvironmentVariable("FEXLO_RENDER_DIR");
+        if (!dir.isEmpty()) {
+            QDir().mkpath(dir);
+            image.save(QDir(dir).filePath(name + QStringLiteral(".png")));
+        }
+        return image;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { Theme::instance()->setAppearanceName(QStringLiteral("light")); }
+    void cleanupTestCase() { Theme::instance()->setAppearanceName(QStringLiteral("system")); }
+
+    void everyPage_data()
+    {
+        QTest::addColumn<bool>("seeded");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<int>("window");
+        QTest::newRow("profile-overview") << true << "overview" << 30;
+        QTest::newRow("profile-overview-7-days") << true << "overview" << 7;
+        QTest::newRow("profile-today") << true << "today" << 30;
+        QTest::newRow("profile-chunk-bank") << true << "chunks" << 30;
+        QTest::newRow("profile-category") << true << "category:articles" << 30;
+        QTest::newRow("profile-no-category") << true << "category:word_order" << 7;
+        QTest::newRow("profile-overview-empty") << false << "overview" << 30;
+        QTest::newRow("profile-today-empty") << false << "today" << 30;
+        QTest::newRow("profile-chunk-bank-empty") << false << "chunks" << 30;
+    }
+    void everyPage()
+    {
+        QFETCH(bool, seeded);
+        QFETCH(QString, page);
+        QFETCH(int, window);
+        ProfileFixture fixture;
+        if (seeded)
+            seed(fixture);
+        fixture.routes.copyText = [](const QString &) {};
+        QVERIFY(fixture.context().save());
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        LogCapture log;
+        std::unique_ptr<QWidget> made = ProfileWindow::make(engine, fixture.context(), *fixture.prefs, fixture.clock,
+                                                            fixture.routes);
+        ProfileViewModel *model = ProfileWindow::viewModel(made.get());
+        QVERIFY(model);
+        made->resize(820, 540);
+        made->show();
+        QVERIFY(QTest::qWaitForWindowExposed(made.get()));
+        model->setWindowDays(window);
+        model->select(page);
+        const QImage image = render(*made, QString::fromLatin1(QTest::currentDataTag()));
+        QVERIFY2(log.texts().isEmpty(), qPrintable(log.texts().join(u'\n')));
+        QCOMPARE(image.size(), QSize(820, 540));
+        QCOMPARE(image.pixelColor(810, 530).rgb(), Theme::instance()->windowBackground().rgb());
+    }
+};
+
+FEXLO_TEST(ProfileRenderTest)
+#include "ProfileRenderTest.moc"
