@@ -169,7 +169,7 @@ bool PanelSessionAdapter::isLongInput(const QString &input, const std::optional<
 
 QStringList PanelSessionAdapter::runnableActions()
 {
-    return {QStringLiteral("copy-native")};
+    return {QStringLiteral("copy-native"), QStringLiteral("listen"), QStringLiteral("retry")};
 }
 
 void PanelSessionAdapter::reloadChecks()
@@ -427,6 +427,10 @@ QCoro::Task<void> PanelSessionAdapter::runReplace(Replace replace, QString fix, 
 
 void PanelSessionAdapter::runAction(const QString &id)
 {
+    if (id == QLatin1String("listen") || id == QLatin1String("retry")) {
+        perform(id == QLatin1String("listen") ? PanelKeyCommand::listen : PanelKeyCommand::retry);
+        return;
+    }
     if (id == QLatin1String("copy-native")) {
         const auto result = m_session.result();
         if (result && result->meaningTR)

@@ -444,6 +444,33 @@ private Q_SLOTS:
             QCOMPARE(action.enabled, PanelSessionAdapter::runnableActions().contains(action.id));
     }
 
+    // The actions list's Listen and Try again do what their keys do, and close the list.
+    void actionsListListensAndRetries_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("retrying");
+        QTest::addColumn<int>("speechRequests");
+        QTest::newRow("Listen") << "listen" << false << 1;
+        QTest::newRow("Try again") << "retry" << true << 0;
+    }
+    void actionsListListensAndRetries()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, retrying);
+        QFETCH(int, speechRequests);
+        AdapterFixture a;
+        a.fixToDone();
+        QVERIFY(a.key(Qt::Key_K, Qt::ControlModifier));
+        QVERIFY(a.panel.actionsVisible());
+        a.panel.runAction(action);
+        SessionFixture::settle();
+        QVERIFY(!a.panel.actionsVisible());
+        QCOMPARE(a.session().retrying(), retrying);
+        QCOMPARE(a.speech->spoken.size(), speechRequests);
+        a.player.stop();
+        SessionFixture::settle();
+    }
+
     void theExplanationLanguageIsRemembered_data()
     {
         QTest::addColumn<bool>("byKey");
