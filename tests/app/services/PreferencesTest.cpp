@@ -95,7 +95,7 @@ private Q_SLOTS:
         QTest::newRow("hour: no range check") << "drillReminderHour=31" << "drillReminderHour" << "31";
         QTest::newRow("user: empty kept") << "userID=" << "userID" << "";
         QTest::newRow("user: kept") << "userID=u-17" << "userID" << "u-17";
-        QTest::newRow("user: stored as a number") << "userID=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\0*)" << "userID" << "42";
+        QTest::newRow("user: stored as a number") << "userID=@Variant(\\0\\0\\0\\x2\\0\\0\\0*)" << "userID" << "42";
         QTest::newRow("user: stored as bytes") << "userID=@ByteArray(u-17)" << "userID" << "u-17";
         QTest::newRow("language: stored") << "nativeLanguage=de" << "nativeLanguage" << "de";
         QTest::newRow("language: wrong case, existing user")
