@@ -2,14 +2,22 @@ import QtQuick
 import QtQuick.Layouts
 import Fexlo
 
-// The buttons at the foot of the fix-mode panel; the status row's place at the leading
-// end stays empty for now.
+// The foot of the fix-mode panel: the status row at the leading end (but in the done
+// phase, where it sits under the result), then the buttons.
 RowLayout {
     id: bar
 
     required property BottomBarModel model
+    required property StatusLineModel status
 
     spacing: 8
+
+    StatusRow {
+        visible: bar.model.showsStatus && !bar.status.isEmpty
+        model: bar.status
+        Layout.maximumWidth: bar.width * 0.6
+        clip: true
+    }
 
     Item {
         Layout.fillWidth: true

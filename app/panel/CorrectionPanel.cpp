@@ -1,16 +1,21 @@
 #include "app/panel/CorrectionPanel.h"
 
+#include "app/panel/AppIconProvider.h"
 #include "app/panel/BottomBarModel.h"
 #include "app/panel/PanelInputModel.h"
 #include "app/panel/PanelViewModel.h"
 #include "app/panel/QuickPanelSurface.h"
+#include "app/panel/RecentListModel.h"
 #include "app/panel/ResultViewModel.h"
+#include "app/panel/StatusLineModel.h"
 #include "app/platform/Platform.h"
+#include "app/services/AccessibilityStatus.h"
 #include "app/services/TextBridge.h"
 #include "app/session/CorrectionSession.h"
 #include "app/ui/Theme.h"
 #include "core/system/ReplaceGate.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QQuickWindow>
 
@@ -51,10 +56,22 @@ private:
 
 CorrectionPanel::CorrectionPanel(QQmlEngine &engine, CorrectionSession &session, Preferences &prefs, Clock &clock,
                                  AlignedSpeechPlayer *listen, QObject *parent)
-    : CorrectionPanel(engine, session, prefs, clock,
-                      PanelSessionAdapter::Services{&Platform::clipboard(), &clock, &replaceThroughGate, {}, listen},
+    : CorrectionPanel(engine, session, prefs, clock, standardServices(clock, nullptr, listen),
                       std::make_shared<QtPanelScreens>(), parent)
 {
+}
+
+PanelSessionAdapter::Services CorrectionPanel::standardServices(Clock &clock, ModelContainer *store,
+                                                                AlignedSpeechPlayer *listen)
+{
+    PanelSessionAdapter::Services services;
+    services.clipboard = &Platform::clipboard();
+    services.clock = &clock;
+    services.replace = &replaceThroughGate;
+    services.store = store;
+    services.access = &AccessibilityStatus::shared();
+    services.listen = listen;
+    return services;
 }
 
 CorrectionPanel::CorrectionPanel(QQmlEngine &engine, CorrectionSession &session, Preferences &prefs, Clock &clock,
@@ -66,7 +83,10 @@ CorrectionPanel::CorrectionPanel(QQmlEngine &engine, CorrectionSession &session,
     , m_result(new ResultViewModel(Theme::instance(), this))
     , m_input(new PanelInputModel(this))
     , m_bar(new BottomBarModel(this))
+    , m_status(new StatusLineModel(this))
+    , m_recent(new RecentListModel(this))
 {
+    AppIconProvider::install(m_engine);
     auto makeSurface = [this]() -> std::unique_ptr<PanelSurface> {
         auto surface = std::make_unique<QuickPanelSurface>(m_engine, windowProperties());
         if (m_keys)
@@ -78,14 +98,23 @@ CorrectionPanel::CorrectionPanel(QQmlEngine &engine, CorrectionSession &session,
         services.closePanel = [this] { m_controller->close(); };
     m_result->setListen(services.listen);
     m_adapter = std::make_unique<PanelSessionAdapter>(
-        session, prefs, PanelSessionAdapter::Views{m_panel, m_result, m_input, m_bar}, std::move(services));
+        session, prefs, PanelSessionAdapter::Views{m_panel, m_result, m_input, m_bar, m_status, m_recent}, std::move(services));
     m_keys = new KeyFilter(*m_adapter, this);
 
     PanelController::Hooks hooks;
     hooks.cancelRun = [&session] { session.cancel(); };
     hooks.actionsOpen = [&session] { return session.showActions() && session.phase().is(CorrectionPhase::Kind::done); };
     hooks.closeActions = [&session] { session.setShowActions(false); };
+    hooks.refreshTrust = [] { AccessibilityStatus::shared().refresh(); };
     m_controller->setHooks(std::move(hooks));
+
+    // A corner remembered on screens that changed may lie off them now.
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        const auto forget = [this] { m_controller->forgetCorner(); };
+        connect(app, &QGuiApplication::screenAdded, this, forget);
+        connect(app, &QGuiApplication::screenRemoved, this, forget);
+        connect(app, &QGuiApplication::primaryScreenChanged, this, forget);
+    }
 }
 
 CorrectionPanel::~CorrectionPanel()
@@ -99,5 +128,7 @@ QVariantMap CorrectionPanel::windowProperties() const
     return {{QStringLiteral("panel"), QVariant::fromValue(m_panel)},
             {QStringLiteral("result"), QVariant::fromValue(m_result)},
             {QStringLiteral("input"), QVariant::fromValue(m_input)},
-            {QStringLiteral("bar"), QVariant::fromValue(m_bar)}};
+            {QStringLiteral("bar"), QVariant::fromValue(m_bar)},
+            {QStringLiteral("status"), QVariant::fromValue(m_status)},
+            {QStringLiteral("recent"), QVariant::fromValue(m_recent)}};
 }

@@ -11,10 +11,13 @@ class BottomBarModel;
 class Clock;
 class CorrectionSession;
 class PanelInputModel;
+class ModelContainer;
 class PanelViewModel;
 class Preferences;
 class QQmlEngine;
+class RecentListModel;
 class ResultViewModel;
+class StatusLineModel;
 
 // The whole fix-mode panel of one correction session: its view models, the adapter that
 // joins them to the session, the window with its key router, and the PanelController
@@ -28,6 +31,10 @@ public:
     // replaces through TextBridge's replace gate, and Listen on the application's player.
     CorrectionPanel(QQmlEngine &engine, CorrectionSession &session, Preferences &prefs, Clock &clock,
                     AlignedSpeechPlayer *listen, QObject *parent = nullptr);
+    // The program's services: the desktop's clipboard, replaces through TextBridge's
+    // replace gate, the checks of `store`, and Listen on `listen`.
+    static PanelSessionAdapter::Services standardServices(Clock &clock, ModelContainer *store,
+                                                          AlignedSpeechPlayer *listen);
     // With other services (tests).
     CorrectionPanel(QQmlEngine &engine, CorrectionSession &session, Preferences &prefs, Clock &clock,
                     PanelSessionAdapter::Services services, std::shared_ptr<PanelScreens> screens,
@@ -40,6 +47,8 @@ public:
     ResultViewModel &resultModel() { return *m_result; }
     PanelInputModel &inputModel() { return *m_input; }
     BottomBarModel &barModel() { return *m_bar; }
+    StatusLineModel &statusModel() { return *m_status; }
+    RecentListModel &recentModel() { return *m_recent; }
 
     // The initial properties the panel window is loaded with.
     QVariantMap windowProperties() const;
@@ -52,6 +61,8 @@ private:
     ResultViewModel *m_result;
     PanelInputModel *m_input;
     BottomBarModel *m_bar;
+    StatusLineModel *m_status;
+    RecentListModel *m_recent;
     std::unique_ptr<PanelController> m_controller;
     std::unique_ptr<PanelSessionAdapter> m_adapter;
     KeyFilter *m_keys = nullptr;

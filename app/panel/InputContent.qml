@@ -58,4 +58,32 @@ ColumnLayout {
         font.pixelSize: Theme.fontSmall
         color: Theme.secondary
     }
+
+    RowLayout {
+        id: trustRow
+        visible: view.model.trustMissing
+        Layout.fillWidth: true
+        Layout.topMargin: 2
+        spacing: 8
+        Glyph { name: "hand.raised"; size: Theme.fontSmall; color: Theme.secondary }
+        Text {
+            Layout.fillWidth: true
+            text: view.model.trustNote
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pixelSize: Theme.fontSmall
+            color: Theme.secondary
+        }
+        CompactButton {
+            text: view.model.trustButton
+            onClicked: view.model.checkTrust()
+        }
+        // The answer can change behind the panel's back: ask again while the row shows.
+        Timer {
+            interval: 2000
+            repeat: true
+            running: trustRow.visible
+            onTriggered: view.model.checkTrust()
+        }
+    }
 }

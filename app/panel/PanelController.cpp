@@ -80,7 +80,11 @@ void PanelController::show()
     surface.orderFront(m_closesOnResignKey);
     PanelTiming::armFirstFrame(surface.quickWindow());
     const quint64 serial = ++m_showSerial;
-    QTimer::singleShot(0, this, [this, serial] { verifyVisible(serial); });
+    QTimer::singleShot(0, this, [this, serial] {
+        if (m_hooks.refreshTrust)
+            m_hooks.refreshTrust();
+        verifyVisible(serial);
+    });
 }
 
 void PanelController::verifyVisible(quint64 serial)
@@ -144,6 +148,7 @@ void PanelController::applyContentHeight(double height)
 
 void PanelController::takeFocusBack()
 {
+    m_focusLent = false;
     if (m_closesOnResignKey && m_surface && m_surface->isVisible())
         m_surface->orderFront(true);
 }
@@ -151,12 +156,15 @@ void PanelController::takeFocusBack()
 void PanelController::close()
 {
     ++m_showSerial;
+    m_focusLent = false;
+    PanelTiming::dropTiming();
     if (m_hooks.cancelRun)
         m_hooks.cancelRun();
     if (m_surface && m_surface->isVisible())
         m_closedAt = m_clock.now();
     if (m_surface)
         m_surface->orderOut();
+    Q_EMIT closed();
 }
 
 void PanelController::handleEscape()
@@ -171,7 +179,7 @@ void PanelController::handleEscape()
 
 void PanelController::handleFocusLost()
 {
-    if (!m_closesOnResignKey)
+    if (!m_closesOnResignKey || m_focusLent)
         return;
     if (m_shownAt.msecsTo(m_clock.now()) > focusGraceMs)
         close();

@@ -31,6 +31,8 @@ public:
         std::function<void()> cancelRun;
         std::function<bool()> actionsOpen;
         std::function<void()> closeActions;
+        // Reads the desktop's trust state again; runs a turn after each show.
+        std::function<void()> refreshTrust;
     };
     using SurfaceFactory = std::function<std::unique_ptr<PanelSurface>()>;
 
@@ -52,8 +54,14 @@ public:
     // The panel takes the keyboard focus again after lending it to another application
     // for a moment. Nothing when it is hidden or doesn't take the focus.
     void takeFocusBack();
-    // Cancels the correction run and hides the panel; it stays built.
+    // Cancels the correction run and hides the panel (dropping an unfinished open timing);
+    // it stays built.
     void close();
+    // The panel lends the keyboard focus to another application for a moment (the
+    // synthetic copy of its selection): losing the focus meanwhile does not close it.
+    // takeFocusBack() or setFocusLent(false) ends the loan.
+    void setFocusLent(bool lent) { m_focusLent = lent; }
+    bool focusLent() const { return m_focusLent; }
     // The content's measured height changed.
     void applyContentHeight(double height);
     // Escape: closes the actions list when it is open, else the panel.
@@ -77,6 +85,8 @@ Q_SIGNALS:
     // One event-loop turn after show(), once the visibility check ran (not when a close
     // or a later show dropped it).
     void verified(bool wasOnScreen);
+    // The panel was closed (by the user, a key, a shortcut or a wake).
+    void closed();
 
 private:
     void surfaceContentHeightChanged(double height) override { applyContentHeight(height); }
@@ -94,6 +104,7 @@ private:
     std::optional<QPoint> m_topLeft;
     QDateTime m_shownAt;
     bool m_closesOnResignKey = true;
+    bool m_focusLent = false;
     std::optional<QDateTime> m_closedAt;
     // Counts shows and closes; a queued visibility check runs only while it is unchanged.
     quint64 m_showSerial = 0;

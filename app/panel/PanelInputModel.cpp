@@ -18,6 +18,14 @@ void PanelInputModel::setState(const PanelRunState &state)
     Q_EMIT changed();
 }
 
+void PanelInputModel::setTrusted(bool trusted)
+{
+    if (m_trusted == trusted)
+        return;
+    m_trusted = trusted;
+    Q_EMIT changed();
+}
+
 void PanelInputModel::setAiServicesOff(bool off)
 {
     if (m_aiServicesOff == off)

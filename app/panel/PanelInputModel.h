@@ -31,6 +31,11 @@ class PanelInputModel : public QObject
     Q_PROPERTY(QString aiBanner READ aiBanner NOTIFY changed)
     Q_PROPERTY(QString hintPrimary READ hintPrimary NOTIFY changed)
     Q_PROPERTY(QString hintSecondary READ hintSecondary NOTIFY changed)
+    // While this session does not let the program read selections and paste: a note and
+    // a button that checks again (the row polls while it shows).
+    Q_PROPERTY(bool trustMissing READ trustMissing NOTIFY changed)
+    Q_PROPERTY(QString trustNote READ trustNote CONSTANT)
+    Q_PROPERTY(QString trustButton READ trustButton CONSTANT)
     // The loader's wording while reading or streaming; empty in the other phases.
     Q_PROPERTY(QString loaderLabel READ loaderLabel NOTIFY changed)
     // The streamed text; the skeleton shows instead while it has no characters.
@@ -52,6 +57,16 @@ public:
     void setState(const PanelRunState &state);
     // The user has not agreed to AI services: the offline helper answers.
     void setAiServicesOff(bool off);
+    // Whether the desktop lets the program read other applications' selections.
+    void setTrusted(bool trusted);
+    bool trustMissing() const { return !m_trusted; }
+    static QString trustNote()
+    {
+        return QStringLiteral("To fix selected text in any app, this needs an X11 session with the XTest extension.");
+    }
+    static QString trustButton() { return QStringLiteral("Check Again"); }
+    // The trust row's button, and its polling while it shows.
+    Q_INVOKABLE void checkTrust() { Q_EMIT trustCheckRequested(); }
     const PanelRunState &state() const { return m_state; }
 
     QString placeholder() const;
@@ -100,6 +115,7 @@ public:
 
 Q_SIGNALS:
     void changed();
+    void trustCheckRequested();
     void inlineNoteChanged();
     // The user edited the message; the owner stores it in the session and, when the
     // phase is done or failed, returns the session to input.
@@ -115,6 +131,7 @@ Q_SIGNALS:
 
 private:
     void setInlineNote(std::optional<QString> note);
+    bool m_trusted = true;
 
     PanelRunState m_state;
     bool m_aiServicesOff = false;

@@ -10,12 +10,53 @@ PanelKeyContext PanelKeyContext::of(const PanelRunState &state, bool editorFocus
     context.editorFocused = editorFocused;
     context.inputEmpty = state.input.isEmpty();
     context.hadSelection = state.source && state.source->hadSelection;
+    context.hasRunID = state.runID.has_value();
+    context.showsRecent = state.phase == PanelPhase::input && state.input.isEmpty() && state.recentCount > 0;
     return context;
 }
 
 namespace {
 
 using Command = PanelKeyCommand;
+
+// Feedback goes with the service's run id; without one the key does nothing.
+Command feedback(const PanelKeyContext &c)
+{
+    return c.hasRunID ? Command::feedback : Command::none;
+}
+
+// The editor's own keys: Tab turns to translate, the arrows move the recent selection.
+Command editorKey(const PanelKeyContext &c, int key, Qt::KeyboardModifiers mods)
+{
+    if (!c.editorFocused || mods != Qt::NoModifier)
+        return Command::none;
+    switch (key) {
+    case Qt::Key_Tab:
+        return Command::translate;
+    case Qt::Key_Down:
+        return c.showsRecent ? Command::recentDown : Command::none;
+    case Qt::Key_Up:
+        return c.showsRecent ? Command::recentUp : Command::none;
+    default:
+        return Command::none;
+    }
+}
+
+// The keys of the recent list (the empty input with recent checks).
+Command recentKey(const PanelKeyContext &c, int key, Qt::KeyboardModifiers mods)
+{
+    if (!c.showsRecent)
+        return Command::none;
+    if (key == Qt::Key_Return && mods == Qt::NoModifier && c.editorFocused)
+        return Command::copyRecent;
+    if (mods != Qt::ControlModifier)
+        return Command::none;
+    if (key == Qt::Key_R)
+        return Command::previewRecent;
+    if (key == Qt::Key_L)
+        return Command::seeAll;
+    return Command::none;
+}
 
 // The keys of a shown result, while no overlay is open and the user is not rewriting.
 Command resultKey(const PanelKeyContext &c, int key, Qt::KeyboardModifiers mods)
@@ -46,12 +87,12 @@ Command resultKey(const PanelKeyContext &c, int key, Qt::KeyboardModifiers mods)
     case Qt::Key_E:
         return ctrl ? Command::toggleExplainMore : Command::none;
     case Qt::Key_1:
-        return ctrl ? Command::pickFirst : ctrlShift ? Command::feedback : Command::none;
+        return ctrl ? Command::pickFirst : ctrlShift ? feedback(c) : Command::none;
     case Qt::Key_2:
         return ctrl ? Command::pickSecond : Command::none;
     case Qt::Key_Exclam:
         // "!" is Shift+1 on most layouts: with or without the Shift it asks for feedback.
-        return ctrl || ctrlShift ? Command::feedback : Command::none;
+        return ctrl || ctrlShift ? feedback(c) : Command::none;
     default:
         return Command::none;
     }
@@ -76,6 +117,14 @@ PanelKeyCommand PanelKeyRouter::route(const PanelKeyContext &c, int key, Qt::Key
             return Command::cancel;
         return Command::escape;
     }
+
+    // The editor is disabled while the fix streams.
+    if (c.phase != PanelPhase::streaming) {
+        if (const Command command = editorKey(c, key, modifiers); command != Command::none)
+            return command;
+    }
+    if (const Command command = recentKey(c, key, modifiers); command != Command::none)
+        return command;
 
     switch (c.phase) {
     case PanelPhase::input:
@@ -109,4 +158,42 @@ PanelKeyCommand PanelKeyRouter::route(const PanelKeyContext &c, int key, Qt::Key
     if (c.actionsOpen || c.feedbackOpen)
         return Command::none;
     return resultKey(c, key, modifiers);
+}
+
+bool PanelKeyRouter::isBuilt(PanelKeyCommand command)
+{
+    switch (command) {
+    case Command::none:
+    case Command::submit:
+    case Command::go:
+    case Command::cancel:
+    case Command::escape:
+    case Command::finishWhenReady:
+    case Command::copy:
+    case Command::replace:
+    case Command::copyAndClose:
+    case Command::leaveRetry:
+    case Command::switchExplainIn:
+    case Command::toggleActions:
+    case Command::recentDown:
+    case Command::recentUp:
+    case Command::copyRecent:
+    case Command::seeAll:
+    case Command::checkRetry:
+    case Command::retry:
+    case Command::previewRecent:
+    case Command::listen:
+    case Command::pickFirst:
+    case Command::pickSecond:
+        return true;
+    // Not in this build yet: the longer explanation, the drill keys, feedback and
+    // translate mode.
+    case Command::toggleExplainMore:
+    case Command::saveToDrill:
+    case Command::markKnown:
+    case Command::feedback:
+    case Command::translate:
+        return false;
+    }
+    return false;
 }

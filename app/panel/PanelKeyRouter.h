@@ -27,6 +27,12 @@ enum class PanelKeyCommand {
     pickFirst,        // the first "Did you mean" alternative
     pickSecond,
     feedback,         // the feedback card
+    recentDown,       // move the recent-list selection one row down
+    recentUp,
+    copyRecent,       // copy the selected recent check
+    previewRecent,    // show the selected recent check again and rewrite it from memory
+    seeAll,           // close the panel and open today's page of the profile
+    translate,        // the panel turns to translate mode with the typed text
 };
 
 // What the router needs to know about the panel when a key comes in.
@@ -41,6 +47,10 @@ struct PanelKeyContext
     bool inputEmpty = true;
     // The source application had a selection that a replace can paste over.
     bool hadSelection = false;
+    // The run has the service's id (feedback needs one).
+    bool hasRunID = false;
+    // The recent list shows: phase input, no characters typed, at least one recent check.
+    bool showsRecent = false;
 
     static PanelKeyContext of(const PanelRunState &state, bool editorFocused);
 };
@@ -51,5 +61,9 @@ struct PanelKeyContext
 namespace PanelKeyRouter {
 
 PanelKeyCommand route(const PanelKeyContext &context, int key, Qt::KeyboardModifiers modifiers);
+
+// Whether this build carries the command out. A key whose command is not built is not
+// the panel's: it goes on to the focused control, so no key pretends to work.
+bool isBuilt(PanelKeyCommand command);
 
 } // namespace PanelKeyRouter

@@ -51,4 +51,13 @@ struct PanelRunState
     bool inDrill = false;
     // Recent checks offered in the empty input.
     int recentCount = 0;
+    // How often the result's mistake has been seen, the feedback confirmation shown for
+    // a moment, the server connection is offline, the user's level ("B1"), and today's
+    // checks written in English first or in the native language only.
+    qint64 seenCount = 0;
+    std::optional<QString> feedbackConfirmation;
+    bool connectionOffline = false;
+    QString level;
+    qint64 englishFirstToday = 0;
+    qint64 nativeOnlyToday = 0;
 };

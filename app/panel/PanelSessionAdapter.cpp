@@ -3,11 +3,21 @@
 #include "app/panel/BottomBarModel.h"
 #include "app/panel/PanelInputModel.h"
 #include "app/panel/PanelViewModel.h"
+#include "app/panel/RecentListModel.h"
 #include "app/panel/ResultViewModel.h"
+#include "app/panel/StatusLineModel.h"
 #include "app/platform/Clipboard.h"
+#include "app/services/APIRouter.h"
+#include "app/services/AccessibilityStatus.h"
 #include "app/services/Preferences.h"
 #include "app/session/CorrectionSession.h"
 #include "app/speech/AlignedSpeechPlayer.h"
+#include "app/store/CheckEvent.h"
+#include "app/store/DrillMembership.h"
+#include "app/store/ModelContainer.h"
+#include "app/store/StoreQueries.h"
+#include "core/learning/EnglishFirstStats.h"
+#include "core/system/Calendar.h"
 #include "core/system/Clock.h"
 #include "core/text/Unicode.h"
 
@@ -88,6 +98,25 @@ PanelSessionAdapter::PanelSessionAdapter(CorrectionSession &session, Preferences
     connect(m_views.bar, &BottomBarModel::actionsToggleRequested, this,
             [this] { m_session.setShowActions(!m_session.showActions()); });
 
+    if (m_views.recent) {
+        m_views.recent->setRetryAvailable(PanelKeyRouter::isBuilt(PanelKeyCommand::previewRecent));
+        connect(m_views.recent, &RecentListModel::copyRequested, this,
+                [this](const RecentCheck &check) { copyRecent(check); });
+        connect(m_views.recent, &RecentListModel::retryRequested, this,
+                [this](const RecentCheck &check) { m_session.showPreview(check); });
+        connect(m_views.recent, &RecentListModel::seeAllRequested, this,
+                [this] { perform(PanelKeyCommand::seeAll); });
+    }
+    if (AccessibilityStatus *access = m_services.access) {
+        const auto followTrust = [this, access] { m_views.input->setTrusted(access->trusted()); };
+        connect(access, &AccessibilityStatus::trustedChanged, this, followTrust);
+        connect(m_views.input, &PanelInputModel::trustCheckRequested, access, &AccessibilityStatus::refresh);
+        followTrust();
+    }
+    // The status line follows the connection and the level too.
+    connect(&session.router(), &APIRouter::connectionChanged, this, &PanelSessionAdapter::refresh);
+    connect(&prefs, &Preferences::levelChanged, this, &PanelSessionAdapter::refresh);
+
     const auto followPrefs = [this] {
         m_views.result->setShowMeaning(m_prefs.showMeaning());
         m_views.input->setAiServicesOff(m_prefs.aiConsentVersion() < 1);
@@ -140,12 +169,61 @@ bool PanelSessionAdapter::isLongInput(const QString &input, const std::optional<
 
 QStringList PanelSessionAdapter::runnableActions()
 {
-    return {QStringLiteral("copy-native")};
+    return {QStringLiteral("copy-native"), QStringLiteral("listen"), QStringLiteral("retry")};
+}
+
+void PanelSessionAdapter::reloadChecks()
+{
+    m_events.clear();
+    if (!m_services.store)
+        return;
+    const QDateTime now = m_services.clock->now();
+    const QDateTime cutoff = Calendar::current().addingDays(now, -eventDays);
+    for (auto &event : m_services.store->mainContext().fetchAll<CheckEvent>()) {
+        if (event->date >= cutoff)
+            m_events.append(event);
+    }
+}
+
+void PanelSessionAdapter::fillStoredState(PanelRunState &state)
+{
+    const QDateTime now = m_services.clock->now();
+    QList<RecentCheck> checks;
+    QList<EnglishFirstStats::Event> modes;
+    for (const auto &event : std::as_const(m_events)) {
+        if (auto check = recentCheck(*event))
+            checks.append(*check);
+        modes.append({event->date, InputMode::fromRawValue(event->modeRaw).value_or(InputMode::check)});
+    }
+    const EnglishFirstStats stats(modes, now, Calendar::current());
+    state.englishFirstToday = stats.englishFirstToday;
+    state.nativeOnlyToday = stats.turkishOnlyToday;
+    state.seenCount = m_session.seenCount();
+    state.feedbackConfirmation = m_session.feedbackConfirmation();
+    state.connectionOffline = m_session.router().connection().kind() == APIRouter::Connection::Kind::offline;
+    state.level = m_prefs.level().rawValue();
+    if (state.phase == PanelPhase::done && state.result && m_services.store)
+        state.inDrill = isInDrill(*state.result, m_services.store->mainContext());
+    if (m_views.recent) {
+        m_views.recent->setChecks(checks, now);
+        state.recentCount = int(m_views.recent->items().size());
+    }
 }
 
 void PanelSessionAdapter::refresh()
 {
-    m_state = snapshot(m_session);
+    PanelRunState state = snapshot(m_session);
+    // The store changes with the runs: read it again when the phase moves.
+    if (state.phase != m_state.phase || !m_loaded) {
+        m_loaded = true;
+        reloadChecks();
+    }
+    fillStoredState(state);
+    m_state = std::move(state);
+    if (m_views.recent)
+        m_views.recent->setShown(PanelKeyContext::of(m_state, true).showsRecent);
+    if (m_views.status)
+        m_views.status->setState(m_state);
     m_views.input->setState(m_state);
     m_views.bar->setState(m_state);
     m_views.result->setState(m_state);
@@ -163,7 +241,8 @@ bool PanelSessionAdapter::handleKey(int key, Qt::KeyboardModifiers modifiers)
 {
     const PanelKeyCommand command =
         PanelKeyRouter::route(PanelKeyContext::of(m_state, m_views.panel->fieldFocused()), key, modifiers);
-    if (command == PanelKeyCommand::none)
+    // A key whose operation is not in this build stays the focused control's.
+    if (command == PanelKeyCommand::none || !PanelKeyRouter::isBuilt(command))
         return false;
     perform(command);
     return true;
@@ -213,6 +292,25 @@ void PanelSessionAdapter::perform(PanelKeyCommand command)
     case PanelKeyCommand::toggleActions:
         m_session.setShowActions(!m_session.showActions());
         return;
+    case PanelKeyCommand::recentDown:
+    case PanelKeyCommand::recentUp:
+        if (m_views.recent)
+            m_views.recent->moveSelection(command == PanelKeyCommand::recentDown ? 1 : -1);
+        return;
+    case PanelKeyCommand::copyRecent:
+        copyRecent(std::nullopt);
+        return;
+    case PanelKeyCommand::seeAll:
+        m_services.closePanel();
+        if (m_services.seeAll)
+            m_services.seeAll();
+        return;
+    case PanelKeyCommand::previewRecent:
+        if (m_views.recent) {
+            if (const std::optional<RecentCheck> check = m_views.recent->selectedRecent())
+                m_session.showPreview(*check);
+        }
+        return;
     case PanelKeyCommand::checkRetry:
         m_session.checkRetry();
         return;
@@ -232,8 +330,8 @@ void PanelSessionAdapter::perform(PanelKeyCommand command)
     case PanelKeyCommand::toggleExplainMore:
     case PanelKeyCommand::markKnown:
     case PanelKeyCommand::feedback:
-        // The drill, the longer explanation and feedback are not in this build: these
-        // keys do nothing yet.
+    case PanelKeyCommand::translate:
+        // Not in this build (PanelKeyRouter::isBuilt): handleKey leaves these keys alone.
         return;
     }
 }
@@ -273,6 +371,32 @@ QCoro::Task<void> PanelSessionAdapter::clearCopied(QPointer<BottomBarModel> bar,
         bar->setCopied(false);
 }
 
+void PanelSessionAdapter::copyRecent(const std::optional<RecentCheck> &check)
+{
+    const std::optional<RecentCheck> chosen = check ? check : (m_views.recent ? m_views.recent->selectedRecent()
+                                                                              : std::nullopt);
+    if (!chosen)
+        return;
+    m_services.clipboard->setText(Unicode::withoutControls(chosen->corrected));
+    if (!m_views.recent)
+        return;
+    m_views.recent->setCopiedID(chosen->id);
+    clearRecentCopied(QPointer<RecentListModel>(m_views.recent), chosen->id, m_services.clock, m_lifetime.token());
+}
+
+QCoro::Task<void> PanelSessionAdapter::clearRecentCopied(QPointer<RecentListModel> recent, QString id, Clock *clock,
+                                                         CancellationToken token)
+{
+    try {
+        QCoro::Task<void> wait = clock->sleep(recentCopiedFor, std::move(token));
+        co_await std::move(wait);
+    } catch (const OperationCancelled &) {
+    }
+    // A later copy of another row keeps its own mark.
+    if (recent && recent->copiedID() == id)
+        recent->setCopiedID(std::nullopt);
+}
+
 void PanelSessionAdapter::replaceInPlace()
 {
     const auto result = m_session.result();
@@ -303,6 +427,10 @@ QCoro::Task<void> PanelSessionAdapter::runReplace(Replace replace, QString fix, 
 
 void PanelSessionAdapter::runAction(const QString &id)
 {
+    if (id == QLatin1String("listen") || id == QLatin1String("retry")) {
+        perform(id == QLatin1String("listen") ? PanelKeyCommand::listen : PanelKeyCommand::retry);
+        return;
+    }
     if (id == QLatin1String("copy-native")) {
         const auto result = m_session.result();
         if (result && result->meaningTR)

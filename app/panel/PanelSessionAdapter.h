@@ -4,6 +4,7 @@
 #include "app/panel/PanelRunState.h"
 #include "app/panel/PanelViewModel.h"
 #include "app/services/SourceContext.h"
+#include "core/learning/RecentCheck.h"
 #include "core/system/Cancellation.h"
 
 #include <QCoro/QCoroTask>
@@ -13,9 +14,14 @@
 #include <functional>
 #include <optional>
 
+class AccessibilityStatus;
 class AlignedSpeechPlayer;
 class BottomBarModel;
+class CheckEvent;
 class Clipboard;
+class ModelContainer;
+class RecentListModel;
+class StatusLineModel;
 class Clock;
 class CorrectionSession;
 class PanelInputModel;
@@ -37,6 +43,8 @@ public:
         ResultViewModel *result = nullptr;
         PanelInputModel *input = nullptr;
         BottomBarModel *bar = nullptr;
+        StatusLineModel *status = nullptr;
+        RecentListModel *recent = nullptr;
     };
     // Pastes the fix over the target's selection; runs inside the application's replace gate.
     using Replace = std::function<QCoro::Task<ReplaceOutcome>(QString fix, std::optional<SourceContext> target)>;
@@ -49,10 +57,20 @@ public:
         std::function<void()> closePanel;
         // Reads the fix aloud (the application's one player); none: Listen does nothing.
         AlignedSpeechPlayer *listen = nullptr;
+        // The stored checks (the recent list, today's counts) and the drill; none in
+        // some tests.
+        ModelContainer *store = nullptr;
+        // "See all": the panel is closed and today's page of the profile opens.
+        std::function<void()> seeAll;
+        // The desktop's answer to whether selections can be read; none in some tests.
+        AccessibilityStatus *access = nullptr;
     };
 
-    // How long "Copied" shows after a copy.
+    // How long "Copied" shows after a copy, and on a copied recent row.
     static constexpr std::chrono::milliseconds copiedFor{1200};
+    static constexpr std::chrono::milliseconds recentCopiedFor{1500};
+    // How far back the panel reads the stored checks.
+    static constexpr int eventDays = 30;
 
     PanelSessionAdapter(CorrectionSession &session, Preferences &prefs, Views views, Services services,
                         QObject *parent = nullptr);
@@ -78,6 +96,10 @@ public:
     // Closes the panel and pastes the fix over the source's selection through the
     // replace gate. Nothing without a result.
     void replaceInPlace();
+    // Copies a recent check's fix (the selected one without `check`) and marks its row.
+    void copyRecent(const std::optional<RecentCheck> &check);
+    // Reads the stored checks again: the recent list and today's counts.
+    void reloadChecks();
     // Starts reading the fix aloud, or stops when the player already reads it.
     void toggleListen();
 
@@ -89,6 +111,9 @@ private:
     void runAction(const QString &id);
     void finishDeferred(DeferredFinish finish);
     static QCoro::Task<void> clearCopied(QPointer<BottomBarModel> bar, Clock *clock, CancellationToken token);
+    static QCoro::Task<void> clearRecentCopied(QPointer<RecentListModel> recent, QString id, Clock *clock,
+                                               CancellationToken token);
+    void fillStoredState(PanelRunState &state);
     static QCoro::Task<void> runReplace(Replace replace, QString fix, std::optional<SourceContext> target);
 
     CorrectionSession &m_session;
@@ -96,6 +121,9 @@ private:
     Views m_views;
     Services m_services;
     PanelRunState m_state;
+    // The stored checks of the last days, read at each phase change.
+    QList<std::shared_ptr<CheckEvent>> m_events;
+    bool m_loaded = false;
     // Ends the "Copied" waits when the adapter goes.
     CancellationSource m_lifetime;
 };

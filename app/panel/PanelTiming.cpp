@@ -47,6 +47,13 @@ void beginTiming()
     state().ended = false;
 }
 
+void dropTiming()
+{
+    State &s = state();
+    s.ended = true;
+    QObject::disconnect(s.link);
+}
+
 void armFirstFrame(QQuickWindow *window)
 {
     State &s = state();

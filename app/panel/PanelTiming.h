@@ -19,6 +19,10 @@ void armFirstFrame(QQuickWindow *window);
 // A later call only drops the frame connection.
 void endTiming();
 
+// The panel closed before its first frame: the timing in progress is dropped, unlogged,
+// so that the next opening starts its own.
+void dropTiming();
+
 // Milliseconds from the begin to the moment the panel was shown.
 double workBeforeOrderFrontMs();
 bool inProgress();

@@ -13,6 +13,8 @@ Rectangle {
     required property ResultViewModel result
     required property PanelInputModel input
     required property BottomBarModel bar
+    required property StatusLineModel status
+    required property RecentListModel recent
 
     implicitWidth: Theme.panelWidth
     implicitHeight: panel.fixedHeight > 0 ? panel.fixedHeight : column.implicitHeight
@@ -22,6 +24,22 @@ Rectangle {
     border.color: Theme.separator
     border.width: 1
     clip: true
+
+    // The panel moves when dragged by its background (anywhere no control takes the press).
+    MouseArea {
+        property point pressedAt
+        property point windowAt
+        anchors.fill: parent
+        onPressed: (mouse) => {
+            pressedAt = mapToGlobal(mouse.x, mouse.y)
+            windowAt = Qt.point(root.Window.window.x, root.Window.window.y)
+        }
+        onPositionChanged: (mouse) => {
+            const now = mapToGlobal(mouse.x, mouse.y)
+            root.Window.window.x = windowAt.x + now.x - pressedAt.x
+            root.Window.window.y = windowAt.y + now.y - pressedAt.y
+        }
+    }
 
     ColumnLayout {
         id: column
@@ -156,6 +174,7 @@ Rectangle {
                 anchors.leftMargin: 12
                 anchors.rightMargin: 8
                 model: root.bar
+                status: root.status
             }
         }
     }
@@ -172,7 +191,15 @@ Rectangle {
 
     Component {
         id: inputContent
-        InputContent { model: root.input }
+        ColumnLayout {
+            spacing: 8
+            InputContent { model: root.input; Layout.fillWidth: true }
+            RecentList {
+                visible: root.recent.shown
+                model: root.recent
+                Layout.fillWidth: true
+            }
+        }
     }
 
     Component {
@@ -182,7 +209,11 @@ Rectangle {
 
     Component {
         id: resultContent
-        ResultView { model: root.result }
+        ColumnLayout {
+            spacing: 10
+            ResultView { model: root.result; Layout.fillWidth: true }
+            StatusRow { model: root.status; Layout.fillWidth: true }
+        }
     }
 
     Component {

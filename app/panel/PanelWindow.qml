@@ -12,6 +12,8 @@ Window {
     required property ResultViewModel result
     required property PanelInputModel input
     required property BottomBarModel bar
+    required property StatusLineModel status
+    required property RecentListModel recent
 
     width: Theme.panelWidth
     height: 160
@@ -25,5 +27,7 @@ Window {
         result: window.result
         input: window.input
         bar: window.bar
+        status: window.status
+        recent: window.recent
     }
 }

@@ -64,14 +64,12 @@ ColumnLayout {
         color: Theme.secondary
     }
 
-    Text {
-        visible: text.length > 0
+    MeaningLine {
+        visible: view.model.meaning.length > 0
         Layout.fillWidth: true
+        badge: view.model.meaningBadge
         text: view.model.meaning
-        textFormat: Text.PlainText
-        wrapMode: Text.Wrap
-        font.pixelSize: Theme.fontBody
-        color: Theme.secondary
+        accessibleName: view.model.meaningAccessibleName
     }
 
     Row {

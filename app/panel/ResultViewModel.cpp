@@ -190,6 +190,16 @@ QString ResultViewModel::accessibleText() const
     return text;
 }
 
+QString ResultViewModel::meaningBadge() const
+{
+    return NativeLanguage::current().shortCode();
+}
+
+QString ResultViewModel::meaningAccessibleName() const
+{
+    return QStringLiteral("Meaning in ") + NativeLanguage::current().englishName() + QStringLiteral(": ") + meaning();
+}
+
 QString ResultViewModel::meaning() const
 {
     if (!m_state.result || !m_showMeaning)

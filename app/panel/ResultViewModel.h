@@ -30,6 +30,9 @@ class ResultViewModel : public QObject
     Q_PROPERTY(QString diffNote READ diffNote NOTIFY changed)
     Q_PROPERTY(QString accessibleText READ accessibleText NOTIFY changed)
     Q_PROPERTY(QString meaning READ meaning NOTIFY changed)
+    // The native language's badge before the meaning ("TR"), and the line's spoken name.
+    Q_PROPERTY(QString meaningBadge READ meaningBadge NOTIFY changed)
+    Q_PROPERTY(QString meaningAccessibleName READ meaningAccessibleName NOTIFY changed)
     Q_PROPERTY(QString intentLine READ intentLine NOTIFY changed)
     Q_PROPERTY(QVariantList alternatives READ alternatives NOTIFY changed)
     Q_PROPERTY(bool hasLesson READ hasLesson NOTIFY changed)
@@ -73,6 +76,8 @@ public:
     QString accessibleText() const;
     // Empty when the meaning row is absent.
     QString meaning() const;
+    QString meaningBadge() const;
+    QString meaningAccessibleName() const;
     QString intentLine() const;
     QVariantList alternatives() const;
     bool hasLesson() const;

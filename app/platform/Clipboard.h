@@ -29,4 +29,10 @@ public:
     // The plain-text content, or nothing when the clipboard holds no text.
     virtual std::optional<QString> text() = 0;
     virtual qint64 changeCount() const = 0;
+
+    // The PRIMARY selection (what is selected anywhere), for pasting into the terminals
+    // that paste it: its content, put back, and replaced with one plain text.
+    virtual ClipboardSnapshot primarySnapshot() = 0;
+    virtual void restorePrimary(const ClipboardSnapshot &snapshot) = 0;
+    virtual void setPrimaryText(const QString &text) = 0;
 };

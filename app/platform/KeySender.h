@@ -9,6 +9,10 @@ enum class EditKey
 {
     Copy,
     Paste,
+    // A terminal's paste: Ctrl+Shift+V.
+    TerminalPaste,
+    // Shift+Insert: pastes the PRIMARY selection in xterm and urxvt.
+    InsertPrimary,
 };
 
 // Sends synthetic key presses to the focused application.

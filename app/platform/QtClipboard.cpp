@@ -23,8 +23,18 @@ bool QtClipboard::isProtocolFormat(const QString &format)
 
 ClipboardSnapshot QtClipboard::snapshot()
 {
+    return snapshotOf(QClipboard::Clipboard);
+}
+
+ClipboardSnapshot QtClipboard::primarySnapshot()
+{
+    return snapshotOf(QClipboard::Selection);
+}
+
+ClipboardSnapshot QtClipboard::snapshotOf(QClipboard::Mode mode)
+{
     ClipboardSnapshot snapshot;
-    const QMimeData *data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData(mode);
     if (!data)
         return snapshot;
     for (const QString &format : data->formats()) {
@@ -37,15 +47,30 @@ ClipboardSnapshot QtClipboard::snapshot()
 
 void QtClipboard::restore(const ClipboardSnapshot &snapshot)
 {
+    restoreTo(snapshot, QClipboard::Clipboard);
+}
+
+void QtClipboard::restorePrimary(const ClipboardSnapshot &snapshot)
+{
+    restoreTo(snapshot, QClipboard::Selection);
+}
+
+void QtClipboard::restoreTo(const ClipboardSnapshot &snapshot, QClipboard::Mode mode)
+{
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (snapshot.isEmpty()) {
-        clipboard->clear(QClipboard::Clipboard);
+        clipboard->clear(mode);
         return;
     }
     auto *data = new QMimeData;
     for (const auto &[format, bytes] : snapshot.formats)
         data->setData(format, bytes);
-    clipboard->setMimeData(data, QClipboard::Clipboard);
+    clipboard->setMimeData(data, mode);
+}
+
+void QtClipboard::setPrimaryText(const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text, QClipboard::Selection);
 }
 
 void QtClipboard::setText(const QString &text)

@@ -8,6 +8,7 @@
 #include "app/platform/SelectionReader.h"
 #include "app/platform/TrustCheck.h"
 #include "app/services/ConsoleLine.h"
+#include "app/services/TerminalApps.h"
 #include "core/system/ClipboardRestore.h"
 #include "core/system/Clock.h"
 #include "core/system/ReplaceGate.h"
@@ -76,6 +77,9 @@ QCoro::Task<std::optional<QString>> TextBridge::readSelection(qint32 pid, Cancel
         co_return std::nullopt;
     if (auto text = readAXSelection(pid); text && !text->trimmed().isEmpty())
         co_return text;
+    // A synthetic Ctrl+C would interrupt the program running in a terminal.
+    if (const std::optional<DesktopApp> app = m_desktop.running(pid); app && TerminalApps::isTerminal(app->id))
+        co_return std::nullopt;
     co_return co_await copySelectionFallback(pid, std::move(reclaimFocus), token);
 }
 
@@ -156,8 +160,25 @@ QCoro::Task<ReplaceOutcome> TextBridge::replaceSelection(QString fix, std::optio
                            + QStringLiteral(" never took focus back; the fix is on the clipboard"));
         co_return ReplaceOutcome::copiedOnly;
     }
-    co_await m_keys.send(EditKey::Paste, token);
-    co_await pause(pasteWait, token);
+    switch (TerminalApps::pasteWay(target->id)) {
+    case PasteWay::standard:
+        co_await m_keys.send(EditKey::Paste, token);
+        co_await pause(pasteWait, token);
+        break;
+    case PasteWay::terminalPaste:
+        co_await m_keys.send(EditKey::TerminalPaste, token);
+        co_await pause(pasteWait, token);
+        break;
+    case PasteWay::primarySelection: {
+        // These terminals paste the PRIMARY selection: offer the fix there for the paste.
+        const ClipboardSnapshot primaryBefore = m_clipboard.primarySnapshot();
+        m_clipboard.setPrimaryText(fix);
+        co_await m_keys.send(EditKey::InsertPrimary, token);
+        co_await pause(pasteWait, token);
+        m_clipboard.restorePrimary(primaryBefore);
+        break;
+    }
+    }
     if (ClipboardRestore::shouldRestore(written, m_clipboard.changeCount()))
         m_clipboard.restore(before);
     co_return ReplaceOutcome::pasted;

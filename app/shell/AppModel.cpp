@@ -91,6 +91,8 @@ AppModel::AppModel(std::unique_ptr<Preferences> prefs, std::unique_ptr<ModelCont
 AppModel::~AppModel()
 {
     m_lifetime.cancel();
+    if (m_selectionRead)
+        m_selectionRead->cancel();
     if (m_resumeTask)
         m_resumeTask->cancel();
     // The owners of windows go first; the session before the router it runs on.
@@ -125,8 +127,13 @@ QCoro::Task<FeedbackOutcome> AppModel::submitFeedback(std::shared_ptr<FeedbackOu
 PanelController &AppModel::panel()
 {
     // The panel's maker joins it to the session (its hooks cancel the run on close).
-    if (!m_panel)
+    if (!m_panel) {
         m_panel = m_services.makePanel(*this);
+        connect(m_panel.get(), &PanelController::closed, this, [this] {
+            if (m_selectionRead)
+                m_selectionRead->cancel();
+        });
+    }
     return *m_panel;
 }
 
@@ -201,6 +208,8 @@ void AppModel::onWake()
 {
     if (panelVisible())
         m_panel->close();
+    if (m_panel)
+        m_panel->forgetCorner();
     // A pause that ran out while the computer slept ends now, not when the sleeping
     // resume wait (which the suspend held back) comes round.
     applyPause();

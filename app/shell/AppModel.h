@@ -161,6 +161,8 @@ private:
     std::unique_ptr<StatusItemController> m_statusBar;
     std::unique_ptr<DrillReminder> m_drillReminder;
     std::unique_ptr<CancellationSource> m_resumeTask;
+    // The selection read of the panel on screen: closing the panel ends it.
+    std::shared_ptr<CancellationSource> m_selectionRead;
     std::unique_ptr<QObject> m_keyMonitor;
     bool m_wakeObserved = false;
     bool m_syncLoopStarted = false;

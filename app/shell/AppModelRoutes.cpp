@@ -92,8 +92,13 @@ void AppModel::checkSelection()
     }
     panel().show();
     QTimer::singleShot(0, this, &AppModel::warmServer);
-    if (source)
-        fixSelection(this, *source, reopen, m_lifetime.token());
+    if (source) {
+        // The read belongs to this opening: a close ends it with nothing started or stored.
+        if (m_selectionRead)
+            m_selectionRead->cancel();
+        m_selectionRead = std::make_shared<CancellationSource>();
+        fixSelection(this, *source, reopen, m_selectionRead->token());
+    }
 }
 
 QCoro::Task<void> AppModel::fixSelection(QPointer<AppModel> model, SourceContext source, bool reopen,
@@ -102,8 +107,10 @@ QCoro::Task<void> AppModel::fixSelection(QPointer<AppModel> model, SourceContext
     TextBridge *text = model->m_services.text;
     // The panel took the keyboard focus as it showed; it lends it to the source for a
     // synthetic copy and takes it back here.
+    // Losing the focus to that copy is not the user leaving the panel.
     std::function<void()> reclaimFocus;
     if (model->m_panel && model->m_panel->closesOnResignKey()) {
+        model->m_panel->setFocusLent(true);
         reclaimFocus = [model] {
             if (model && model->m_panel)
                 model->m_panel->takeFocusBack();
@@ -113,6 +120,8 @@ QCoro::Task<void> AppModel::fixSelection(QPointer<AppModel> model, SourceContext
     const std::optional<QString> read = co_await std::move(reading);
     if (!model || token.isCancelled())
         co_return;
+    if (model->m_panel)
+        model->m_panel->setFocusLent(false);
     CorrectionSession &session = *model->m_session;
     // The user typed while the selection was read: the typing wins.
     if (session.phase().is(CorrectionPhase::Kind::reading) && !session.input().isEmpty()) {

@@ -1,6 +1,7 @@
 #include "app/shell/AppServices.h"
 
 #include "app/panel/CorrectionPanel.h"
+#include "app/panel/QuickPanelSurface.h"
 #include "app/services/AccessibilityStatus.h"
 #include "app/windows/FirstRunWindows.h"
 #include "app/windows/LearningWindows.h"
@@ -48,8 +49,18 @@ QQmlEngine &viewEngine()
 // returned controller keeps the whole panel alive.
 std::shared_ptr<PanelController> makeStandardPanel(AppModel &model)
 {
-    auto panel = std::make_shared<CorrectionPanel>(viewEngine(), model.session(), model.prefs(),
-                                                   *model.services().clock, &model.listen());
+    Clock &clock = *model.services().clock;
+    PanelSessionAdapter::Services services =
+        CorrectionPanel::standardServices(clock, &model.container(), &model.listen());
+    QPointer<AppModel> weak(&model);
+    services.seeAll = [weak] {
+        if (!weak)
+            return;
+        weak->setProfileStartPage(ProfilePage::today());
+        weak->windows().open(WindowKind::profile);
+    };
+    auto panel = std::make_shared<CorrectionPanel>(viewEngine(), model.session(), model.prefs(), clock,
+                                                   std::move(services), std::make_shared<QtPanelScreens>());
     return std::shared_ptr<PanelController>(panel, &panel->controller());
 }
 
@@ -181,7 +192,7 @@ std::unique_ptr<QWidget> makeStandardWindow(WindowKind kind, AppModel &model)
                                       *model.services().clock, drillRoutes(model));
     case WindowKind::profile: {
         ProfileRoutes profileRoutes;
-        profileRoutes.copyText = [](const QString &text) { Platform::clipboard().setText(text); };
+        // The page another part of the program asked for, once.
         profileRoutes.takeStartPage = [weak]() -> std::optional<ProfilePage> {
             if (!weak)
                 return std::nullopt;
@@ -189,6 +200,7 @@ std::unique_ptr<QWidget> makeStandardWindow(WindowKind kind, AppModel &model)
             weak->setProfileStartPage(std::nullopt);
             return page;
         };
+        profileRoutes.copyText = [](const QString &text) { Platform::clipboard().setText(text); };
         profileRoutes.tryAgainFromMemory = [weak](const RecentCheck &check) {
             if (weak)
                 weak->tryAgainFromMemory(check);

@@ -126,6 +126,9 @@ void StatusItemController::clicked(QSystemTrayIcon::ActivationReason reason)
         closePopover();
         return;
     }
+    // A double click arrives after its first click, which already toggled the popover.
+    if (reason == QSystemTrayIcon::DoubleClick)
+        return;
     toggleStatusPopover();
 }
 

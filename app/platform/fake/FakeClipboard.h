@@ -41,4 +41,12 @@ public:
         return std::nullopt;
     }
     qint64 changeCount() const override { return changes; }
+
+    ClipboardSnapshot primary;
+    ClipboardSnapshot primarySnapshot() override { return primary; }
+    void restorePrimary(const ClipboardSnapshot &snapshot) override { primary = snapshot; }
+    void setPrimaryText(const QString &text) override
+    {
+        primary = ClipboardSnapshot{{{QStringLiteral("text/plain"), text.toUtf8()}}};
+    }
 };

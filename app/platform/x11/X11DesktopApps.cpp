@@ -1,11 +1,10 @@
 #include "app/platform/x11/X11DesktopApps.h"
 
+#include "app/platform/DesktopEntries.h"
 #include "app/platform/x11/X11Display.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QGuiApplication>
-#include <QStandardPaths>
 
 #include <cerrno>
 #include <csignal>
@@ -30,33 +29,12 @@ std::pair<QString, QString> windowClass(xcb_window_t window)
             parts.value(1).isEmpty() ? QString() : QString::fromLocal8Bit(parts.value(1))};
 }
 
-// The Name of the [Desktop Entry] group of an installed desktop file.
-QString desktopFileName(const QString &fileName)
-{
-    const QString path = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, fileName);
-    if (path.isEmpty())
-        return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    bool inEntry = false;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (line.startsWith(QLatin1Char('[')))
-            inEntry = line == QLatin1String("[Desktop Entry]");
-        else if (inEntry && line.startsWith(QLatin1String("Name=")))
-            return line.mid(5).trimmed();
-    }
-    return {};
-}
-
+// The name of the application's desktop entry, found by its window class.
 QString applicationName(const QString &instance, const QString &klass)
 {
-    for (const QString &candidate : {klass, instance, klass.toLower(), instance.toLower()}) {
-        if (candidate.isEmpty() || candidate.contains(QLatin1Char('/')))
-            continue;
-        if (const QString name = desktopFileName(candidate + QStringLiteral(".desktop")); !name.isEmpty())
-            return name;
+    for (const QString &candidate : {klass, instance}) {
+        if (const auto entry = DesktopEntries::find(candidate); entry && !entry->name.isEmpty())
+            return entry->name;
     }
     return klass;
 }

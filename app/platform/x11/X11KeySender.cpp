@@ -4,6 +4,7 @@
 #include "app/platform/x11/XkbKeycodes.h"
 #include "core/system/Clock.h"
 
+#include <QList>
 #include <QLoggingCategory>
 
 #include <X11/keysym.h>
@@ -60,15 +61,38 @@ QCoro::Task<void> X11KeySender::send(EditKey key, CancellationToken token)
             break;
         }
     }
-    const uint8_t control = XkbKeycodes::inActiveGroup(XK_Control_L);
-    const uint8_t letter = XkbKeycodes::inActiveGroup(key == EditKey::Copy ? XK_c : XK_v);
-    if (control == 0 || letter == 0) {
+    // The modifiers in the order they go down, and the key they hold.
+    QList<uint32_t> modifiers;
+    uint32_t target = XK_v;
+    switch (key) {
+    case EditKey::Copy:
+        modifiers = {XK_Control_L};
+        target = XK_c;
+        break;
+    case EditKey::Paste:
+        modifiers = {XK_Control_L};
+        break;
+    case EditKey::TerminalPaste:
+        modifiers = {XK_Control_L, XK_Shift_L};
+        break;
+    case EditKey::InsertPrimary:
+        modifiers = {XK_Shift_L};
+        target = XK_Insert;
+        break;
+    }
+    QList<uint8_t> held;
+    for (uint32_t modifier : modifiers)
+        held.append(XkbKeycodes::inActiveGroup(modifier));
+    const uint8_t pressed = XkbKeycodes::inActiveGroup(target);
+    if (pressed == 0 || held.contains(uint8_t(0))) {
         qCWarning(lcKeys) << "no key for the synthetic shortcut in this keyboard layout";
         co_return;
     }
-    fakeKey(c, XCB_KEY_PRESS, control);
-    fakeKey(c, XCB_KEY_PRESS, letter);
-    fakeKey(c, XCB_KEY_RELEASE, letter);
-    fakeKey(c, XCB_KEY_RELEASE, control);
+    for (uint8_t code : held)
+        fakeKey(c, XCB_KEY_PRESS, code);
+    fakeKey(c, XCB_KEY_PRESS, pressed);
+    fakeKey(c, XCB_KEY_RELEASE, pressed);
+    for (auto code = held.crbegin(); code != held.crend(); ++code)
+        fakeKey(c, XCB_KEY_RELEASE, *code);
     xcb_flush(c);
 }

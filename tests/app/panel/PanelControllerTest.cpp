@@ -1,4 +1,5 @@
 #include "app/panel/PanelController.h"
+#include "app/panel/PanelTiming.h"
 #include "app/panel/PanelGeometry.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/TestRegistry.h"
@@ -254,6 +255,19 @@ private Q_SLOTS:
         f.controller->close(); // already hidden: closedAt stays, the run is still cancelled
         QCOMPARE(f.controller->closedAt(), first);
         QCOMPARE(f.cancelled, 3);
+    }
+
+    // A shortcut that closes the panel began a timing that no frame will end: the close
+    // drops it, so the next opening measures only itself.
+    void closeDropsTheOpenTiming()
+    {
+        Fixture f;
+        f.controller->show();
+        PanelTiming::beginTiming();
+        QVERIFY(PanelTiming::inProgress());
+        f.controller->close();
+        QVERIFY(!PanelTiming::inProgress());
+        PanelTiming::resetForTesting();
     }
 
     void warmUpRendersWithoutShowingOnce()

@@ -11,7 +11,8 @@ class PanelKeyRouterTest : public QObject
 
 private Q_SLOTS:
     // Context flags are given as a string of letters: r retrying, a actions open,
-    // f feedback open, e editor focused, t text typed, s source had a selection.
+    // f feedback open, e editor focused, t text typed, s source had a selection,
+    // i the run has the service's id, l the recent list shows.
     void routes_data()
     {
         QTest::addColumn<QString>("phase");
@@ -73,9 +74,14 @@ private Q_SLOTS:
         QTest::newRow("done: Ctrl+Shift+K") << "done" << "t" << int(Qt::Key_K) << ctrlShift << C::markKnown;
         QTest::newRow("done: Ctrl+1") << "done" << "t" << int(Qt::Key_1) << ctrl << C::pickFirst;
         QTest::newRow("done: Ctrl+2") << "done" << "t" << int(Qt::Key_2) << ctrl << C::pickSecond;
-        QTest::newRow("done: Ctrl+!") << "done" << "t" << int(Qt::Key_Exclam) << ctrl << C::feedback;
-        QTest::newRow("done: Ctrl+Shift+!") << "done" << "t" << int(Qt::Key_Exclam) << ctrlShift << C::feedback;
-        QTest::newRow("done: Ctrl+Shift+1") << "done" << "t" << int(Qt::Key_1) << ctrlShift << C::feedback;
+        QTest::newRow("done, run id: Ctrl+!") << "done" << "ti" << int(Qt::Key_Exclam) << ctrl << C::feedback;
+        QTest::newRow("done, run id: Ctrl+Shift+!") << "done" << "ti" << int(Qt::Key_Exclam) << ctrlShift
+                                                    << C::feedback;
+        QTest::newRow("done, run id: Ctrl+Shift+1") << "done" << "ti" << int(Qt::Key_1) << ctrlShift << C::feedback;
+        QTest::newRow("done, no run id: Ctrl+! does nothing") << "done" << "t" << int(Qt::Key_Exclam) << ctrl
+                                                              << C::none;
+        QTest::newRow("done, no run id: Ctrl+Shift+1 does nothing") << "done" << "t" << int(Qt::Key_1) << ctrlShift
+                                                                    << C::none;
         QTest::newRow("done: a plain letter is not a shortcut") << "done" << "t" << int(Qt::Key_C) << none << C::none;
 
         // Overlays and the rewrite.
@@ -88,6 +94,39 @@ private Q_SLOTS:
         QTest::newRow("retrying: Ctrl+Return grades") << "done" << "trs" << ret << ctrl << C::checkRetry;
         QTest::newRow("retrying: Escape goes back") << "done" << "tr" << int(Qt::Key_Escape) << none << C::leaveRetry;
         QTest::newRow("retrying: Ctrl+C is the editor's") << "done" << "tr" << int(Qt::Key_C) << ctrl << C::none;
+        QTest::newRow("retrying, feedback keys are the editor's") << "done" << "tri" << int(Qt::Key_Exclam) << ctrl
+                                                                  << C::none;
+
+        // The recent list of the empty input.
+        const int down = Qt::Key_Down;
+        const int up = Qt::Key_Up;
+        QTest::newRow("recent: Down moves the selection") << "input" << "el" << down << none << C::recentDown;
+        QTest::newRow("recent: Up moves the selection") << "input" << "el" << up << none << C::recentUp;
+        QTest::newRow("recent: Return copies the selected check") << "input" << "el" << ret << none << C::copyRecent;
+        QTest::newRow("recent: Return outside the editor is Go") << "input" << "l" << ret << none << C::go;
+        QTest::newRow("recent: Ctrl+R shows the check again") << "input" << "el" << int(Qt::Key_R) << ctrl
+                                                             << C::previewRecent;
+        QTest::newRow("recent: Ctrl+L sees all") << "input" << "el" << int(Qt::Key_L) << ctrl << C::seeAll;
+        QTest::newRow("recent: Ctrl+L outside the editor too") << "input" << "l" << int(Qt::Key_L) << ctrl
+                                                              << C::seeAll;
+        QTest::newRow("recent: Shift+Down is the editor's") << "input" << "el" << down << shift << C::none;
+        QTest::newRow("no recent list: Down is the editor's") << "input" << "e" << down << none << C::none;
+        QTest::newRow("typed text: Up moves the caret") << "input" << "et" << up << none << C::none;
+        QTest::newRow("no recent list: Ctrl+R does nothing") << "input" << "e" << int(Qt::Key_R) << ctrl << C::none;
+        QTest::newRow("no recent list: Ctrl+L does nothing") << "input" << "e" << int(Qt::Key_L) << ctrl << C::none;
+        QTest::newRow("recent: Escape closes") << "input" << "el" << int(Qt::Key_Escape) << none << C::escape;
+
+        // Tab in the editor turns to translate.
+        QTest::newRow("input: Tab translates") << "input" << "et" << int(Qt::Key_Tab) << none << C::translate;
+        QTest::newRow("reading: Tab translates") << "reading" << "e" << int(Qt::Key_Tab) << none << C::translate;
+        QTest::newRow("done: Tab translates") << "done" << "et" << int(Qt::Key_Tab) << none << C::translate;
+        QTest::newRow("failed: Tab translates") << "failed" << "et" << int(Qt::Key_Tab) << none << C::translate;
+        QTest::newRow("streaming: the editor is off, Tab is not") << "streaming" << "et" << int(Qt::Key_Tab) << none
+                                                                 << C::none;
+        QTest::newRow("Tab outside the editor moves the focus") << "input" << "t" << int(Qt::Key_Tab) << none
+                                                               << C::none;
+        QTest::newRow("Shift+Tab is the focus chain's") << "input" << "et" << int(Qt::Key_Backtab) << shift
+                                                       << C::none;
         QTest::newRow("Shift+Escape is not Escape") << "done" << "t" << int(Qt::Key_Escape) << shift << C::none;
     }
     void routes()
@@ -105,7 +144,35 @@ private Q_SLOTS:
         context.editorFocused = flags.contains(u'e');
         context.inputEmpty = !flags.contains(u't');
         context.hadSelection = flags.contains(u's');
+        context.hasRunID = flags.contains(u'i');
+        context.showsRecent = flags.contains(u'l');
         QCOMPARE(PanelKeyRouter::route(context, key, mods), command);
+    }
+
+    // The recent list shows in the empty input only, and only with checks to offer.
+    void recentListShows_data()
+    {
+        QTest::addColumn<QString>("phase");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<int>("recentCount");
+        QTest::addColumn<bool>("shows");
+        QTest::newRow("empty input with checks") << "input" << "" << 2 << true;
+        QTest::newRow("no checks") << "input" << "" << 0 << false;
+        QTest::newRow("a single space is text") << "input" << " " << 2 << false;
+        QTest::newRow("reading") << "reading" << "" << 2 << false;
+        QTest::newRow("failed") << "failed" << "" << 2 << false;
+    }
+    void recentListShows()
+    {
+        QFETCH(QString, phase);
+        QFETCH(QString, input);
+        QFETCH(int, recentCount);
+        QFETCH(bool, shows);
+        PanelRunState state;
+        state.phase = phaseNamed(phase);
+        state.input = input;
+        state.recentCount = recentCount;
+        QCOMPARE(PanelKeyContext::of(state, true).showsRecent, shows);
     }
 
     // Overlay flags set before a result is shown do not count.
@@ -126,7 +193,9 @@ private Q_SLOTS:
         state.showFeedback = true;
         state.input = QStringLiteral(" ");
         state.source = SourceContext{QStringLiteral("Editor"), std::nullopt, 7, true};
+        state.runID = QStringLiteral("run-1");
         const PanelKeyContext context = PanelKeyContext::of(state, true);
+        QVERIFY(context.hasRunID);
         QCOMPARE(context.actionsOpen, actionsOpen);
         QCOMPARE(context.feedbackOpen, actionsOpen);
         QVERIFY(!context.inputEmpty); // a single space is text

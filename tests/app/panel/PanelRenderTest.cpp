@@ -3,7 +3,10 @@
 #include "app/panel/PanelInputModel.h"
 #include "app/panel/PanelViewModel.h"
 #include "app/panel/QuickPanelSurface.h"
+#include "app/panel/RecentListModel.h"
 #include "app/platform/fake/FakeClipboard.h"
+#include "app/store/CheckEvent.h"
+#include "app/store/ModelContainer.h"
 #include "app/ui/Theme.h"
 #include "core/text/NativeLanguage.h"
 #include "tests/app/session/SessionFixture.h"
@@ -37,17 +40,33 @@ struct RenderFixture
     SessionFixture f;
     FakeClipboard clipboard;
     QQmlEngine engine;
+    std::unique_ptr<ModelContainer> store = makeModelContainer(true);
     std::unique_ptr<CorrectionPanel> panel;
 
     explicit RenderFixture(const QString &phase)
-        : f(phase == QLatin1String("input") ? 0 : 1)
+        : f(phase == QLatin1String("input") || phase == QLatin1String("recent") ? 0 : 1)
     {
+        // Three earlier checks, from two applications and typed.
+        if (phase == QLatin1String("recent")) {
+            const QStringList fixes{QStringLiteral("Could you send me the report by Friday?"),
+                                    QStringLiteral("I have been living here for three years."),
+                                    QStringLiteral("Thanks, I will check it tomorrow.")};
+            const QList<std::optional<QString>> apps{QStringLiteral("Mail"), std::nullopt, QStringLiteral("Chat")};
+            for (int i = 0; i < fixes.size(); ++i) {
+                auto event = std::make_shared<CheckEvent>(f.clock.now().addSecs(-600 * (3 - i)), InputMode::check,
+                                                          apps.at(i));
+                event->corrected = fixes.at(i);
+                store->mainContext().insert(event);
+            }
+            store->mainContext().save();
+        }
         engine.addImportPath(QStringLiteral("qrc:/"));
         if (phase != QLatin1String("input"))
             f.goLive();
         PanelSessionAdapter::Services services;
         services.clipboard = &clipboard;
         services.clock = &f.clock;
+        services.store = store.get();
         services.replace = [](QString, std::optional<SourceContext>) -> QCoro::Task<ReplaceOutcome> {
             return pasted();
         };
@@ -55,8 +74,11 @@ struct RenderFixture
                                                   std::make_shared<QtPanelScreens>());
         CorrectionSession &s = *f.session;
         const SourceContext editor{QStringLiteral("Text Editor"), QStringLiteral("org.example.editor"), 9, true};
-        if (phase == QLatin1String("input")) {
+        if (phase == QLatin1String("input") || phase == QLatin1String("recent")) {
             s.reset(std::nullopt);
+        } else if (phase == QLatin1String("from-app")) {
+            s.reset(editor);
+            s.setPhase(CorrectionPhase::input());
         } else if (phase == QLatin1String("reading")) {
             s.reset(editor);
         } else if (phase == QLatin1String("streaming")) {
@@ -166,6 +188,34 @@ private Q_SLOTS:
         // The background is the theme's opaque window colour.
         QCOMPARE(image.pixelColor(image.width() - 30, image.height() / 2).rgb(),
                  Theme::instance()->windowBackground().rgb());
+    }
+
+    // The recent list, a panel opened over an application, a fix that replaces when it
+    // is ready, and the result's drill line: the shots a person looks at.
+    void moreStates_data()
+    {
+        QTest::addColumn<QString>("phase");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("recent list") << "recent" << "panel-recent-light";
+        QTest::newRow("from an app") << "from-app" << "panel-status-from-app-light";
+        QTest::newRow("replacing when ready") << "streaming" << "panel-status-replacing-light";
+    }
+    void moreStates()
+    {
+        QFETCH(QString, phase);
+        QFETCH(QString, name);
+        Theme::instance()->setAppearanceName(QStringLiteral("light"));
+        RenderFixture r(phase);
+        if (phase == QLatin1String("recent")) {
+            QVERIFY(r.panel->recentModel().shown());
+            QCOMPARE(r.panel->recentModel().items().size(), 3);
+            QVERIFY(r.panel->adapter().handleKey(Qt::Key_Down, Qt::NoModifier));
+        }
+        if (name.contains(QLatin1String("replacing")))
+            r.f.session->setReplaceWhenDone(true);
+        const QImage image = r.render(name);
+        QVERIFY(!image.isNull());
+        QCOMPARE(image.width(), 620);
     }
 
     // Keys pressed in the real window go through the one key router; other keys reach

@@ -4,8 +4,10 @@
 #include "app/panel/PanelViewModel.h"
 #include "app/panel/ResultViewModel.h"
 #include "app/platform/fake/FakeClipboard.h"
+#include "app/speech/AlignedSpeechPlayer.h"
 #include "core/text/Unicode.h"
 #include "tests/app/session/SessionFixture.h"
+#include "tests/app/speech/SpeechFakes.h"
 #include "tests/support/TestRegistry.h"
 
 namespace {
@@ -32,6 +34,9 @@ struct AdapterFixture
     ResultViewModel result{nullptr};
     PanelInputModel input;
     BottomBarModel bar;
+    // Listen: speech requests wait until the test answers them.
+    std::shared_ptr<ScriptedSpeechClient> speech = std::make_shared<ScriptedSpeechClient>();
+    AlignedSpeechPlayer player{std::make_shared<ClockAudio>(f.clock), f.clock};
     std::unique_ptr<PanelSessionAdapter> adapter;
 
     AdapterFixture()
@@ -39,6 +44,7 @@ struct AdapterFixture
         f.goLive();
         clipboard.setText(QStringLiteral("the user's own text"));
         clipboard.changes = 0;
+        player.setClient([this]() -> std::shared_ptr<SpeechClient> { return speech; });
         PanelSessionAdapter::Services services;
         services.clipboard = &clipboard;
         services.clock = &f.clock;
@@ -49,6 +55,7 @@ struct AdapterFixture
             log.append(QStringLiteral("close"));
             f.session->cancel();
         };
+        services.listen = &player;
         adapter = std::make_unique<PanelSessionAdapter>(
             *f.session, *f.prefs, PanelSessionAdapter::Views{&panel, &result, &input, &bar}, std::move(services));
     }
@@ -57,10 +64,13 @@ struct AdapterFixture
 
     // Types a text and runs a fix to its result.
     void fixToDone(std::optional<SourceContext> source = std::nullopt,
-                   QString corrected = QStringLiteral("I went home."))
+                   QString corrected = QStringLiteral("I went home."),
+                   QList<CorrectionResult::Alternative> alternatives = {})
     {
+        CorrectionResult answer = makeAnswer(corrected);
+        answer.didYouMean = std::move(alternatives);
         TestAPI::Script script;
-        script.events = {StreamEvent::delta(corrected), StreamEvent::result(makeAnswer(corrected)),
+        script.events = {StreamEvent::delta(corrected), StreamEvent::result(answer),
                          StreamEvent::done(10, 5, QStringLiteral("run-1"))};
         f.liveAPI->scripts.push_back(script);
         session().reset(source);
@@ -304,6 +314,114 @@ private Q_SLOTS:
         SessionFixture::settle();
     }
 
+    // The keys of a result reach the session: rewriting from memory and the "Did you
+    // mean" picks (the same pick again restores the fix). The keys of operations this
+    // build lacks stay the editor's and change nothing.
+    void resultKeys_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<Qt::KeyboardModifiers>("mods");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<bool>("retrying");
+        QTest::addColumn<QString>("shown");
+        const auto ctrl = Qt::KeyboardModifiers(Qt::ControlModifier);
+        const auto ctrlShift = Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier);
+        const QString fix = QStringLiteral("I went home.");
+        QTest::newRow("Ctrl+R rewrites from memory") << QList<int>{Qt::Key_R} << ctrl << true << true << fix;
+        QTest::newRow("Ctrl+1 picks the first") << QList<int>{Qt::Key_1} << ctrl << true << false
+                                                << QStringLiteral("I walked home.");
+        QTest::newRow("Ctrl+2 picks the second") << QList<int>{Qt::Key_2} << ctrl << true << false
+                                                 << QStringLiteral("I drove home.");
+        QTest::newRow("Ctrl+1 twice restores the fix") << QList<int>{Qt::Key_1, Qt::Key_1} << ctrl << true << false
+                                                       << fix;
+        QTest::newRow("Ctrl+S (drill) is the editor's") << QList<int>{Qt::Key_S} << ctrl << false << false << fix;
+        QTest::newRow("Ctrl+E (explain more) is the editor's") << QList<int>{Qt::Key_E} << ctrl << false << false
+                                                               << fix;
+        QTest::newRow("Ctrl+Shift+K (known) is the editor's") << QList<int>{Qt::Key_K} << ctrlShift << false
+                                                              << false << fix;
+        QTest::newRow("Ctrl+Shift+1 (feedback) is the editor's") << QList<int>{Qt::Key_1} << ctrlShift << false
+                                                                 << false << fix;
+        QTest::newRow("Tab (translate) is the editor's") << QList<int>{Qt::Key_Tab} << Qt::KeyboardModifiers()
+                                                         << false << false << fix;
+    }
+    void resultKeys()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(Qt::KeyboardModifiers, mods);
+        QFETCH(bool, taken);
+        QFETCH(bool, retrying);
+        QFETCH(QString, shown);
+        AdapterFixture a;
+        a.fixToDone(std::nullopt, QStringLiteral("I went home."),
+                    {CorrectionResult::Alternative(QStringLiteral("walk"), QStringLiteral("I walked home.")),
+                     CorrectionResult::Alternative(QStringLiteral("drive"), QStringLiteral("I drove home."))});
+        for (const int key : keys)
+            QCOMPARE(a.key(key, mods), taken);
+        QCOMPARE(a.session().retrying(), retrying);
+        QCOMPARE(a.adapter->state().retrying, retrying);
+        QCOMPARE(a.session().result()->corrected, shown);
+        QCOMPARE(a.log, Log{});
+    }
+
+    // In a rewrite, Return and Ctrl+Return grade what was typed; nothing typed is not
+    // graded.
+    void rewriteIsGradedByReturn_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<Qt::KeyboardModifiers>("mods");
+        QTest::addColumn<std::optional<bool>>("correct");
+        QTest::newRow("the fix, Return") << "I went home." << Qt::KeyboardModifiers() << std::optional<bool>(true);
+        QTest::newRow("the fix, Ctrl+Return") << "I went home." << Qt::KeyboardModifiers(Qt::ControlModifier)
+                                              << std::optional<bool>(true);
+        QTest::newRow("the old mistake") << "I goed home." << Qt::KeyboardModifiers() << std::optional<bool>(false);
+        QTest::newRow("nothing typed") << "" << Qt::KeyboardModifiers() << std::optional<bool>();
+    }
+    void rewriteIsGradedByReturn()
+    {
+        QFETCH(QString, typed);
+        QFETCH(Qt::KeyboardModifiers, mods);
+        QFETCH(std::optional<bool>, correct);
+        AdapterFixture a;
+        a.fixToDone();
+        QVERIFY(a.key(Qt::Key_R, Qt::ControlModifier));
+        a.input.editText(typed);
+        QCOMPARE(a.session().retryText(), typed);
+        QVERIFY(a.key(Qt::Key_Return, mods));
+        QCOMPARE(a.session().retryCorrect(), correct);
+        QCOMPARE(a.session().retryScore().has_value(), correct.has_value());
+        QVERIFY(a.key(Qt::Key_Escape));
+        QVERIFY(!a.session().retrying());
+        QCOMPARE(a.log, Log{});
+    }
+
+    // Ctrl+P reads the fix aloud, and stops when it is already being read.
+    void listenKeyTogglesThePlayer_data()
+    {
+        QTest::addColumn<int>("presses");
+        QTest::addColumn<std::optional<QString>>("reading");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("once reads the fix") << 1 << std::optional<QString>(QStringLiteral("I went home.")) << 1;
+        QTest::newRow("twice stops") << 2 << std::optional<QString>() << 1;
+        QTest::newRow("three times reads again") << 3 << std::optional<QString>(QStringLiteral("I went home."))
+                                                 << 2;
+    }
+    void listenKeyTogglesThePlayer()
+    {
+        QFETCH(int, presses);
+        QFETCH(std::optional<QString>, reading);
+        QFETCH(int, requests);
+        AdapterFixture a;
+        a.fixToDone();
+        for (int i = 0; i < presses; ++i) {
+            QVERIFY(a.key(Qt::Key_P, Qt::ControlModifier));
+            SessionFixture::settle();
+        }
+        QCOMPARE(a.player.text(), reading);
+        QCOMPARE(a.speech->spoken.size(), requests);
+        a.player.stop();
+        SessionFixture::settle();
+    }
+
     void escapeClosesTheActionsListFirst()
     {
         AdapterFixture a;
@@ -324,6 +442,33 @@ private Q_SLOTS:
         a.fixToDone();
         for (const PanelAction &action : a.panel.actions())
             QCOMPARE(action.enabled, PanelSessionAdapter::runnableActions().contains(action.id));
+    }
+
+    // The actions list's Listen and Try again do what their keys do, and close the list.
+    void actionsListListensAndRetries_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("retrying");
+        QTest::addColumn<int>("speechRequests");
+        QTest::newRow("Listen") << "listen" << false << 1;
+        QTest::newRow("Try again") << "retry" << true << 0;
+    }
+    void actionsListListensAndRetries()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, retrying);
+        QFETCH(int, speechRequests);
+        AdapterFixture a;
+        a.fixToDone();
+        QVERIFY(a.key(Qt::Key_K, Qt::ControlModifier));
+        QVERIFY(a.panel.actionsVisible());
+        a.panel.runAction(action);
+        SessionFixture::settle();
+        QVERIFY(!a.panel.actionsVisible());
+        QCOMPARE(a.session().retrying(), retrying);
+        QCOMPARE(a.speech->spoken.size(), speechRequests);
+        a.player.stop();
+        SessionFixture::settle();
     }
 
     void theExplanationLanguageIsRemembered_data()

@@ -120,6 +120,35 @@ private Q_SLOTS:
         QTEST(model.meaning(), "meaning");
     }
 
+    // The meaning's badge names the user's language; Brazilian Portuguese and Chinese
+    // (Taiwan) show the short codes of their languages.
+    void meaningBadge_data()
+    {
+        QTest::addColumn<NativeLanguage>("native");
+        QTest::addColumn<QString>("badge");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Turkish") << NativeLanguage(NativeLanguage::tr) << "TR" << "Meaning in Turkish: Eve gittim.";
+        QTest::newRow("Portuguese (Brazil)") << NativeLanguage(NativeLanguage::ptBR) << "PT"
+                                             << "Meaning in Portuguese (Brazil): Eve gittim.";
+        QTest::newRow("Chinese (Taiwan)") << NativeLanguage(NativeLanguage::zhTW) << "ZH"
+                                          << "Meaning in Chinese (Traditional): Eve gittim.";
+    }
+    void meaningBadge()
+    {
+        QFETCH(NativeLanguage, native);
+        QFETCH(QString, badge);
+        QFETCH(QString, name);
+        NativeLanguage::setCurrent(native);
+        auto result = make(Status::ok, InputMode::check, QStringLiteral("I went home."));
+        result.meaningTR = QStringLiteral("Eve gittim.");
+        ResultViewModel model(nullptr);
+        model.setState(run(result));
+        model.setShowMeaning(true);
+        QCOMPARE(model.meaningBadge(), badge);
+        QCOMPARE(model.meaningAccessibleName(), name);
+        NativeLanguage::setCurrent(NativeLanguage::tr);
+    }
+
     void phraseLesson_data()
     {
         QTest::addColumn<NativeLanguage>("native");

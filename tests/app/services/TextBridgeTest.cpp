@@ -9,6 +9,8 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestRegistry.h"
 
+Q_DECLARE_METATYPE(EditKey)
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -334,6 +336,86 @@ private Q_SLOTS:
         QCOMPARE(desk.desktop.activated.isEmpty(), alreadyFront);
         QCOMPARE(desk.clipboard.content, userClipboard);
         QCOMPARE(desk.elapsedMs(), elapsed);
+    }
+
+    // A terminal's selection is read from PRIMARY alone: a synthetic Ctrl+C there would
+    // interrupt the program inside.
+    void terminalsAreNeverSentACopy_data()
+    {
+        QTest::addColumn<QString>("windowClass");
+        QTest::addColumn<std::optional<QString>>("primary");
+        QTest::addColumn<std::optional<QString>>("expected");
+        QTest::addColumn<QList<EditKey>>("sent");
+        const std::optional<QString> none;
+        const std::optional<QString> selected(QStringLiteral("ls -l"));
+        QTest::newRow("xterm with a selection") << "XTerm" << selected << selected << QList<EditKey>{};
+        QTest::newRow("xterm without one") << "XTerm" << none << none << QList<EditKey>{};
+        QTest::newRow("kitty without one") << "kitty" << none << none << QList<EditKey>{};
+        QTest::newRow("gnome-terminal without one") << "Gnome-terminal" << none << none << QList<EditKey>{};
+        QTest::newRow("an editor is sent the copy") << "org.example.Editor" << none << none
+                                                    << QList<EditKey>{EditKey::Copy};
+    }
+    void terminalsAreNeverSentACopy()
+    {
+        QFETCH(QString, windowClass);
+        QFETCH(std::optional<QString>, primary);
+        QFETCH(std::optional<QString>, expected);
+        QFETCH(QList<EditKey>, sent);
+        Desk desk;
+        DesktopApp terminal = editor();
+        terminal.id = windowClass;
+        desk.desktop.front = terminal;
+        desk.desktop.apps = {terminal};
+        desk.selection.text = primary;
+        const auto text = driveWithClock(desk.bridge.readSelection(777), desk.clock);
+        QCOMPARE(*text, expected);
+        QCOMPARE(desk.keys.sent, sent);
+    }
+
+    // A fix goes into a terminal with its own paste key; xterm and urxvt paste PRIMARY,
+    // which holds the fix for the paste and is put back afterwards.
+    void terminalsPasteTheirWay_data()
+    {
+        QTest::addColumn<QString>("windowClass");
+        QTest::addColumn<EditKey>("key");
+        QTest::addColumn<bool>("fixInPrimary");
+        QTest::newRow("xterm") << "XTerm" << EditKey::InsertPrimary << true;
+        QTest::newRow("urxvt") << "URxvt" << EditKey::InsertPrimary << true;
+        QTest::newRow("gnome-terminal") << "Gnome-terminal" << EditKey::TerminalPaste << false;
+        QTest::newRow("konsole") << "konsole" << EditKey::TerminalPaste << false;
+        QTest::newRow("xfce4-terminal") << "Xfce4-terminal" << EditKey::TerminalPaste << false;
+        QTest::newRow("an editor") << "org.example.Editor" << EditKey::Paste << false;
+        QTest::newRow("no class") << "" << EditKey::Paste << false;
+    }
+    void terminalsPasteTheirWay()
+    {
+        QFETCH(QString, windowClass);
+        QFETCH(EditKey, key);
+        QFETCH(bool, fixInPrimary);
+        Desk desk;
+        DesktopApp terminal = editor();
+        terminal.id = windowClass.isEmpty() ? std::nullopt : std::optional<QString>(windowClass);
+        desk.desktop.front = terminal;
+        desk.desktop.apps = {terminal};
+        desk.clipboard.content = userClipboard;
+        const ClipboardSnapshot userPrimary{{{QStringLiteral("text/plain"), QByteArray("selected before")}}};
+        desk.clipboard.primary = userPrimary;
+        std::optional<QString> primaryAtPaste;
+        std::optional<QString> clipboardAtPaste;
+        desk.keys.onSend = [&](EditKey) {
+            primaryAtPaste = QString::fromUtf8(desk.clipboard.primary.formats.value(0).second);
+            clipboardAtPaste = desk.clipboard.text();
+        };
+        const auto outcome = driveWithClock(
+            desk.bridge.replaceSelection(QStringLiteral("the cat"),
+                                         SourceContext{QStringLiteral("Terminal"), terminal.id, 777, true}),
+            desk.clock);
+        QCOMPARE(*outcome, ReplaceOutcome::pasted);
+        QCOMPARE(desk.keys.sent, QList<EditKey>{key});
+        QCOMPARE(clipboardAtPaste, std::optional<QString>(QStringLiteral("the cat")));
+        QCOMPARE(primaryAtPaste == QStringLiteral("the cat"), fixInPrimary);
+        QCOMPARE(desk.clipboard.primary, userPrimary);
+        QCOMPARE(desk.clipboard.content, userClipboard);
     }
 
     void newerClipboardDuringThePasteWaitIsKept()

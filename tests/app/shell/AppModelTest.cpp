@@ -119,6 +119,60 @@ private Q_SLOTS:
         QCOMPARE(f.surface->activations, 2); // it took the focus back
     }
 
+    // Closing the panel while the selection is still being read ends that check: no
+    // request, nothing recorded, nothing shown when the panel opens again.
+    void closingDuringTheReadEndsTheCheck_data()
+    {
+        QTest::addColumn<QString>("closer");
+        QTest::newRow("the panel closes") << "close";
+        QTest::newRow("the shortcut again") << "shortcut";
+    }
+    void closingDuringTheReadEndsTheCheck()
+    {
+        QFETCH(QString, closer);
+        AppModelFixture f;
+        f.liveAPI->scripts.push_back(answerScript(QStringLiteral("I went home.")));
+        QVERIFY(AsyncTest::run(f.model->router().refresh()));
+        f.selectInEditor(std::nullopt);
+        f.desktop.ownWindowFocused = true;
+        f.keys.onSend = [&](EditKey) {
+            if (closer == QLatin1String("close"))
+                f.model->panel().close();
+            else
+                f.model->checkSelection();
+            f.clipboard.writeFromElsewhere({{{QStringLiteral("text/plain"), QByteArray("I goed home.")}}});
+        };
+        f.model->checkSelection();
+        QVERIFY(f.finishSelectionRead());
+        QVERIFY(!f.panelVisible());
+        QCOMPARE(f.liveAPI->calls.size() + f.offlineAPI->calls.size(), 0);
+        QVERIFY(f.model->container().mainContext().fetchAll<CheckEvent>().isEmpty());
+        QVERIFY(!f.session().phase().is(Kind::streaming));
+        QVERIFY(f.session().input().isEmpty());
+    }
+
+    // Lending the focus to the source for the copy does not close the panel, however
+    // long the copy takes; once the read is over, losing the focus closes it again.
+    void theCopysFocusHandOffKeepsThePanel()
+    {
+        AppModelFixture f;
+        f.selectInEditor(std::nullopt);
+        f.desktop.ownWindowFocused = true;
+        f.keys.onSend = [&](EditKey) {
+            f.clock.advance(std::chrono::seconds(2));
+            f.model->panel().handleFocusLost();
+            QVERIFY(f.panelVisible());
+            f.clipboard.writeFromElsewhere({{{QStringLiteral("text/plain"), QByteArray("I goed home.")}}});
+        };
+        f.model->checkSelection();
+        QVERIFY(f.finishSelectionRead());
+        QVERIFY(f.panelVisible());
+        QCOMPARE(f.session().input(), QStringLiteral("I goed home."));
+        QVERIFY(!f.model->panel().focusLent());
+        f.model->panel().handleFocusLost();
+        QVERIFY(!f.panelVisible());
+    }
+
     void checkWithoutUsableTextLeavesTheInput_data()
     {
         QTest::addColumn<bool>("trusted");
@@ -337,9 +391,11 @@ private Q_SLOTS:
         f.model->checkText();
         AppModelFixture::settle();
         QVERIFY(f.panelVisible());
+        QVERIFY(f.model->panel().topLeft());
         QSignalSpy handled(f.model.get(), &AppModel::wakeHandled);
         Q_EMIT f.events.didWake();
         QVERIFY(!f.panelVisible());
+        QVERIFY(!f.model->panel().topLeft()); // the corner may be off the screens now
         QTRY_COMPARE(handled.size(), 1);
         QCOMPARE(handled.first().first().toBool(), true);
     }

@@ -121,6 +121,12 @@ private Q_SLOTS:
         QVERIFY(status.popoverShown());
         status.clicked(QSystemTrayIcon::Trigger);
         QVERIFY(!status.popoverShown());
+        // Some trays follow a double click's first click with a double click of their own.
+        status.clicked(QSystemTrayIcon::Trigger);
+        status.clicked(QSystemTrayIcon::DoubleClick);
+        QVERIFY(status.popoverShown());
+        status.clicked(QSystemTrayIcon::Context);
+        QVERIFY(!status.popoverShown());
     }
 };
 
