@@ -29,6 +29,12 @@ struct Rig
     FakeClock clock;
     std::shared_ptr<ClockAudio> audio = std::make_shared<ClockAudio>(clock);
     std::shared_ptr<ScriptedSpeechClient> client = std::make_shared<ScriptedSpeechClient>();
+    // Destroyed after the player: the requests it cancels end on the event loop, and
+    // each holds the client until then.
+    struct SettleLast
+    {
+        ~SettleLast() { Rig::settle(); }
+    } settleLast;
     AlignedSpeechPlayer player{audio, clock};
     AlignedTextModel model;
 
