@@ -8,6 +8,7 @@
 #include "app/panel/RecentListModel.h"
 #include "app/panel/ResultViewModel.h"
 #include "app/panel/StatusLineModel.h"
+#include "app/panel/TranslatePanelModel.h"
 #include "app/platform/Platform.h"
 #include "app/services/AccessibilityStatus.h"
 #include "app/services/TextBridge.h"
@@ -27,13 +28,15 @@ QCoro::Task<ReplaceOutcome> replaceThroughGate(QString fix, std::optional<Source
 }
 } // namespace
 
-// Every key press of the panel window goes to the adapter's router before any control.
+// Every key press of the panel window goes to the router of the layout on screen before
+// any control: the translate layout's while it shows, else the adapter's.
 class CorrectionPanel::KeyFilter : public QObject
 {
 public:
-    KeyFilter(PanelSessionAdapter &adapter, QObject *parent)
-        : QObject(parent)
+    KeyFilter(PanelSessionAdapter &adapter, CorrectionPanel &panel)
+        : QObject(&panel)
         , m_adapter(adapter)
+        , m_panel(panel)
     {
     }
 
@@ -42,7 +45,11 @@ protected:
     {
         if (event->type() == QEvent::KeyPress) {
             auto *key = static_cast<QKeyEvent *>(event);
-            if (m_adapter.handleKey(key->key(), key->modifiers())) {
+            TranslatePanelModel *translate = m_panel.translate();
+            const bool handled = translate && translate->active()
+                                     ? translate->handleKey(key->key(), key->modifiers())
+                                     : m_adapter.handleKey(key->key(), key->modifiers());
+            if (handled) {
                 key->accept();
                 return true;
             }
@@ -52,6 +59,7 @@ protected:
 
 private:
     PanelSessionAdapter &m_adapter;
+    CorrectionPanel &m_panel;
 };
 
 CorrectionPanel::CorrectionPanel(QQmlEngine &engine, CorrectionSession &session, Preferences &prefs, Clock &clock,
@@ -99,7 +107,7 @@ CorrectionPanel::CorrectionPanel(QQmlEngine &engine, CorrectionSession &session,
     m_result->setListen(services.listen);
     m_adapter = std::make_unique<PanelSessionAdapter>(
         session, prefs, PanelSessionAdapter::Views{m_panel, m_result, m_input, m_bar, m_status, m_recent}, std::move(services));
-    m_keys = new KeyFilter(*m_adapter, this);
+    m_keys = new KeyFilter(*m_adapter, *this);
 
     PanelController::Hooks hooks;
     hooks.cancelRun = [&session] { session.cancel(); };
@@ -125,10 +133,13 @@ CorrectionPanel::~CorrectionPanel()
 
 QVariantMap CorrectionPanel::windowProperties() const
 {
-    return {{QStringLiteral("panel"), QVariant::fromValue(m_panel)},
+    QVariantMap properties{{QStringLiteral("panel"), QVariant::fromValue(m_panel)},
             {QStringLiteral("result"), QVariant::fromValue(m_result)},
             {QStringLiteral("input"), QVariant::fromValue(m_input)},
             {QStringLiteral("bar"), QVariant::fromValue(m_bar)},
             {QStringLiteral("status"), QVariant::fromValue(m_status)},
             {QStringLiteral("recent"), QVariant::fromValue(m_recent)}};
+    if (m_translate)
+        properties.insert(QStringLiteral("translate"), QVariant::fromValue(m_translate));
+    return properties;
 }

@@ -18,6 +18,7 @@ class QQmlEngine;
 class RecentListModel;
 class ResultViewModel;
 class StatusLineModel;
+class TranslatePanelModel;
 
 // The whole fix-mode panel of one correction session: its view models, the adapter that
 // joins them to the session, the window with its key router, and the PanelController
@@ -50,6 +51,10 @@ public:
     StatusLineModel &statusModel() { return *m_status; }
     RecentListModel &recentModel() { return *m_recent; }
 
+    // The translate layout, shown while it is active; set before the window is made.
+    void setTranslate(TranslatePanelModel *translate) { m_translate = translate; }
+    TranslatePanelModel *translate() const { return m_translate; }
+
     // The initial properties the panel window is loaded with.
     QVariantMap windowProperties() const;
 
@@ -66,4 +71,5 @@ private:
     std::unique_ptr<PanelController> m_controller;
     std::unique_ptr<PanelSessionAdapter> m_adapter;
     KeyFilter *m_keys = nullptr;
+    TranslatePanelModel *m_translate = nullptr;
 };

@@ -1,18 +1,28 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import Fexlo
 
-// The fix/translate switch at the end of the header row.
+// The fix/translate switch at the end of the header row. It shows the mode it is told
+// and reports a click on a segment; the owner switches the mode.
 Rectangle {
     id: modeSwitch
 
     property var segments: []
     property string accessibleName
+    property string tooltip
+
+    signal picked(int index)
 
     implicitWidth: row.implicitWidth + 4
     implicitHeight: 24
     radius: height / 2
     color: Theme.quaternaryFill
     Accessible.name: accessibleName
+
+    HoverHandler { id: hover }
+    ToolTip.visible: tooltip.length > 0 && hover.hovered
+    ToolTip.text: tooltip
+    ToolTip.delay: 800
 
     Row {
         id: row
@@ -22,6 +32,7 @@ Rectangle {
             model: modeSwitch.segments
             delegate: Rectangle {
                 required property var modelData
+                required property int index
                 height: 20
                 width: label.implicitWidth + 16
                 radius: height / 2
@@ -38,6 +49,11 @@ Rectangle {
                     font.pixelSize: Theme.fontCaption
                     font.weight: parent.modelData.selected ? Font.DemiBold : Font.Medium
                     color: parent.modelData.selected ? Theme.primary : Theme.secondary
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    enabled: parent.modelData.enabled
+                    onClicked: modeSwitch.picked(parent.index)
                 }
             }
         }

@@ -326,11 +326,14 @@ void PanelSessionAdapter::perform(PanelKeyCommand command)
     case PanelKeyCommand::listen:
         toggleListen();
         return;
+    case PanelKeyCommand::translate:
+        if (m_services.toTranslate)
+            m_services.toTranslate();
+        return;
     case PanelKeyCommand::saveToDrill:
     case PanelKeyCommand::toggleExplainMore:
     case PanelKeyCommand::markKnown:
     case PanelKeyCommand::feedback:
-    case PanelKeyCommand::translate:
         // Not in this build (PanelKeyRouter::isBuilt): handleKey leaves these keys alone.
         return;
     }

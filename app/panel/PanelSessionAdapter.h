@@ -64,6 +64,8 @@ public:
         std::function<void()> seeAll;
         // The desktop's answer to whether selections can be read; none in some tests.
         AccessibilityStatus *access = nullptr;
+        // Tab in the editor: the panel turns to translate mode with the typed text.
+        std::function<void()> toTranslate;
     };
 
     // How long "Copied" shows after a copy, and on a copied recent row.

@@ -15,6 +15,8 @@ Rectangle {
     required property BottomBarModel bar
     required property StatusLineModel status
     required property RecentListModel recent
+    // The live fix/translate switch; without it the switch shows fix mode only.
+    property ModeSwitchModel modes: null
 
     implicitWidth: Theme.panelWidth
     implicitHeight: panel.fixedHeight > 0 ? panel.fixedHeight : column.implicitHeight
@@ -111,9 +113,11 @@ Rectangle {
             }
 
             ModeSwitch {
-                segments: root.input.modeSegments
+                segments: root.modes ? root.modes.segments : root.input.modeSegments
                 accessibleName: root.input.modeSwitchName
+                tooltip: root.modes ? root.modes.tooltip : ""
                 Layout.alignment: Qt.AlignTop
+                onPicked: (index) => { if (root.modes) root.modes.pick(index) }
             }
         }
 
@@ -223,6 +227,9 @@ Rectangle {
 
     // The keyboard focus follows the phase: into the editor while typing.
     function placeFocus() {
+        // Hidden while the panel shows translate mode: the focus is the other layout's.
+        if (!root.visible)
+            return
         if (root.panel.fieldFocused)
             editor.forceActiveFocus()
         else
@@ -233,4 +240,6 @@ Rectangle {
         function onFieldFocusedChanged() { root.placeFocus() }
     }
     Component.onCompleted: placeFocus()
+    // Back from translate mode: the focus returns to the editor.
+    onVisibleChanged: if (visible) placeFocus()
 }

@@ -14,6 +14,8 @@ Window {
     required property BottomBarModel bar
     required property StatusLineModel status
     required property RecentListModel recent
+    // The translate layout; none in builds of the panel without it.
+    property TranslatePanelModel translate: null
 
     width: Theme.panelWidth
     height: 160
@@ -21,13 +23,32 @@ Window {
     color: Theme.windowBackground
     title: "Fexlo"
 
-    PanelView {
+    // The layout of the panel's mode: fix, or translate (made anew each time it shows).
+    Item {
+        id: content
+        readonly property bool translating: window.translate !== null && window.translate.active
         width: window.width
-        panel: window.panel
-        result: window.result
-        input: window.input
-        bar: window.bar
-        status: window.status
-        recent: window.recent
+        implicitHeight: translating ? translateLayout.implicitHeight : fixLayout.implicitHeight
+        height: implicitHeight
+
+        PanelView {
+            id: fixLayout
+            visible: !content.translating
+            width: window.width
+            panel: window.panel
+            result: window.result
+            input: window.input
+            bar: window.bar
+            status: window.status
+            recent: window.recent
+            modes: window.translate ? window.translate.modes : null
+        }
+
+        Loader {
+            id: translateLayout
+            active: content.translating
+            width: window.width
+            sourceComponent: TranslatePanelView { model: window.translate }
+        }
     }
 }

@@ -9,6 +9,7 @@
 #include "app/session/CorrectionSession.h"
 #include "app/session/MistakeSync.h"
 #include "app/session/SessionRecording.h"
+#include "app/session/TranslateSession.h"
 #include "app/shell/AppStatusModel.h"
 #include "app/shell/StatusItemController.h"
 #include "app/speech/AlignedSpeechPlayer.h"
@@ -69,6 +70,7 @@ AppModel::AppModel(std::unique_ptr<Preferences> prefs, std::unique_ptr<ModelCont
                                        self->m_services.clock->now());
         });
     m_session->clock = m_services.clock;
+    m_translate = std::make_unique<TranslateSession>(*m_router, *m_prefs);
     m_session->onRetry = [self](CorrectionSession &session, bool correct) {
         if (!self)
             return;
@@ -101,6 +103,7 @@ AppModel::~AppModel()
     m_panel.reset();
     m_keyMonitor.reset();
     m_session.reset();
+    m_translate.reset();
     m_listen.reset();
     m_router.reset();
 }

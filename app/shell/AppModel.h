@@ -26,6 +26,7 @@ class PanelController;
 class Preferences;
 class QKeyEvent;
 class StatusItemController;
+class TranslateSession;
 
 // The one central state object of the application: it owns the settings, the router,
 // the store, the correction session and, made on first use, the panel controller, the
@@ -56,6 +57,8 @@ public:
     APIRouter &router() const { return *m_router; }
     ModelContainer &container() const { return *m_container; }
     CorrectionSession &session() const { return *m_session; }
+    // The one translation shown by the panel in translate mode.
+    TranslateSession &translate() const { return *m_translate; }
     FeedbackOutbox &feedbackOutbox() const { return *m_feedbackOutbox; }
     // The shared read-aloud player.
     AlignedSpeechPlayer &listen() const { return *m_listen; }
@@ -134,6 +137,10 @@ private:
     bool shouldReopen() const;
     static QCoro::Task<void> fixSelection(QPointer<AppModel> model, SourceContext source, bool reopen,
                                           CancellationToken token);
+    // The translate road's selection read: the selected text goes into the translate
+    // field and is sent, unless the user typed there first.
+    static QCoro::Task<void> translateSelectionRead(QPointer<AppModel> model, SourceContext source,
+                                                    CancellationToken token);
     static QCoro::Task<void> resumeAfter(QPointer<AppModel> model, std::chrono::milliseconds wait, Clock *clock,
                                          CancellationToken token);
     static QCoro::Task<void> wakePath(QPointer<AppModel> model);
@@ -155,6 +162,7 @@ private:
     std::unique_ptr<AlignedSpeechPlayer> m_listen;
     std::unique_ptr<APIRouter> m_router;
     std::unique_ptr<CorrectionSession> m_session;
+    std::unique_ptr<TranslateSession> m_translate;
     TextMode m_panelMode = TextMode::fix;
     std::shared_ptr<PanelController> m_panel;
     std::unique_ptr<WindowManager> m_windows;

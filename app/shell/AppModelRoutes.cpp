@@ -7,9 +7,11 @@
 #include "app/platform/TrustCheck.h"
 #include "app/services/TextBridge.h"
 #include "app/session/CorrectionSession.h"
+#include "app/session/TranslateSession.h"
 #include "app/shell/StatusItemController.h"
 #include "core/system/AppKeyCommand.h"
 #include "core/system/Clock.h"
+#include "core/text/Unicode.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -150,9 +152,56 @@ void AppModel::translateSelection()
 {
     if (isPaused())
         return;
-    // Translate mode has no session and no view yet: the shortcut does nothing rather
-    // than open a panel that cannot translate.
-    qCWarning(lcApp) << "translate mode is not built yet; the translate shortcut does nothing";
+    if (panelVisible()) {
+        if (m_panelMode == TextMode::fix)
+            route(TextMode::translate);
+        else
+            m_panel->close();
+        return;
+    }
+    const std::optional<SourceContext> source = m_services.text->captureSourceContext();
+    setPanelMode(TextMode::translate);
+    m_translate->reset(QString());
+    m_session->reset(source);
+    m_session->setPhase(CorrectionPhase::input());
+    panel().show();
+    QTimer::singleShot(0, this, &AppModel::warmServer);
+    if (source && m_services.trust->isTrusted() && m_services.text->isFrontmost(source->pid)) {
+        // The read belongs to this opening: a close ends it with nothing sent.
+        if (m_selectionRead)
+            m_selectionRead->cancel();
+        m_selectionRead = std::make_shared<CancellationSource>();
+        translateSelectionRead(this, *source, m_selectionRead->token());
+    }
+}
+
+QCoro::Task<void> AppModel::translateSelectionRead(QPointer<AppModel> model, SourceContext source,
+                                                   CancellationToken token)
+{
+    TextBridge *text = model->m_services.text;
+    // As on the check road: the panel lends the focus to the source for the copy.
+    std::function<void()> reclaimFocus;
+    if (model->m_panel && model->m_panel->closesOnResignKey()) {
+        model->m_panel->setFocusLent(true);
+        reclaimFocus = [model] {
+            if (model && model->m_panel)
+                model->m_panel->takeFocusBack();
+        };
+    }
+    auto reading = text->readSelection(source.pid, token, std::move(reclaimFocus));
+    const std::optional<QString> read = co_await std::move(reading);
+    if (!model || token.isCancelled())
+        co_return;
+    if (model->m_panel)
+        model->m_panel->setFocusLent(false);
+    TranslateSession &translate = *model->m_translate;
+    // The user typed in the field while the selection was read: the typing wins.
+    if (!translate.input().isEmpty())
+        co_return;
+    if (read && !Unicode::isBlank(*read)) {
+        translate.setInput(*read);
+        translate.translate();
+    }
 }
 
 void AppModel::checkText()
@@ -207,9 +256,20 @@ void AppModel::route(TextMode mode)
 {
     if (mode == m_panelMode)
         return;
+    // The typed text goes along; the comparisons are exact (no trimming).
     if (mode == TextMode::translate) {
-        qCWarning(lcApp) << "translate mode is not built yet; the panel stays in fix mode";
-        return;
+        const QString typed = m_session->input();
+        if (!typed.isEmpty() && typed != m_translate->input()) {
+            m_translate->setInput(typed);
+            m_translate->translate();
+        }
+    } else {
+        const QString typed = m_translate->input();
+        if (!typed.isEmpty() && typed != m_session->input()) {
+            m_session->reset(m_session->source());
+            m_session->setInput(typed);
+            m_session->setPhase(CorrectionPhase::input());
+        }
     }
     setPanelMode(mode);
 }

@@ -2,6 +2,7 @@
 
 #include "app/panel/CorrectionPanel.h"
 #include "app/panel/QuickPanelSurface.h"
+#include "app/panel/TranslatePanelModel.h"
 #include "app/services/AccessibilityStatus.h"
 #include "app/windows/FirstRunWindows.h"
 #include "app/windows/LearningWindows.h"
@@ -21,6 +22,7 @@
 #include "app/services/TextBridge.h"
 #include "app/settings/SettingsWindow.h"
 #include "app/shell/AppModel.h"
+#include "app/session/TranslateSession.h"
 #include "app/speech/QtSpeechAudio.h"
 #include "core/client/FakeAPIClient.h"
 #include "core/system/Clock.h"
@@ -59,8 +61,34 @@ std::shared_ptr<PanelController> makeStandardPanel(AppModel &model)
         weak->setProfileStartPage(ProfilePage::today());
         weak->windows().open(WindowKind::profile);
     };
+    services.toTranslate = [weak] {
+        if (weak)
+            weak->route(TextMode::translate);
+    };
     auto panel = std::make_shared<CorrectionPanel>(viewEngine(), model.session(), model.prefs(), clock,
                                                    std::move(services), std::make_shared<QtPanelScreens>());
+    // Translate mode in the same window, over the model's translate session.
+    TranslatePanelModel::Services translateServices;
+    translateServices.clipboard = &Platform::clipboard();
+    translateServices.clock = &clock;
+    CorrectionPanel *owner = panel.get();
+    translateServices.closePanel = [owner] { owner->controller().close(); };
+    translateServices.toFix = [weak] {
+        if (weak)
+            weak->route(TextMode::fix);
+    };
+    translateServices.toTranslate = [weak] {
+        if (weak)
+            weak->route(TextMode::translate);
+    };
+    auto *translate = new TranslatePanelModel(model.translate(), model.prefs(), std::move(translateServices), owner);
+    const auto followMode = [translate, weak] {
+        if (weak)
+            translate->setActive(weak->panelMode() == TextMode::translate);
+    };
+    QObject::connect(&model, &AppModel::panelModeChanged, translate, followMode);
+    followMode();
+    panel->setTranslate(translate);
     return std::shared_ptr<PanelController>(panel, &panel->controller());
 }
 

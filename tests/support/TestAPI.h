@@ -3,6 +3,7 @@
 #include "core/client/FexloAPI.h"
 #include "core/client/LiveAPIClient.h"
 #include "core/client/SSEParser.h"
+#include "core/system/Completion.h"
 #include "core/models/Json.h"
 
 #include <QJsonDocument>
@@ -33,7 +34,15 @@ public:
     };
 
 
+    // One translate() call: the test answers it through `answer` (resolve or reject).
+    struct TranslateCall
+    {
+        TranslateRequest request;
+        Completion<TranslateResult> answer;
+    };
+
     bool healthy = true;
+    QList<TranslateCall> translateCalls;
     std::deque<Script> scripts;
     QList<Call> calls;
     QList<RemoteMistake> remoteMistakes;
@@ -65,9 +74,12 @@ public:
     QCoro::Task<QList<RemoteMistake>> mistakes(CancellationToken = {}) override { co_return remoteMistakes; }
     QCoro::Task<RemoteProfile> profile(CancellationToken = {}) override { return notScripted<RemoteProfile>(); }
     QCoro::Task<void> feedback(FeedbackRequest, CancellationToken = {}) override { co_return; }
-    QCoro::Task<TranslateResult> translate(TranslateRequest, CancellationToken = {}) override
+    // Waits until the test settles the call, or the token is cancelled.
+    QCoro::Task<TranslateResult> translate(TranslateRequest request, CancellationToken cancel = {}) override
     {
-        return notScripted<TranslateResult>();
+        Completion<TranslateResult> answer;
+        translateCalls.append(TranslateCall{request, answer});
+        co_return co_await answer.wait(std::move(cancel));
     }
 
 private:

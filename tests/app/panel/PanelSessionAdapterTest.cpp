@@ -341,8 +341,8 @@ private Q_SLOTS:
                                                               << false << fix;
         QTest::newRow("Ctrl+Shift+1 (feedback) is the editor's") << QList<int>{Qt::Key_1} << ctrlShift << false
                                                                  << false << fix;
-        QTest::newRow("Tab (translate) is the editor's") << QList<int>{Qt::Key_Tab} << Qt::KeyboardModifiers()
-                                                         << false << false << fix;
+        QTest::newRow("Tab outside the editor is not the panel's") << QList<int>{Qt::Key_Tab} << Qt::KeyboardModifiers()
+                                                                   << false << false << fix;
     }
     void resultKeys()
     {

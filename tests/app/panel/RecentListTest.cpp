@@ -168,7 +168,7 @@ private Q_SLOTS:
         QTest::newRow("Ctrl+R on the newest check") << 0 << "Ctrl+R" << "Two.";
         QTest::newRow("Ctrl+R on the second") << 2 << "Ctrl+R" << "One.";
         QTest::newRow("Try again on the second row") << 0 << "button" << "One.";
-        QTest::newRow("Tab stays the editor's") << 0 << "Tab" << "";
+        QTest::newRow("Tab turns to translate, nothing shown") << 0 << "Tab" << "";
     }
     void recentKeysAndTryAgain()
     {
@@ -182,7 +182,7 @@ private Q_SLOTS:
         if (how == QLatin1String("button"))
             r.recent.retry(1);
         else if (how == QLatin1String("Tab"))
-            QVERIFY(!r.key(Qt::Key_Tab));
+            QVERIFY(r.key(Qt::Key_Tab)); // the panel's: it asks for translate mode
         else
             QVERIFY(r.key(Qt::Key_R, Qt::ControlModifier));
         if (shown.isEmpty()) {

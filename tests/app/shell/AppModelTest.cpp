@@ -283,16 +283,6 @@ private Q_SLOTS:
         QCOMPARE(f.model->panelMode(), TextMode::fix);
     }
 
-    void translateIsNotBuiltAndOpensNothing()
-    {
-        AppModelFixture f;
-        f.selectInEditor(QStringLiteral("merhaba"));
-        f.model->translateSelection();
-        QVERIFY(!f.panelVisible());
-        f.model->route(TextMode::translate);
-        QCOMPARE(f.model->panelMode(), TextMode::fix);
-    }
-
     // ---- pause ----
 
     void pauseEndsByItselfAfterAnHour()

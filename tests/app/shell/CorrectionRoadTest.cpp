@@ -1,9 +1,11 @@
 #include "app/platform/x11/X11DesktopApps.h"
+#include "core/models/TranslateStub.h"
 #include "tests/app/platform/DesktopHelpers.h"
 #include "tests/app/shell/ProgramRun.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TestRegistry.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -15,6 +17,8 @@ namespace {
 
 const QString typed = QStringLiteral("Yesterday I go home");
 const QString liveFix = QStringLiteral("Yesterday I went home.");
+const QString turkish = QStringLiteral("Haftaya kısaca görüşelim, bu işte ilerleme sağlayabilir miyiz?");
+const QString liveTranslation = QStringLiteral("Let's meet briefly next week: can we make progress on this?");
 const QStringList userTargets{QStringLiteral("text/plain"), QStringLiteral("text/html"), QStringLiteral("image/png")};
 
 QList<QByteArray> readTargets()
@@ -91,6 +95,14 @@ void serveCorrections(LoopbackHttpServer &server)
             answer.write("event: saved\ndata: {\"mistake_id\":41}\n\n");
             answer.write("event: done\ndata: {\"ms\":600,\"ttft_ms\":90,\"run_id\":\"run-e2e\"}\n\n");
             return answer;
+        }
+        if (request.path == "/translate") {
+            const QJsonObject result{{"translation", liveTranslation},
+                                     {"direction", "to_english"},
+                                     {"tone", "casual"},
+                                     {"idioms", QJsonArray{QJsonObject{{"phrase", "ilerleme sağlamak"},
+                                                                       {"meaning", "to make progress"}}}}};
+            return Answer::json(200, QJsonDocument(result).toJson(QJsonDocument::Compact));
         }
         return Answer::json(404, R"({"error":"not_found"})");
     });
@@ -250,6 +262,107 @@ private Q_SLOTS:
         xdotool({QStringLiteral("key"), QStringLiteral("Return")});
         QVERIFY2(entry.waitForLine(QString()) == fixed, qPrintable(entry.lines().join(QLatin1Char('\n')) + program.standardError()));
         QCOMPARE(readTargets(), before);
+        m_program = nullptr;
+    }
+
+    // The translate road: text selected in another application, the translate shortcut
+    // pressed, the answer shown in the panel; Tab goes to fix mode with the text and back
+    // without a new request; Ctrl+Return copies the translation and closes the panel.
+    void selectionIsTranslated_data()
+    {
+        QTest::addColumn<bool>("live");
+        QTest::newRow("offline client, its sample") << false;
+        QTest::newRow("live client on loopback") << true;
+    }
+    void selectionIsTranslated()
+    {
+        QFETCH(bool, live);
+        LoopbackHttpServer server;
+        serveCorrections(server);
+        QuietBus bus;
+        QVERIFY(!bus.address().isEmpty());
+
+        ProgramRun program;
+        m_program = &program;
+        {
+            QSettings standard(program.settingsFile(), QSettings::IniFormat);
+            standard.setValue(QStringLiteral("globalShortcuts/checkText"), QStringLiteral("Ctrl+Alt+Y"));
+            if (live) {
+                standard.setValue(QStringLiteral("baseURL"), server.baseUrl().toString());
+                standard.setValue(QStringLiteral("aiConsentVersion"), 1);
+            }
+        }
+        // Offline, only the built-in sample sentence translates.
+        const QString selected = live ? turkish : TranslateStub::sample();
+        const QString marker = live ? QStringLiteral("next week") : QStringLiteral("touch base");
+
+        Helper entry(QStringLiteral("zenity"), {QStringLiteral("--entry"), QStringLiteral("--title=Note"),
+                                                QStringLiteral("--text=Note"), QStringLiteral("--entry-text=") + selected});
+        X11DesktopApps desktop;
+        QVERIFY(AsyncTest::waitUntil([&] {
+            const auto front = desktop.frontmost();
+            return front && front->pid == entry.pid();
+        }, std::chrono::seconds(15)));
+
+        QProcessEnvironment env = program.environment();
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("ai.tessolt.fexlo.mac.observe.debug=true"));
+        program.start({QStringLiteral("--in-memory")}, env);
+        QVERIFY2(AsyncTest::waitUntil([&] {
+            return program.standardError().contains(QLatin1String("translateText=ok"));
+        }, std::chrono::seconds(20)), qPrintable(program.standardError()));
+        if (live) {
+            QVERIFY2(AsyncTest::waitUntil([&] {
+                const auto &requests = server.requests();
+                return std::any_of(requests.cbegin(), requests.cend(), [](const auto &r) { return r.path == "/me"; });
+            }, std::chrono::seconds(20)), qPrintable(program.standardError()));
+        }
+
+        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+d")});
+        QString shown;
+        QVERIFY2(waitForObserved([&](const QString &line) {
+            if (!line.startsWith(QLatin1String("panel text:")) || !line.contains(QLatin1String("Copy & Close")))
+                return false;
+            shown = line;
+            return true;
+        }), qPrintable(program.standardError()));
+        QVERIFY2(shown.contains(marker), qPrintable(shown));
+        if (live) {
+            QVERIFY2(shown.contains(liveTranslation), qPrintable(shown));
+            const auto &requests = server.requests();
+            const auto sent = std::find_if(requests.cbegin(), requests.cend(), [](const auto &r) { return r.path == "/translate"; });
+            QVERIFY(sent != requests.cend());
+            QCOMPARE(QJsonDocument::fromJson(sent->body).object().value(QStringLiteral("text")).toString(), turkish);
+        }
+        const auto translateRequests = [&] {
+            const auto &requests = server.requests();
+            return std::count_if(requests.cbegin(), requests.cend(), [](const auto &r) { return r.path == "/translate"; });
+        };
+        QCOMPARE(translateRequests(), live ? 1 : 0);
+
+        // Tab: the fix layout with the same text; Tab again: the same answer, no new request.
+        const qsizetype before = observed().size();
+        xdotool({QStringLiteral("key"), QStringLiteral("Tab")});
+        QVERIFY2(waitForObserved([&](const QString &line) {
+            return line.startsWith(QLatin1String("panel text:")) && line.contains(selected)
+                && !line.contains(QLatin1String("Copy & Close"));
+        }), qPrintable(observed().join(QLatin1Char('\n'))));
+        xdotool({QStringLiteral("key"), QStringLiteral("Tab")});
+        QVERIFY2(AsyncTest::waitUntil([&] {
+            const QStringList lines = observed().mid(before);
+            return !lines.isEmpty() && lines.last().contains(QLatin1String("Copy & Close"));
+        }, std::chrono::seconds(20)), qPrintable(observed().join(QLatin1Char('\n'))));
+        QCOMPARE(translateRequests(), live ? 1 : 0);
+
+        // Ctrl+Return: the translation on the clipboard and the panel closed.
+        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+Return")});
+        QVERIFY2(waitForObserved([](const QString &line) { return line == QLatin1String("panel hidden"); }),
+                 qPrintable(program.standardError()));
+        const QByteArray copied = clipboardTarget(QStringLiteral("text/plain"));
+        if (live)
+            QCOMPARE(QString::fromUtf8(copied), liveTranslation);
+        else
+            QVERIFY2(shown.contains(QString::fromUtf8(copied)) && !copied.isEmpty(), copied.constData());
         m_program = nullptr;
     }
 };

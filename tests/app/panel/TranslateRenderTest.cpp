@@ -1,0 +1,186 @@
+#include "app/panel/CorrectionPanel.h"
+#include "app/panel/QuickPanelSurface.h"
+#include "app/panel/TranslatePanelModel.h"
+#include "app/panel/TranslateResultModel.h"
+#include "app/platform/fake/FakeClipboard.h"
+#include "app/session/TranslateSession.h"
+#include "app/ui/Theme.h"
+#include "core/text/NativeLanguage.h"
+#include "tests/app/session/SessionFixture.h"
+#include "tests/support/TestRegistry.h"
+
+#include <QDir>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QRegularExpression>
+
+namespace {
+
+const QString sentence = QStringLiteral("Haftaya kısaca görüşelim, bu işte <b>ilerleme</b> sağlayabilir miyiz?");
+
+TranslateResult meetingAnswer()
+{
+    TranslateResult result(QStringLiteral("Let's meet briefly next week — can we make progress on this?"),
+                           QStringLiteral("They want a short meeting to move the work forward."),
+                           QStringLiteral("casual"), QStringLiteral("Friendly and direct, between colleagues."),
+                           {{QStringLiteral("ilerleme sağlamak"), QStringLiteral("to make progress")},
+                            {QStringLiteral("kısaca görüşmek"), QStringLiteral("to meet briefly, <i>a quick chat</i>")}},
+                           TranslateResult::Direction::toEnglish,
+                           TranslateResult::Chunk(QStringLiteral("make progress on"),
+                                                  QStringLiteral("bir işte ilerlemek")),
+                           QStringLiteral("Try writing the English reply yourself first."));
+    return result;
+}
+
+// The whole panel in translate mode over a session whose requests the test answers.
+struct TranslateRender
+{
+    SessionFixture f{0};
+    FakeClipboard clipboard;
+    QQmlEngine engine;
+    std::unique_ptr<TranslateSession> session = std::make_unique<TranslateSession>(*f.router, *f.prefs);
+    std::unique_ptr<CorrectionPanel> panel;
+    TranslatePanelModel *translate = nullptr;
+    int toFix = 0;
+
+    explicit TranslateRender(const QString &phase)
+    {
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        PanelSessionAdapter::Services services;
+        services.clipboard = &clipboard;
+        services.clock = &f.clock;
+        services.replace = [](QString, std::optional<SourceContext>) -> QCoro::Task<ReplaceOutcome> {
+            return pasted();
+        };
+        panel = std::make_unique<CorrectionPanel>(engine, *f.session, *f.prefs, f.clock, std::move(services),
+                                                  std::make_shared<QtPanelScreens>());
+        TranslatePanelModel::Services translateServices;
+        translateServices.clipboard = &clipboard;
+        translateServices.clock = &f.clock;
+        translateServices.closePanel = [this] { panel->controller().close(); };
+        translateServices.toFix = [this] { ++toFix; };
+        translate = new TranslatePanelModel(*session, *f.prefs, std::move(translateServices), panel.get());
+        translate->setActive(true);
+        panel->setTranslate(translate);
+        if (phase == QLatin1String("idle"))
+            return;
+        translate->editText(sentence);
+        translate->press(QStringLiteral("translate"));
+        if (phase == QLatin1String("done"))
+            f.offlineAPI->translateCalls.last().answer.resolve(meetingAnswer());
+        else if (phase == QLatin1String("failed"))
+            f.offlineAPI->translateCalls.last().answer.reject(
+                std::make_exception_ptr(APIError::http(429, QStringLiteral("daily_cap"), QString())));
+        if (phase != QLatin1String("loading"))
+            QVERIFY(AsyncTest::waitUntil([this, phase] { return translate->phase() == phase; }));
+    }
+
+    static QCoro::Task<ReplaceOutcome> pasted() { co_return ReplaceOutcome::pasted; }
+
+    ~TranslateRender()
+    {
+        panel.reset();
+        session.reset();
+        SessionFixture::settle();
+    }
+
+    QQuickWindow *showActive()
+    {
+        panel->controller().show();
+        QQuickWindow *window = panel->controller().surface()->quickWindow();
+        window->requestActivate();
+        if (!QTest::qWaitForWindowActive(window))
+            return nullptr;
+        return window;
+    }
+
+    QImage render(const QString &name)
+    {
+        panel->controller().warmUp();
+        PanelSurface *surface = panel->controller().surface();
+        const int height = int(std::ceil(surface->contentHeight()));
+        surface->setFrame(QRect(0, 0, 620, height));
+        surface->orderFront(false);
+        if (!QTest::qWaitForWindowExposed(surface->quickWindow()))
+            return {};
+        QImage image = surface->quickWindow()->grabWindow();
+        const QString dir = qEnvironmentVariable("FEXLO_RENDER_DIR");
+        if (!dir.isEmpty()) {
+            QDir().mkpath(dir);
+            image.save(QDir(dir).filePath(name + QStringLiteral(".png")));
+        }
+        return image;
+    }
+};
+
+} // namespace
+
+// Renders the translate layout offscreen in each phase (PNGs into $FEXLO_RENDER_DIR when
+// set), and drives it with real key presses.
+class TranslateRenderTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { NativeLanguage::setCurrent(NativeLanguage::tr); }
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("qrc:/Fexlo/|Binding loop"))); }
+    void cleanupTestCase() { Theme::instance()->setAppearanceName(QStringLiteral("system")); }
+
+    void phases_data()
+    {
+        QTest::addColumn<QString>("phase");
+        QTest::addColumn<QString>("appearance");
+        QTest::newRow("idle") << "idle" << "light";
+        QTest::newRow("loading") << "loading" << "light";
+        QTest::newRow("done") << "done" << "light";
+        QTest::newRow("done, dark") << "done" << "dark";
+        QTest::newRow("failed") << "failed" << "light";
+    }
+    void phases()
+    {
+        QFETCH(QString, phase);
+        QFETCH(QString, appearance);
+        Theme::instance()->setAppearanceName(appearance);
+        TranslateRender r(phase);
+        QCOMPARE(r.translate->phase(), phase);
+        const QImage image = r.render(QStringLiteral("translate-%1-%2").arg(phase, appearance));
+        QVERIFY(!image.isNull());
+        QCOMPARE(image.width(), 620);
+        if (phase == QLatin1String("idle"))
+            QVERIFY2(image.height() < 300, qPrintable(QString::number(image.height())));
+        else
+            QCOMPARE(image.height(), TranslatePanelModel::loadingHeight);
+    }
+
+    // Real key presses in the window: one Return sends one request, Return copies the
+    // answer, Ctrl+Return copies and closes, Tab asks for fix mode and types nothing.
+    void keysInTheWindow()
+    {
+        TranslateRender r(QStringLiteral("idle"));
+        QQuickWindow *window = r.showActive();
+        QVERIFY(window);
+        for (const char letter : {'M', 'e', 'r', 'h', 'a', 'b', 'a'})
+            QTest::keyClick(window, letter);
+        QCOMPARE(r.session->input(), QStringLiteral("Merhaba"));
+        QTest::keyClick(window, Qt::Key_Return);
+        SessionFixture::settle();
+        QCOMPARE(r.f.offlineAPI->translateCalls.size(), 1);
+        QCOMPARE(r.session->generation(), quint64(1));
+        QCOMPARE(r.session->input(), QStringLiteral("Merhaba")); // no line break typed
+        r.f.offlineAPI->translateCalls[0].answer.resolve(meetingAnswer());
+        QVERIFY(AsyncTest::waitUntil([&] { return r.translate->phase() == QLatin1String("done"); }));
+        QTest::keyClick(window, Qt::Key_Return);
+        QCOMPARE(r.clipboard.text(), std::optional<QString>(meetingAnswer().translation));
+        QVERIFY(r.panel->controller().isVisible());
+        QTest::keyClick(window, Qt::Key_Tab);
+        QCOMPARE(r.toFix, 1);
+        QCOMPARE(r.session->input(), QStringLiteral("Merhaba"));
+        QTest::keyClick(window, Qt::Key_Return, Qt::ControlModifier);
+        QVERIFY(!r.panel->controller().isVisible());
+        r.f.clock.advance(TranslatePanelModel::copiedFor);
+        SessionFixture::settle();
+    }
+};
+
+FEXLO_TEST(TranslateRenderTest)
+#include "TranslateRenderTest.moc"
