@@ -185,14 +185,12 @@ bool PanelKeyRouter::isBuilt(PanelKeyCommand command)
     case Command::listen:
     case Command::pickFirst:
     case Command::pickSecond:
-    case Command::translate:
-        return true;
-    // Not in this build yet: the longer explanation, the drill keys and feedback.
     case Command::toggleExplainMore:
     case Command::saveToDrill:
     case Command::markKnown:
     case Command::feedback:
-        return false;
+    case Command::translate:
+        return true;
     }
     return false;
 }

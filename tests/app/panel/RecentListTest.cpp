@@ -159,7 +159,7 @@ private Q_SLOTS:
 
     // Ctrl+R and a row's "Try again" show the selected check again, straight into a
     // rewrite from memory, without a request; a key whose operation this build lacks
-    // (Tab: translate) is left to the editor.
+    // (Tab asks for translate mode).
     void recentKeysAndTryAgain_data()
     {
         QTest::addColumn<int>("downs");
