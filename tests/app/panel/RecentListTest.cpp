@@ -158,8 +158,7 @@ private Q_SLOTS:
     }
 
     // Ctrl+R and a row's "Try again" show the selected check again, straight into a
-    // rewrite from memory, without a request; a key whose operation this build lacks
-    // (Tab asks for translate mode).
+    // rewrite from memory, without a request; Tab asks for translate mode and shows nothing.
     void recentKeysAndTryAgain_data()
     {
         QTest::addColumn<int>("downs");
