@@ -68,13 +68,6 @@ void serve(LoopbackHttpServer &server)
     });
 }
 
-// The part of a panel line that shows the fix: after the "Suggestion" header, up to the
-// first "Did you mean" row.
-QString shownFix(const QString &line)
-{
-    return line.section(QStringLiteral("Suggestion | "), 1).section(QStringLiteral(" | 1 "), 0, 0);
-}
-
 } // namespace
 
 // The result's actions in the real program on a desktop, against the service on
@@ -159,7 +152,7 @@ private Q_SLOTS:
         QVERIFY2(waitForPanel([](const QString &line) { return line.contains(QLatin1String(" | Copy | ")); }),
                  qPrintable(failure()));
         QVERIFY2(!panel().contains(QStringLiteral("Offline")), qPrintable(failure()));
-        QVERIFY2(panel().contains(QStringLiteral("1 ") + alternative), qPrintable(failure()));
+        QVERIFY2(panel().contains(alternative), qPrintable(failure()));
 
         // Listen: the service speaks the fix and the panel shows its phrases with meanings.
         press(QStringLiteral("ctrl+p"));
@@ -201,7 +194,8 @@ private Q_SLOTS:
         QVERIFY2(waitForPanel([](const QString &line) { return line.contains(QLatin1String(" | Copy | ")); }),
                  qPrintable(failure()));
         press(QStringLiteral("ctrl+1"));
-        QVERIFY2(waitForPanel([](const QString &line) { return shownFix(line).contains(QStringLiteral("back")); }),
+        // The fix is drawn as a change of the original: "go" struck out, "went back" put in.
+        QVERIFY2(waitForPanel([](const QString &line) { return line.contains(QStringLiteral("go went back home.")); }),
                  qPrintable(failure()));
         QVERIFY2(AsyncTest::waitUntil([&] { return requested(server, "/feedback"); }, std::chrono::seconds(15)),
                  qPrintable(failure()));
