@@ -215,7 +215,6 @@ void CorrectionSession::startFix(const std::optional<QString> &intent, bool prev
     assign(m_latencyMs, std::optional<qint64>(), &CorrectionSession::latencyMsChanged);
     assign(m_doneMs, std::optional<qint64>(), &CorrectionSession::doneMsChanged);
     setPhase(CorrectionPhase::streaming());
-    assign(m_usedOffline, !m_router.isLive(), &CorrectionSession::usedOfflineChanged);
     setShowFeedback(false);
     setFeedbackConfirmation(std::nullopt);
 
@@ -245,6 +244,11 @@ QCoro::Task<void> CorrectionSession::runTask(QPointer<CorrectionSession> session
     if (!session)
         co_return;
     std::shared_ptr<FexloAPI> client = session->m_router.client();
+    // The client that answers decides: before the router's first health check (at
+    // start, after a wake) the service answers although the connection is not yet
+    // known to be live, and its answer keeps its run and mistake ids.
+    session->assign(session->m_usedOffline, !client || client == session->m_router.fake(),
+                    &CorrectionSession::usedOfflineChanged);
     std::exception_ptr failure;
     try {
         if (!client)

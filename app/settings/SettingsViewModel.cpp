@@ -1,5 +1,7 @@
 #include "app/settings/SettingsViewModel.h"
 
+#include "app/settings/GeneralPaneModel.h"
+
 #include "app/services/SettingsValues.h"
 #include "core/client/Brand.h"
 
@@ -81,6 +83,9 @@ void SettingsViewModel::choose(SettingsPane pane)
 
 bool SettingsViewModel::handleKey(int key, int modifiers)
 {
+    // A shortcut being recorded takes every key, Ctrl+1 to Ctrl+4 included.
+    if (auto *general = qobject_cast<GeneralPaneModel *>(m_paneModel.get()); general && general->handleKey(key, modifiers))
+        return true;
     const auto mods = Qt::KeyboardModifiers(modifiers) & ~Qt::KeypadModifier;
     if (mods != Qt::ControlModifier || key < Qt::Key_1 || key > Qt::Key_4)
         return false;

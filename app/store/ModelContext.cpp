@@ -35,6 +35,33 @@ ModelContext::Table<CheckEvent> &ModelContext::table<CheckEvent>()
 }
 
 template<typename T>
+bool ModelContext::readRows(Table<T> &state, QSqlQuery &query, QList<std::shared_ptr<T>> &records)
+{
+    using Rows = RecordRows<T>;
+    if (!query.exec()) {
+        // What this context holds stays usable; the store as a whole has failed.
+        stopWriting(query.lastError().text());
+        return false;
+    }
+    while (query.next()) {
+        const qint64 row = query.value(0).toLongLong();
+        if (state.deleted.contains(row))
+            continue;
+        auto found = state.registered.find(row);
+        if (found != state.registered.end()) {
+            records.append(found->second.object);
+            continue;
+        }
+        auto record = std::make_shared<T>();
+        Rows::read(query, 1, *record);
+        record->m_rowID = row;
+        state.registered.emplace(row, typename Table<T>::Entry{record, *record});
+        records.append(record);
+    }
+    return true;
+}
+
+template<typename T>
 QList<std::shared_ptr<T>> ModelContext::fetchAll()
 {
     using Rows = RecordRows<T>;
@@ -47,28 +74,13 @@ QList<std::shared_ptr<T>> ModelContext::fetchAll()
     } else if (!state.deleteAll) {
         QSqlQuery query(m_database);
         query.setForwardOnly(true);
-        if (query.exec(QStringLiteral("SELECT rowid, %1 FROM %2")
-                           .arg(QLatin1StringView(Rows::columns), QLatin1StringView(Rows::table)))) {
-            records.reserve(state.registered.size() + state.inserted.size());
-            while (query.next()) {
-                const qint64 row = query.value(0).toLongLong();
-                if (state.deleted.contains(row))
-                    continue;
-                auto found = state.registered.find(row);
-                if (found != state.registered.end()) {
-                    records.append(found->second.object);
-                    continue;
-                }
-                auto record = std::make_shared<T>();
-                Rows::read(query, 1, *record);
-                record->m_rowID = row;
-                state.registered.emplace(row, typename Table<T>::Entry{record, *record});
-                records.append(record);
-            }
+        query.prepare(QStringLiteral("SELECT rowid, %1 FROM %2")
+                          .arg(QLatin1StringView(Rows::columns), QLatin1StringView(Rows::table)));
+        records.reserve(qsizetype(state.registered.size() + state.inserted.size()));
+        if (readRows(state, query, records)) {
             state.complete = true;
         } else {
-            // What this context holds stays usable; the store as a whole has failed.
-            stopWriting(query.lastError().text());
+            records.clear();
             for (const auto &[row, entry] : state.registered) {
                 if (!state.deleted.contains(row))
                     records.append(entry.object);
@@ -78,6 +90,61 @@ QList<std::shared_ptr<T>> ModelContext::fetchAll()
     for (const auto &record : state.inserted)
         records.append(record);
     return records;
+}
+
+QList<std::shared_ptr<CheckEvent>> ModelContext::fetchEventsSince(const QDateTime &from)
+{
+    Table<CheckEvent> &state = *m_events;
+    QList<std::shared_ptr<CheckEvent>> records;
+    const auto recent = [&from](const std::shared_ptr<CheckEvent> &event) { return event->date >= from; };
+    bool read = state.complete || state.deleteAll;
+    if (!read) {
+        QSqlQuery query(m_database);
+        query.setForwardOnly(true);
+        query.prepare(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE date >= ?")
+                          .arg(QLatin1StringView(RecordRows<CheckEvent>::columns),
+                               QLatin1StringView(RecordRows<CheckEvent>::table)));
+        query.addBindValue(RowValues::date(from));
+        read = readRows(state, query, records);
+    }
+    if (!read || state.complete) {
+        records.clear();
+        for (const auto &[row, entry] : state.registered) {
+            if (!state.deleted.contains(row) && recent(entry.object))
+                records.append(entry.object);
+        }
+    }
+    // A loaded event's date may have changed since it was stored.
+    records.removeIf([&](const std::shared_ptr<CheckEvent> &event) { return !recent(event); });
+    for (const auto &record : state.inserted) {
+        if (recent(record))
+            records.append(record);
+    }
+    return records;
+}
+
+bool ModelContext::hasEvents()
+{
+    Table<CheckEvent> &state = *m_events;
+    if (!state.inserted.empty())
+        return true;
+    if (state.complete || state.deleteAll)
+        return !state.registered.empty();
+    if (std::any_of(state.registered.cbegin(), state.registered.cend(),
+                    [&](const auto &item) { return !state.deleted.contains(item.first); }))
+        return true;
+    // Only rows not yet loaded are left to look at: any that is not deleted.
+    QSqlQuery query(m_database);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT rowid FROM %1").arg(QLatin1StringView(RecordRows<CheckEvent>::table)))) {
+        stopWriting(query.lastError().text());
+        return false;
+    }
+    while (query.next()) {
+        if (!state.deleted.contains(query.value(0).toLongLong()))
+            return true;
+    }
+    return false;
 }
 
 template<typename T>

@@ -13,6 +13,7 @@
 class MistakeRecord;
 class ChunkRecord;
 class CheckEvent;
+class QDateTime;
 class QSqlQuery;
 
 // The unit of work over the store: records are loaded once per row and kept, so every
@@ -33,6 +34,13 @@ public:
     // in no particular order. A failing read gives what the context holds in memory.
     template<typename T>
     QList<std::shared_ptr<T>> fetchAll();
+
+    // The check events dated at or after `from`, with the same rules as fetchAll. Until
+    // the table is loaded whole it reads only those rows, so a view of recent days does
+    // not pay for the whole history.
+    QList<std::shared_ptr<CheckEvent>> fetchEventsSince(const QDateTime &from);
+    // Whether any check event exists, unsaved inserts included and unsaved deletes left out.
+    bool hasEvents();
 
     template<typename T>
     void insert(const std::shared_ptr<T> &record);
@@ -90,6 +98,10 @@ private:
 
     template<typename T>
     Table<T> &table();
+    // Registers the rows a query gives (its first column the row id) and appends their
+    // records, the ones already loaded as they are; false when the query fails.
+    template<typename T>
+    bool readRows(Table<T> &table, QSqlQuery &query, QList<std::shared_ptr<T>> &records);
     template<typename T>
     bool hasChanges(Table<T> &table) const;
     template<typename T>

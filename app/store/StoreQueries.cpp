@@ -22,11 +22,24 @@ QList<std::shared_ptr<ChunkRecord>> allChunks(ModelContext &context)
     return records;
 }
 
-QList<std::shared_ptr<CheckEvent>> allEvents(ModelContext &context)
+namespace {
+
+QList<std::shared_ptr<CheckEvent>> oldestFirst(QList<std::shared_ptr<CheckEvent>> records)
 {
-    auto records = context.fetchAll<CheckEvent>();
     std::stable_sort(records.begin(), records.end(), [](const auto &a, const auto &b) { return a->date < b->date; });
     return records;
+}
+
+} // namespace
+
+QList<std::shared_ptr<CheckEvent>> allEvents(ModelContext &context)
+{
+    return oldestFirst(context.fetchAll<CheckEvent>());
+}
+
+QList<std::shared_ptr<CheckEvent>> eventsSince(ModelContext &context, const QDateTime &from)
+{
+    return oldestFirst(context.fetchEventsSince(from));
 }
 
 RecordedCheck recordCheck(const QString &original, const CorrectionResult &result,

@@ -22,6 +22,8 @@ QList<std::shared_ptr<MistakeRecord>> allMistakes(ModelContext &context);
 QList<std::shared_ptr<ChunkRecord>> allChunks(ModelContext &context);
 // Every check event, oldest first.
 QList<std::shared_ptr<CheckEvent>> allEvents(ModelContext &context);
+// The check events dated at or after `from`, oldest first.
+QList<std::shared_ptr<CheckEvent>> eventsSince(ModelContext &context, const QDateTime &from);
 
 struct RecordedCheck
 {

@@ -37,7 +37,7 @@ QStringList OverviewPageModel::shareAxisLabels() const
 void OverviewPageModel::update(const ProfilePageInputs &inputs)
 {
     const ProfileRecords &records = *inputs.records;
-    m_hasContent = !records.mistakes.isEmpty() || !records.events.isEmpty();
+    m_hasContent = !records.mistakes.isEmpty() || records.anyEvents;
 
     // The gap is chosen over the last 14 days; its figures are the period's.
     m_gapVisible = false;
@@ -62,8 +62,7 @@ void OverviewPageModel::update(const ProfilePageInputs &inputs)
     }
 
     // Only the last 14 days count for today's line and the chart.
-    const auto recent = records.eventsSince(
-        inputs.calendar.startOfDay(inputs.calendar.dayOf(inputs.now).addDays(-13)));
+    const auto recent = records.eventsSince(ProfileRecords::eventsFrom(inputs.now, inputs.calendar));
     QList<EnglishFirstStats::Event> pairs;
     pairs.reserve(recent.size());
     for (const auto &event : recent)

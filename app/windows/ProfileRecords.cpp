@@ -1,12 +1,19 @@
 #include "app/windows/ProfileRecords.h"
 
+#include "app/store/ModelContext.h"
 #include "app/store/StoreQueries.h"
 
 #include <algorithm>
 
-ProfileRecords ProfileRecords::read(ModelContext &context)
+ProfileRecords ProfileRecords::read(ModelContext &context, const QDateTime &now, const Calendar &calendar)
 {
-    return {allMistakes(context), allChunks(context), allEvents(context)};
+    return {allMistakes(context), allChunks(context), ::eventsSince(context, eventsFrom(now, calendar)),
+            context.hasEvents()};
+}
+
+QDateTime ProfileRecords::eventsFrom(const QDateTime &now, const Calendar &calendar)
+{
+    return calendar.startOfDay(calendar.dayOf(now).addDays(-13));
 }
 
 MistakeSample sampleOf(const MistakeRecord &record)

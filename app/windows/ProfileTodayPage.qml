@@ -33,11 +33,22 @@ Item {
             width: list.width
             height: column.implicitHeight + 8 + 1
 
-            Column {
-                id: column
+            Image {
+                id: icon
                 x: 8
                 y: 4
-                width: row.width - 16
+                width: 20
+                height: 20
+                sourceSize: Qt.size(40, 40)
+                source: row.modelData.iconSource
+                smooth: true
+            }
+
+            Column {
+                id: column
+                x: icon.x + icon.width + 8
+                y: 4
+                width: row.width - x - 8
                 spacing: 3
 
                 TextEdit {

@@ -100,7 +100,7 @@ void ProfileViewModel::takeStartPage()
 
 void ProfileViewModel::reload()
 {
-    m_records = ProfileRecords::read(m_context);
+    m_records = ProfileRecords::read(m_context, m_clock.now(), m_calendar);
     m_samples = m_records.samples();
     ++m_recordsGeneration;
     evaluate();

@@ -292,6 +292,25 @@ private Q_SLOTS:
         QVERIFY(!f.session->latencyMs()); // no delta
     }
 
+    // Right after start (or a wake) the router has not yet heard from the service, but
+    // the service answers: that answer is the service's, with its run and mistake ids.
+    void serviceAnswerBeforeTheFirstHealthCheckIsLive()
+    {
+        SessionFixture f;
+        QVERIFY(!f.router->isLive());
+        f.liveAPI->scripts.push_back({{StreamEvent::result(makeAnswer(QStringLiteral("I went."))),
+                                       StreamEvent::saved(5), StreamEvent::done(1, 1, QStringLiteral("r"))},
+                                      {}});
+        f.session->setInput(QStringLiteral("I goed."));
+        f.session->startFix();
+        QVERIFY(!f.session->usedOffline());
+        QVERIFY(f.waitForEnd());
+        QCOMPARE(f.liveAPI->calls.size(), 1);
+        QCOMPARE(f.session->runID(), std::optional<QString>(QStringLiteral("r")));
+        QCOMPARE(f.recorded.size(), 1);
+        QCOMPARE(f.recorded[0].mistakeID, std::optional<qint64>(5));
+    }
+
     void unreachableThenOffline()
     {
         SessionFixture f;

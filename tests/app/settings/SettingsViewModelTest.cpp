@@ -153,6 +153,34 @@ private Q_SLOTS:
         QCOMPARE(reopened->currentRaw(), stored);
     }
 
+    // The window's keys reach the General pane's recorder while it records: a recorded
+    // combination (even Ctrl+2) becomes the shortcut and chooses no pane.
+    void keysReachTheRecorderWhileItRecords_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QStringList>("caps");
+        QTest::newRow("Ctrl+Alt+U") << int(Qt::Key_U) << QStringList{"Ctrl", "Alt", "U"};
+        QTest::newRow("Ctrl+Alt+2") << int(Qt::Key_2) << QStringList{"Ctrl", "Alt", "2"};
+    }
+    void keysReachTheRecorderWhileItRecords()
+    {
+        QFETCH(int, key);
+        QFETCH(QStringList, caps);
+        Frame f;
+        auto model = SettingsWindow::makeViewModel(f.services());
+        model->choose(int(SettingsPane::general));
+        auto *general = qobject_cast<GeneralPaneModel *>(model->paneModel());
+        QVERIFY(general);
+        general->checkRecorder()->startRecording();
+        QVERIFY(model->handleKey(key, int(Qt::ControlModifier | Qt::AltModifier)));
+        QCOMPARE(model->currentRaw(), QStringLiteral("general"));
+        QVERIFY(!general->checkRecorder()->recording());
+        QCOMPARE(general->checkRecorder()->keycaps(), caps);
+        // Not recording: Ctrl+2 chooses the pane again.
+        QVERIFY(model->handleKey(Qt::Key_2, int(Qt::ControlModifier)));
+        QCOMPARE(model->currentRaw(), QStringLiteral("learning"));
+    }
+
     void aChoiceInTheWindowIsNotMovedByTheStoredValue()
     {
         Frame f;

@@ -164,6 +164,67 @@ private Q_SLOTS:
         QCOMPARE(left.size(), 1);
         QCOMPARE(left.first(), fresh);
     }
+    // The recent checks from a context in each state it can be in: nothing loaded,
+    // the table loaded whole, a recent and an old row deleted, an unsaved insert, all
+    // removed. The same rows come out either way and a row is one object.
+    void recentEventsInEveryState_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QList<int>>("days");
+        QTest::addColumn<bool>("any");
+        QTest::newRow("nothing loaded") << "fresh" << QList<int>{-1, 0} << true;
+        QTest::newRow("table loaded") << "loaded" << QList<int>{-1, 0} << true;
+        QTest::newRow("deleted rows") << "deleted" << QList<int>{0} << true;
+        QTest::newRow("unsaved insert") << "inserted" << QList<int>{-1, 0, 0} << true;
+        QTest::newRow("all removed") << "removed" << QList<int>{} << false;
+    }
+    void recentEventsInEveryState()
+    {
+        QFETCH(QString, state);
+        QFETCH(QList<int>, days);
+        QFETCH(bool, any);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("store.sqlite"));
+        {
+            auto container = makeModelContainer(false, path);
+            for (int day : {-30, -3, -1, 0})
+                container->mainContext().insert(std::make_shared<CheckEvent>(monday9.addDays(day), InputMode::check, std::nullopt));
+            QVERIFY(container->mainContext().save());
+        }
+        auto container = makeModelContainer(false, path);
+        ModelContext &context = container->mainContext();
+        const QDateTime from = monday9.addDays(-2);
+        if (state == u"loaded")
+            QCOMPARE(context.fetchAll<CheckEvent>().size(), 4);
+        if (state == u"deleted") {
+            for (const auto &event : context.fetchEventsSince(monday9.addDays(-1)))
+                if (event->date < monday9)
+                    context.remove(event);
+            for (const auto &event : context.fetchEventsSince(monday9.addDays(-40)))
+                if (event->date < monday9.addDays(-20))
+                    context.remove(event);
+        }
+        if (state == u"inserted")
+            context.insert(std::make_shared<CheckEvent>(monday9.addSecs(60), InputMode::say, std::nullopt));
+        if (state == u"removed")
+            context.removeAll<CheckEvent>();
+
+        const auto recent = context.fetchEventsSince(from);
+        QList<int> got;
+        for (const auto &event : recent)
+            got.append(int(monday9.daysTo(event->date)));
+        std::sort(got.begin(), got.end());
+        QCOMPARE(got, days);
+        QCOMPARE(context.hasEvents(), any);
+        // Read again (now partly or wholly loaded): the same objects.
+        const auto again = context.fetchEventsSince(from);
+        QCOMPARE(again.size(), recent.size());
+        for (const auto &event : again)
+            QVERIFY(recent.contains(event));
+        const auto all = context.fetchAll<CheckEvent>();
+        for (const auto &event : recent)
+            QVERIFY(all.contains(event));
+    }
 };
 
 FEXLO_TEST(ModelContextTest)

@@ -130,6 +130,17 @@ private Q_SLOTS:
         QCOMPARE(model->overview()->hasContent(), true);
     }
 
+    // Only the last 14 days of checks are read, yet a history of older checks alone is
+    // still something to show.
+    void olderChecksAloneStillGiveTheOverview()
+    {
+        ProfileFixture fixture;
+        fixture.addEvent(40);
+        QVERIFY(fixture.context().save());
+        auto model = fixture.makeModel();
+        QCOMPARE(model->overview()->hasContent(), true);
+    }
+
     void periodAcceptsOnlySevenOrThirty_data()
     {
         QTest::addColumn<int>("days");

@@ -1,0 +1,134 @@
+#include "app/store/CheckEvent.h"
+#include "app/store/ModelContainer.h"
+#include "tests/app/platform/DesktopHelpers.h"
+#include "tests/app/shell/ProgramRun.h"
+#include "tests/app/shell/TrayWatcher.h"
+#include "tests/support/TestRegistry.h"
+
+#include <QDBusMessage>
+
+using namespace DesktopHelpers;
+
+namespace {
+
+const QString profileTitle = QStringLiteral("Mistake Profile");
+const QString popoverTitle = QStringLiteral("Quendix");
+const QString checked = QStringLiteral("She goes to school every day.");
+
+QString windowNamed(const QString &title)
+{
+    const QByteArray found = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                             QStringLiteral("--name"),
+                                                             QLatin1Char('^') + title + QLatin1Char('$')});
+    return QString::fromUtf8(found).split(QLatin1Char('\n'), Qt::SkipEmptyParts).value(0);
+}
+
+} // namespace
+
+// The profile in the running program, opened from the tray's popover over a store with
+// one check made today: the overview first, then the other pages by their sidebar rows.
+class ProfileProgramTest : public QObject
+{
+    Q_OBJECT
+
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    TrayWatcher watcher;
+    ProgramRun program;
+    QString item;
+    bool stepFailed = false;
+
+    // The newest "window text" line for a window title, or the newest panel line.
+    QString windowText(const QString &title)
+    {
+        const QStringList lines = program.standardError().split(QLatin1Char('\n'));
+        const QString prefix = title.isEmpty() ? QStringLiteral("panel text: ")
+                                               : QStringLiteral("window text: ") + title + QStringLiteral(" | ");
+        for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
+            const qsizetype at = line->indexOf(prefix);
+            if (at >= 0)
+                return line->mid(at + prefix.size());
+        }
+        return {};
+    }
+    bool waitForText(const QString &title, const QString &text)
+    {
+        return AsyncTest::waitUntil([&] { return windowText(title).contains(text); }, std::chrono::seconds(15));
+    }
+    QString failure(const QString &title)
+    {
+        return title + QStringLiteral(": ") + windowText(title) + QLatin1Char('\n') + program.standardError().right(3000);
+    }
+    void press(const QString &keys) { xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys}); }
+    void click(const QString &window, int x, int y, int button = 1)
+    {
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x), QString::number(y)});
+        xdotool({QStringLiteral("click"), QString::number(button)});
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(bus.isConnected());
+        QVERIFY(watcher.install(bus));
+        QProcessEnvironment env = program.environment();
+        const QString storePath = env.value(QStringLiteral("XDG_DATA_HOME")) + QStringLiteral("/Fexlo/store.sqlite");
+        QDir().mkpath(QFileInfo(storePath).path());
+        {
+            auto container = makeModelContainer(false, storePath);
+            auto event = std::make_shared<CheckEvent>(QDateTime::currentDateTimeUtc().addSecs(-60), InputMode::check,
+                                                      QStringLiteral("Mail"));
+            event->original = QStringLiteral("She go to school every day.");
+            event->corrected = checked;
+            container->mainContext().insert(event);
+            QVERIFY(container->mainContext().save());
+        }
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("ai.tessolt.fexlo.mac.observe.debug=true"));
+        program.start({}, env);
+        QVERIFY2(AsyncTest::waitUntil([this] { return !watcher.items().isEmpty(); }, std::chrono::seconds(20)),
+                 qPrintable(program.standardError()));
+        QVERIFY2(AsyncTest::waitUntil([&] {
+            return program.standardError().contains(QLatin1String("watchdog started:"));
+        }, std::chrono::seconds(20)), qPrintable(program.standardError()));
+        item = watcher.items().first();
+    }
+    void init()
+    {
+        if (stepFailed)
+            QSKIP("an earlier step failed");
+    }
+    void cleanup() { stepFailed = stepFailed || QTest::currentTestFailed(); }
+    void cleanupTestCase()
+    {
+        if (program.process().state() != QProcess::NotRunning)
+            program.process().kill();
+    }
+
+    void theProfileOpensFromThePopover()
+    {
+        QDBusMessage activate = QDBusMessage::createMethodCall(item, QStringLiteral("/StatusNotifierItem"),
+                                                               QStringLiteral("org.kde.StatusNotifierItem"),
+                                                               QStringLiteral("Activate"));
+        activate.setArguments({10, 10});
+        bus.call(activate, QDBus::Block, 15000);
+        QVERIFY2(waitForText(popoverTitle, QStringLiteral("Mistake Profile")), qPrintable(failure(popoverTitle)));
+        press(QStringLiteral("ctrl+p"));
+        QVERIFY2(waitForText(profileTitle, QStringLiteral("How you start your messages")), qPrintable(failure(profileTitle)));
+        QVERIFY(windowText(profileTitle).contains(QStringLiteral("Today | 1")));
+    }
+
+    void everyPageIsVisited()
+    {
+        const QString window = windowNamed(profileTitle);
+        QVERIFY(!window.isEmpty());
+        // The sidebar's rows, 30 pixels apart from the top: Today, Overview, Chunk bank.
+        click(window, 60, 84);
+        QVERIFY2(AsyncTest::waitUntil([&] {
+            return !windowText(profileTitle).contains(QStringLiteral("How you start your messages"));
+        }, std::chrono::seconds(15)), qPrintable(failure(profileTitle)));
+        click(window, 60, 24);
+        QVERIFY2(waitForText(profileTitle, checked), qPrintable(failure(profileTitle)));
+    }
+};
+
+FEXLO_TEST_X11(ProfileProgramTest)
+#include "ProfileProgramTest.moc"
