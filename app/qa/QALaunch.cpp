@@ -3,6 +3,7 @@
 #include "app/qa/BenchRun.h"
 #include "app/qa/PanelMeasure.h"
 #include "app/qa/QAOutput.h"
+#include "app/qa/ScreenshotMode.h"
 #include "app/qa/SeedProfile.h"
 #include "app/shell/AppModel.h"
 #include "app/shell/LaunchOptions.h"
@@ -22,6 +23,7 @@ QAModes QALaunch::modes()
         PanelMeasure::run(model, options.measureCount(),
                           QAOutput::reportPath(PanelMeasure::timingFileName, options.qaOutput().value_or(QString())));
     };
+    modes.screenshots = [](AppModel &model, const QString &dir) { ScreenshotMode::run(model, dir); };
     modes.seedDemoProfile = [](AppModel &model) {
         seedDemoProfile(model.prefs(), model.container().mainContext(), *model.services().standardDefaults, false,
                         model.services().clock->now());

@@ -102,6 +102,15 @@ public:
     void setRetryScore(const std::optional<RetryScore> &value) { assign(m_retryScore, value, &CorrectionSession::retryScoreChanged); }
     std::optional<QString> intent() const { return m_intent; }
 
+    // ---- staged answers (screenshot mode): what a finished run would have set ----
+    void setMode(InputMode value) { assign(m_mode, value, &CorrectionSession::modeChanged); }
+    void setStreamed(const QString &value) { assign(m_streamed, value, &CorrectionSession::streamedChanged); }
+    void setResult(const std::optional<CorrectionResult> &value) { assign(m_result, value, &CorrectionSession::resultChanged); }
+    void setUsedOffline(bool value) { assign(m_usedOffline, value, &CorrectionSession::usedOfflineChanged); }
+    void setSeenCount(qint64 value) { assign(m_seenCount, value, &CorrectionSession::seenCountChanged); }
+    void setRunID(const std::optional<QString> &value) { assign(m_runID, value, &CorrectionSession::runIDChanged); }
+    void setRetryHintVisible(bool value) { assign(m_retryHintVisible, value, &CorrectionSession::retryHintVisibleChanged); }
+
     // ---- plain fields ----
     // Times the retry prompt; the program's clock unless a test sets its own.
     Clock *clock;
@@ -195,7 +204,6 @@ private:
     struct Run;
     static QCoro::Task<void> runTask(QPointer<CorrectionSession> session, std::shared_ptr<Run> run);
     void fail(std::exception_ptr error);
-    void setRetryHintVisible(bool value) { assign(m_retryHintVisible, value, &CorrectionSession::retryHintVisibleChanged); }
     static QCoro::Task<void> hideRetryHint(QPointer<CorrectionSession> session, Clock *clock, CancellationToken token);
     void cancelTask();
 

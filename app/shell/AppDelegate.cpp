@@ -113,7 +113,10 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching()
         m_model->windows().open(WindowKind::settings);
         return std::nullopt;
     case LaunchPlan::Mode::screenshots:
-        return unavailable(QStringLiteral("--screenshots"));
+        if (!m_services.qa.screenshots)
+            return unavailable(QStringLiteral("--screenshots"));
+        m_services.qa.screenshots(*m_model, *m_options.argumentAfter(QStringLiteral("--screenshots")));
+        return std::nullopt;
     case LaunchPlan::Mode::bench:
         if (!m_services.qa.bench)
             return unavailable(QStringLiteral("--bench"));

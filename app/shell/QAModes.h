@@ -16,6 +16,7 @@ struct QAModes
     std::function<void(AppModel &, const LaunchOptions &)> bench;
     std::function<void(AppModel &, const QString &dir)> panelFrames;
     std::function<void(AppModel &, const LaunchOptions &)> measurePanel;
+    std::function<void(AppModel &, const QString &dir)> screenshots;
     // The first step of the model's start.
     std::function<void(AppModel &)> seedDemoProfile;
 };

@@ -1,4 +1,5 @@
 #include "app/shell/AppServices.h"
+#include "app/shell/StandardWindows.h"
 
 #include "app/panel/CorrectionPanel.h"
 #include "app/panel/QuickPanelSurface.h"
@@ -209,15 +210,8 @@ std::unique_ptr<QWidget> makeStandardWindow(WindowKind kind, AppModel &model)
     routes.checkText = [weak] { if (weak) weak->checkText(); };
     routes.refreshRouter = [weak] { if (weak) weak->router().refresh(); };
     switch (kind) {
-    case WindowKind::onboarding: {
-        FirstRunWindows::Services services;
-        services.prefs = &model.prefs();
-        services.shortcuts = model.services().shortcuts.get();
-        services.grabber = model.services().hotkeys;
-        services.access = &AccessibilityStatus::shared();
-        services.loginItem = &Platform::loginItem();
-        return FirstRunWindows::onboarding(viewEngine(), services, std::move(routes));
-    }
+    case WindowKind::onboarding:
+        return FirstRunWindows::onboarding(viewEngine(), StandardWindows::firstRunServices(model), std::move(routes));
     case WindowKind::consent:
         return FirstRunWindows::consent(viewEngine(), model.prefs(), std::move(routes));
     case WindowKind::settings:
@@ -284,5 +278,26 @@ AppServices AppServices::standard()
     services.makeWindow = makeStandardWindow;
     services.makePopover = makeStandardPopover;
     services.quit = [] { QCoreApplication::quit(); };
+    return services;
+}
+
+QQmlEngine &StandardWindows::engine()
+{
+    return viewEngine();
+}
+
+SettingsWindow::Services StandardWindows::settingsServices(AppModel &model)
+{
+    return ::settingsServices(model);
+}
+
+FirstRunWindows::Services StandardWindows::firstRunServices(AppModel &model)
+{
+    FirstRunWindows::Services services;
+    services.prefs = &model.prefs();
+    services.shortcuts = model.services().shortcuts.get();
+    services.grabber = model.services().hotkeys;
+    services.access = &AccessibilityStatus::shared();
+    services.loginItem = &Platform::loginItem();
     return services;
 }

@@ -48,25 +48,6 @@ private Q_SLOTS:
         QVERIFY(AsyncTest::waitUntil([] { return !instanceNameOwned(); }));
     }
 
-    void modesNotBuiltSayTheyAreNot_data()
-    {
-        QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<QString>("option");
-        QTest::newRow("screenshots") << QStringList{"--screenshots", "/tmp/shots"} << "--screenshots";
-    }
-    void modesNotBuiltSayTheyAreNot()
-    {
-        QFETCH(QStringList, arguments);
-        QFETCH(QString, option);
-        ProgramRun run;
-        run.start(arguments);
-        const std::optional<int> code = run.waitForExit();
-        QVERIFY(code.has_value());
-        QVERIFY(*code != 0);
-        const QStringList lines = run.standardError().split(QLatin1Char('\n'), Qt::SkipEmptyParts).filter(QStringLiteral("Fexlo:"));
-        QCOMPARE(lines, QStringList{QStringLiteral("Fexlo: %1 is not available in this build yet.").arg(option)});
-    }
-
     void withoutDisplayOneLineAndFailure()
     {
         ProgramRun run;

@@ -1,0 +1,181 @@
+#include "app/qa/ScreenshotMode.h"
+#include "app/qa/ScreenshotScenes.h"
+#include "app/qa/ScreenshotSources.h"
+#include "tests/app/shell/ProgramRun.h"
+#include "tests/support/TestRegistry.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+
+namespace {
+
+// Every scene of the mode in run order, those of views still to come included.
+const QStringList everyScene{
+    "01-panel-check", "30-translate-result", "31-translate-empty", "32-translate-loading",
+    "33-translate-not-on-server", "01b-panel-long-text", "02-panel-say-it", "03-panel-mixed", "04-panel-try-again",
+    "04l-panel-try-again-hint", "04m-panel-try-again-writing", "04b0-panel-actions-closed", "04b-panel-actions-menu",
+    "04c-panel-explain-more", "04d-panel-wrong", "04e-panel-wrong-sent", "04f-panel-did-you-mean",
+    "04g-panel-did-you-mean-picked", "04h-panel-meaning-check", "04i-panel-meaning-say-it",
+    "04j-panel-meaning-did-you-mean", "04k-panel-wrong-meaning", "05b-panel-skeleton", "05-panel-streaming",
+    "06-panel-typing-empty", "07-panel-offline", "08-panel-error", "09-panel-reading-selection", "10-menubar",
+    "11-menubar-first-run", "12-drill-prompt", "13-drill-revealed", "14-drill-empty", "15b-profile-today",
+    "15-profile-overview", "16-profile-empty", "17-onboarding-step1", "18-onboarding-step2", "19-onboarding-step3",
+    "20-onboarding-step4", "25-ai-consent", "21-settings-general", "22-settings-learning", "23-settings-profile",
+    "24-settings-advanced"};
+
+QStringList selected(const QString &filter)
+{
+    QStringList names;
+    for (const QString &name : everyScene) {
+        if (ScreenshotMode::isSceneSelected(name, filter))
+            names.append(name);
+    }
+    return names;
+}
+
+} // namespace
+
+// Screenshot mode: which scenes a filter selects, and the program writing its pictures.
+class ScreenshotModeTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void filterSelectsByPrefix_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("empty") << "" << everyScene;
+        QTest::newRow("01") << "01" << QStringList{"01-panel-check", "01b-panel-long-text"};
+        QTest::newRow("04b") << "04b" << QStringList{"04b0-panel-actions-closed", "04b-panel-actions-menu"};
+        QTest::newRow("trimmed pieces") << " 30-translate-result ,\t25 " << QStringList{"30-translate-result", "25-ai-consent"};
+        QTest::newRow("empty piece dropped") << "01,,02" << QStringList{"01-panel-check", "01b-panel-long-text", "02-panel-say-it"};
+        QTest::newRow("blank piece selects all") << "01, " << everyScene;
+        QTest::newRow("prefix, not substring") << "panel" << QStringList{};
+        QTest::newRow("case-sensitive") << "04B" << QStringList{};
+        QTest::newRow("2") << "2" << QStringList{"20-onboarding-step4", "25-ai-consent", "21-settings-general",
+                                                   "22-settings-learning", "23-settings-profile", "24-settings-advanced"};
+        QTest::newRow("3") << "3" << QStringList{"30-translate-result", "31-translate-empty", "32-translate-loading",
+                                                   "33-translate-not-on-server"};
+        QTest::newRow("15") << "15" << QStringList{"15b-profile-today", "15-profile-overview"};
+        QTest::newRow("05") << "05" << QStringList{"05b-panel-skeleton", "05-panel-streaming"};
+        QTest::newRow("newline is not trimmed") << "01\n" << QStringList{};
+    }
+    void filterSelectsByPrefix()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QStringList, expected);
+        QCOMPARE(selected(filter), expected);
+    }
+
+    // The scenes this build has keep the mode's order.
+    void builtScenesKeepTheRunOrder()
+    {
+        const QStringList built = ScreenshotScenes::names();
+        QVERIFY(built.size() >= 30);
+        qsizetype at = 0;
+        for (const QString &name : built) {
+            at = everyScene.indexOf(name, at);
+            QVERIFY2(at >= 0, qPrintable(name));
+        }
+    }
+
+    void sourcesOfSampleApps_data()
+    {
+        QTest::addColumn<QString>("app");
+        QTest::addColumn<QString>("bundleID");
+        QTest::newRow("Slack") << "Slack" << "com.tinyspeck.slackmacgap";
+        QTest::newRow("WhatsApp") << "WhatsApp" << "net.whatsapp.WhatsApp";
+        QTest::newRow("Mail") << "Mail" << "com.apple.mail";
+        QTest::newRow("TextEdit") << "TextEdit" << "com.apple.TextEdit";
+        QTest::newRow("unknown") << "LinkedIn" << "";
+    }
+    void sourcesOfSampleApps()
+    {
+        QFETCH(QString, app);
+        QFETCH(QString, bundleID);
+        const SourceContext source = ScreenshotSources::source(app);
+        QCOMPARE(source.appName, app);
+        QCOMPARE(source.bundleID.value_or(QString()), bundleID);
+        QCOMPARE(source.pid, 0);
+        QVERIFY(source.hadSelection);
+    }
+
+    void unwritableFolderFails()
+    {
+        QImage image(4, 4, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        QCOMPARE(ScreenshotMode::writeShot(image, QStringLiteral("x"), QStringLiteral("/proc/none")),
+                 QStringLiteral("screenshot x -> failed"));
+        QCOMPARE(ScreenshotMode::writeShot(QImage(), QStringLiteral("x"), QDir::tempPath()),
+                 QStringLiteral("screenshot x -> failed"));
+    }
+
+    // The program as a user starts it, offscreen with clean settings: one line per scene
+    // in order and one picture each.
+    void programWritesEveryScene()
+    {
+        QTemporaryDir out;
+        ProgramRun run;
+        QProcessEnvironment env = run.environment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+        env.remove(QStringLiteral("FEXLO_SHOTS"));
+        env.remove(QStringLiteral("FEXLO_SHOTS_APPEARANCE"));
+        env.remove(QStringLiteral("FEXLO_SHOTS_EXPLAIN"));
+        const QString dir = out.filePath(QStringLiteral("shots/new"));
+        run.start({QStringLiteral("--screenshots"), dir}, env);
+        const std::optional<int> code = run.waitForExit(std::chrono::seconds(150));
+        QVERIFY2(code.has_value(), qPrintable(run.standardError()));
+        QCOMPARE(*code, 0);
+
+        const QString printed = QString::fromUtf8(run.process().readAllStandardOutput());
+        const QStringList names = ScreenshotScenes::names();
+        QStringList expected;
+        for (const QString &name : names)
+            expected.append(QStringLiteral("screenshot %1 -> ok (offscreen)").arg(name));
+        QCOMPARE(printed.split(QLatin1Char('\n'), Qt::SkipEmptyParts), expected);
+        QVERIFY2(!run.standardError().contains(QStringLiteral("qrc:/")), qPrintable(run.standardError()));
+
+        const QDir shots(dir);
+        for (const QString &name : names) {
+            const QImage image(shots.filePath(name + QStringLiteral(".png")));
+            QVERIFY2(!image.isNull(), qPrintable(name));
+            const QSize size = expectedSize(name, image.size());
+            QVERIFY2(image.size() == size, qPrintable(QStringLiteral("%1: %2x%3").arg(name).arg(image.width()).arg(image.height())));
+            QVERIFY2(!isBlank(image), qPrintable(name));
+        }
+        QCOMPARE(shots.entryList(QDir::Files).size(), names.size());
+    }
+
+private:
+    // Panel shots are the panel's width and as tall as their content; the profile
+    // window's sizes are set per scene.
+    static QSize expectedSize(const QString &name, QSize actual)
+    {
+        if (name == QLatin1String("15b-profile-today"))
+            return {860, 560};
+        if (name == QLatin1String("15-profile-overview"))
+            return {860, 640};
+        if (name == QLatin1String("16-profile-empty"))
+            return {820, 520};
+        if (name.contains(QLatin1String("-panel-")))
+            return actual.height() >= 100 && actual.height() <= 600 ? QSize(620, actual.height()) : QSize();
+        return actual.width() >= 280 && actual.height() >= 150 ? actual : QSize();
+    }
+    // A picture with one colour all over shows nothing.
+    static bool isBlank(const QImage &image)
+    {
+        const QRgb first = image.pixel(0, 0);
+        for (int y = 0; y < image.height(); y += 7) {
+            for (int x = 0; x < image.width(); x += 7) {
+                if (image.pixel(x, y) != first)
+                    return false;
+            }
+        }
+        return true;
+    }
+};
+
+FEXLO_TEST(ScreenshotModeTest)
+#include "ScreenshotModeTest.moc"
