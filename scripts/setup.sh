@@ -19,7 +19,7 @@ PACKAGES=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # X11
   libxcb1-dev libxcb-xtest0-dev libxcb-xfixes0-dev libxcb-xkb-dev libxcb-res0-dev
-  libxcb-keysyms1-dev libx11-dev libxtst-dev
+  libxcb-keysyms1-dev libxcb-damage0-dev libx11-dev libxtst-dev
   # test harness
   xvfb openbox xdotool xclip x11-utils x11-xkb-utils zenity dbus dbus-x11 gnome-keyring libsecret-tools
   xterm

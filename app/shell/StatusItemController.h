@@ -27,7 +27,7 @@ public:
     explicit StatusItemController(std::unique_ptr<StatusItemModel> model, QObject *parent = nullptr);
     ~StatusItemController() override;
 
-    // Creates the item, its menu and the popover once.
+    // Creates the item and its menu once (the popover is made when it first shows).
     void installStatusItem();
     // Shows the pause on the item.
     void refreshStatusButton();
@@ -51,11 +51,13 @@ public:
 
     QSystemTrayIcon *item() const { return m_item.get(); }
     QMenu *menu() const { return m_menu.get(); }
+    // Null until the popover first shows.
     QWidget *popover() const { return m_popover.get(); }
     bool popoverShown() const;
 
 private:
     QIcon buttonIcon(bool paused) const;
+    QWidget &ensurePopover();
 
     std::unique_ptr<StatusItemModel> m_model;
     std::unique_ptr<QMenu> m_menu;

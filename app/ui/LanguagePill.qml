@@ -7,9 +7,10 @@ Rectangle {
 
     property bool nativeSelected: true
     property string nativeCode
-    property string nativeFlag
+    // Lower-case countries of the two flags, drawn from our own images.
+    property string nativeCountry
     property string nativeName
-    property string englishFlag
+    property string englishCountry
     property var keyHint: null
 
     signal picked(bool isNative)
@@ -29,8 +30,8 @@ Rectangle {
 
         Repeater {
             model: [
-                { isNative: true, flag: pill.nativeFlag, code: pill.nativeCode, name: pill.nativeName },
-                { isNative: false, flag: pill.englishFlag, code: "EN", name: "English" }
+                { isNative: true, country: pill.nativeCountry, code: pill.nativeCode, name: pill.nativeName },
+                { isNative: false, country: pill.englishCountry, code: "EN", name: "English" }
             ]
             delegate: Rectangle {
                 required property var modelData
@@ -45,11 +46,12 @@ Rectangle {
                     id: segment
                     anchors.centerIn: parent
                     spacing: 4
-                    Text {
-                        text: parent.parent.modelData.flag
-                        textFormat: Text.PlainText
-                        font.pixelSize: Theme.fontSmall
-                        Accessible.ignored: true
+                    FlagBadge {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 16
+                        height: 12
+                        menuIcon: true
+                        country: parent.parent.modelData.country
                     }
                     Text {
                         text: parent.parent.modelData.code
