@@ -4,6 +4,7 @@
 #include "app/shell/DisplayCheck.h"
 #include "app/shell/LaunchOptions.h"
 #include "app/shell/QuitSignals.h"
+#include "core/client/Keychain.h"
 
 #include <QApplication>
 #include <QtQml/qqmlextensionplugin.h>
@@ -26,7 +27,8 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
 
     // SIGTERM and SIGINT quit like the menu's Quit: the model ends in order, exit status 0.
-    QuitSignals quitSignals([] { QCoreApplication::quit(); });
+    // A keyring read still waiting (the keyring may take seconds to start) gives up at once.
+    QuitSignals quitSignals([] { QCoreApplication::quit(); }, &Keychain::abandonWaits);
 
     AppServices services = AppServices::standard();
     services.qa = QALaunch::modes();

@@ -10,11 +10,14 @@
 namespace {
 
 int pipeEnds[2] = {-1, -1};
+void (*interruptWaits)() = nullptr;
 constexpr int handled[] = {SIGTERM, SIGINT};
 
 extern "C" void onQuitSignal(int)
 {
     const int saved = errno;
+    if (interruptWaits)
+        interruptWaits();
     const char byte = 1;
     // Async-signal-safe; a full pipe already holds a pending quit.
     [[maybe_unused]] const ssize_t written = ::write(pipeEnds[1], &byte, 1);
@@ -23,12 +26,13 @@ extern "C" void onQuitSignal(int)
 
 } // namespace
 
-QuitSignals::QuitSignals(std::function<void()> quit, QObject *parent)
+QuitSignals::QuitSignals(std::function<void()> quit, void (*interrupt)(), QObject *parent)
     : QObject(parent)
     , m_quit(std::move(quit))
 {
     if (::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
+    interruptWaits = interrupt;
     m_notifier = new QSocketNotifier(pipeEnds[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &QuitSignals::received);
     struct sigaction action = {};
@@ -45,6 +49,7 @@ QuitSignals::~QuitSignals()
         return;
     for (const int signal : handled)
         ::signal(signal, SIG_DFL);
+    interruptWaits = nullptr;
     delete m_notifier;
     ::close(pipeEnds[0]);
     ::close(pipeEnds[1]);

@@ -15,7 +15,10 @@ class QuitSignals final : public QObject
     Q_OBJECT
 
 public:
-    explicit QuitSignals(std::function<void()> quit, QObject *parent = nullptr);
+    // `interrupt`, when given, runs inside the signal handler and must be
+    // async-signal-safe: it ends blocking waits (a keyring read at start-up) that would
+    // keep the event loop from taking the quit.
+    explicit QuitSignals(std::function<void()> quit, void (*interrupt)() = nullptr, QObject *parent = nullptr);
     ~QuitSignals() override;
 
 private:

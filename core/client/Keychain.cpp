@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QThread>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <mutex>
@@ -14,6 +15,11 @@ namespace {
 // A job that gets no answer in this time counts as failed, so a hung keyring (a password
 // prompt nobody answers) cannot block the caller for good.
 constexpr auto kJobLimit = std::chrono::seconds(10);
+// How often a waiting caller looks whether waits were abandoned.
+constexpr auto kAbandonCheck = std::chrono::milliseconds(20);
+
+std::atomic<bool> abandoned{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
 
 struct Outcome
 {
@@ -87,6 +93,8 @@ private:
     Outcome run(MakeJob makeJob)
     {
         // Shared with the job's handler, which may outlive this call after a time-out.
+        if (abandoned.load())
+            return Outcome{};
         auto promise = std::make_shared<std::promise<Outcome>>();
         auto future = promise->get_future();
         QMetaObject::invokeMethod(&m_context, [makeJob, promise] {
@@ -105,8 +113,11 @@ private:
             });
             job->start();
         });
-        if (future.wait_for(kJobLimit) != std::future_status::ready)
-            return Outcome{};
+        const auto giveUp = std::chrono::steady_clock::now() + kJobLimit;
+        while (future.wait_for(kAbandonCheck) != std::future_status::ready) {
+            if (abandoned.load() || std::chrono::steady_clock::now() >= giveUp)
+                return Outcome{};
+        }
         return future.get();
     }
 
@@ -117,6 +128,11 @@ private:
 } // namespace
 
 Keychain::~Keychain() = default;
+
+void Keychain::abandonWaits() noexcept
+{
+    abandoned.store(true);
+}
 
 std::shared_ptr<Keychain> Keychain::secretService()
 {

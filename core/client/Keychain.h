@@ -38,4 +38,10 @@ public:
     // Service answers, every call fails and nothing is written anywhere. One instance
     // per process, running its jobs on a thread of its own.
     static std::shared_ptr<Keychain> secretService();
+
+    // Makes every wait of the Secret Service keychain, the current one and all later
+    // ones, end at once as failed. For a program that is quitting: a keyring that is
+    // slow to start (or a prompt nobody answers) must not hold the main thread while a
+    // quit waits behind it. Async-signal-safe (it only sets a lock-free flag).
+    static void abandonWaits() noexcept;
 };

@@ -2,16 +2,61 @@
 
 #include "core/text/Unicode.h"
 
+#include <QHash>
+#include <QTextBoundaryFinder>
+
 namespace LanguageDetector {
 
 namespace {
 
-bool isWordCharacter(const QString &character)
+bool isAscii(QStringView text)
 {
-    if (character == QLatin1String("'"))
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+bool isWordCharacter(QStringView character)
+{
+    if (character == u"'")
         return true;
-    const char32_t first = QStringView(character).toUcs4().value(0);
+    const char32_t first = character.size() == 1 ? character.front().unicode() : character.toUcs4().value(0);
     return Unicode::isAlphabetic(first);
+}
+
+// The words of `text` as views into it: maximal runs of word graphemes. In ASCII text
+// every character is a grapheme of its own but CR LF, and both of those separate words,
+// so it is cut by character, without a boundary finder.
+QList<QStringView> wordViews(QStringView text)
+{
+    QList<QStringView> result;
+    qsizetype wordStart = -1;
+    const auto grapheme = [&](qsizetype start, qsizetype end) {
+        if (isWordCharacter(text.sliced(start, end - start))) {
+            if (wordStart < 0)
+                wordStart = start;
+        } else if (wordStart >= 0) {
+            result.append(text.sliced(wordStart, start - wordStart));
+            wordStart = -1;
+        }
+    };
+    if (isAscii(text)) {
+        for (qsizetype k = 0; k < text.size(); ++k)
+            grapheme(k, k + 1);
+    } else if (!text.isEmpty()) {
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
+        qsizetype start = 0;
+        qsizetype end;
+        while ((end = finder.toNextBoundary()) != -1) {
+            grapheme(start, end);
+            start = end;
+        }
+    }
+    if (wordStart >= 0)
+        result.append(text.sliced(wordStart));
+    return result;
 }
 
 bool isTurkishWord(const QString &word)
@@ -32,6 +77,36 @@ bool isTurkishWord(const QString &word)
     }
     return false;
 }
+
+// Scores words during one detection. A text repeats its words, so each distinct word is
+// judged once; the views stay valid because the texts they point into outlive the scorer.
+class WordScorer
+{
+public:
+    double score(const QList<QStringView> &words)
+    {
+        if (words.isEmpty())
+            return 0;
+        qsizetype turkish = 0;
+        for (const QStringView word : words) {
+            if (isTurkish(word))
+                ++turkish;
+        }
+        return static_cast<double>(turkish) / static_cast<double>(words.size());
+    }
+
+private:
+    bool isTurkish(QStringView word)
+    {
+        if (const auto known = m_known.constFind(word); known != m_known.cend())
+            return *known;
+        const bool turkish = isTurkishWord(word.toString());
+        m_known.insert(word, turkish);
+        return turkish;
+    }
+
+    QHash<QStringView, bool> m_known;
+};
 
 bool isSentenceCut(QChar c)
 {
@@ -62,6 +137,12 @@ QStringList sentences(const QString &text)
         start = k + 1;
     }
     return result;
+}
+
+// The folding of `text` for the marker search; ASCII text only changes case.
+QString foldedForMarkers(const QString &text)
+{
+    return isAscii(text) ? text.toLower() : fold(text);
 }
 
 } // namespace
@@ -132,31 +213,15 @@ QString fold(const QString &text)
 QStringList words(const QString &text)
 {
     QStringList result;
-    QString current;
-    for (const QString &character : Unicode::graphemes(text)) {
-        if (isWordCharacter(character)) {
-            current += character;
-        } else if (!current.isEmpty()) {
-            result.append(current);
-            current.clear();
-        }
-    }
-    if (!current.isEmpty())
-        result.append(current);
+    for (const QStringView word : wordViews(text))
+        result.append(word.toString());
     return result;
 }
 
 double turkishScore(const QString &text)
 {
-    const QStringList all = words(text);
-    if (all.isEmpty())
-        return 0;
-    qsizetype turkish = 0;
-    for (const QString &word : all) {
-        if (isTurkishWord(word))
-            ++turkish;
-    }
-    return static_cast<double>(turkish) / static_cast<double>(all.size());
+    WordScorer scorer;
+    return scorer.score(wordViews(text));
 }
 
 Split detect(const QString &text)
@@ -165,23 +230,32 @@ Split detect(const QString &text)
     if (trimmed.isEmpty())
         return Split{InputMode::check, QString(), QString()};
 
+    // Each sentence's words are scored once; the pieces outlive the scorer's views.
+    const QStringList pieces = sentences(trimmed);
+    WordScorer scorer;
     QStringList turkish;
     QStringList english;
-    for (const QString &sentence : sentences(trimmed)) {
-        if (turkishScore(sentence) >= turkishFrom)
+    for (const QString &sentence : pieces) {
+        const QList<QStringView> sentenceWords = wordViews(sentence);
+        const double score = scorer.score(sentenceWords);
+        if (score >= turkishFrom)
             turkish.append(sentence);
-        if (turkishScore(sentence) < englishBelow && words(sentence).size() >= 2)
+        if (score < englishBelow && sentenceWords.size() >= 2)
             english.append(sentence);
     }
-    const QString folded = fold(trimmed);
-    bool marker = false;
-    for (const QString &phrase : intentMarkers())
-        marker = marker || folded.contains(phrase);
 
     const QString joiner = QStringLiteral(". ");
-    if (!english.isEmpty() && (!turkish.isEmpty() || marker))
-        return Split{InputMode::mixed, english.join(joiner), turkish.join(joiner)};
-    if (turkishScore(trimmed) >= turkishFrom)
+    if (!english.isEmpty()) {
+        bool mixed = !turkish.isEmpty();
+        if (!mixed) {
+            const QString folded = foldedForMarkers(trimmed);
+            for (const QString &phrase : intentMarkers())
+                mixed = mixed || folded.contains(phrase);
+        }
+        if (mixed)
+            return Split{InputMode::mixed, english.join(joiner), turkish.join(joiner)};
+    }
+    if (scorer.score(wordViews(trimmed)) >= turkishFrom)
         return Split{InputMode::say, QString(), trimmed};
     return Split{InputMode::check, trimmed, QString()};
 }

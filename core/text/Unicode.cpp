@@ -77,6 +77,16 @@ qsizetype graphemeCount(const QString &text)
 {
     if (text.isEmpty())
         return 0;
+    // In ASCII text every character is a grapheme of its own, but CR LF is one.
+    qsizetype crlf = 0;
+    bool ascii = true;
+    for (qsizetype k = 0; ascii && k < text.size(); ++k) {
+        const char16_t unit = text[k].unicode();
+        ascii = unit < 0x80;
+        crlf += unit == u'\n' && k > 0 && text[k - 1] == u'\r';
+    }
+    if (ascii)
+        return text.size() - crlf;
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     qsizetype count = 0;
     while (finder.toNextBoundary() != -1)

@@ -28,12 +28,18 @@ using Symbols = std::vector<qint32>;
 // The words of both texts as small integers: equal numbers for matching words.
 void symbolize(const QStringList &a, const QStringList &b, Symbols &sa, Symbols &sb)
 {
+    // A text repeats its words: each distinct spelling is brought to its comparable form
+    // once, and the same spelling again is one look-up.
     QHash<QString, qint32> ids;
-    const auto id = [&ids](const QString &word) {
+    QHash<QString, qint32> spellings;
+    const auto id = [&ids, &spellings](const QString &word) {
+        if (const auto known = spellings.constFind(word); known != spellings.constEnd())
+            return *known;
         const QString key = comparable(word);
         auto found = ids.constFind(key);
         if (found == ids.constEnd())
             found = ids.insert(key, qint32(ids.size()));
+        spellings.insert(word, *found);
         return *found;
     };
     sa.reserve(size_t(a.size()));

@@ -1,6 +1,9 @@
 #include "core/text/LanguageDetector.h"
+#include "core/text/Unicode.h"
+#include "tests/support/PlainLanguageDetector.h"
 #include "tests/support/TestRegistry.h"
 
+#include <QRandomGenerator>
 #include <QThread>
 
 using LanguageDetector::Split;
@@ -132,6 +135,39 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QStringList, words);
         QCOMPARE(LanguageDetector::words(text), words);
+    }
+
+    // The split, the words, the score and the grapheme count take shortcuts on ASCII
+    // text and judge each distinct word once: on texts built at random from pieces that
+    // touch every rule (cuts, CR LF, marks after a cut, decomposed and dotted letters,
+    // markers, suffixes, emoji, a lone surrogate), they give what the plain walk gives.
+    void matchesThePlainWalk()
+    {
+        const QStringList pieces{
+            "I",        "go",       "school",      "can't",      "'",         " ",          "  ",
+            ".",        "!",        "?",           ";",          "(",         ")",          "\n",
+            "\r\n",     "\r",       "\t",          "-",          "42",        "ve",         "bir",
+            "yani",     "demek",    "istedigim",   "gidiyorsun", "lerim",     "NASIL",      u"çok"_qs,
+            u"Şimdi"_qs, u"İSTEDİĞİM"_qs, u"S\u0327imdi"_qs, u"gu\u0308zel"_qs, u"\u0301"_qs, u"\u0345"_qs,
+            u"ı"_qs,    u"hâlâ"_qs,  u"café"_qs,     u"\u2019"_qs, u"\U0001F600"_qs, u"Привет"_qs,
+            QString(QChar(0xD800)), u"\u00A0"_qs, u"\u2028"_qs,
+        };
+        QRandomGenerator random(20261216);
+        for (int round = 0; round < 3000; ++round) {
+            QString text;
+            const int length = int(random.bounded(1, 40));
+            for (int k = 0; k < length; ++k)
+                text += pieces[random.bounded(pieces.size())];
+            const QString row = QStringLiteral("round %1: \"%2\"").arg(round).arg(text);
+            const Split fast = LanguageDetector::detect(text);
+            const Split plain = PlainLanguageDetector::detect(text);
+            QVERIFY2(fast.mode == plain.mode, qPrintable(row));
+            QVERIFY2(fast.english == plain.english, qPrintable(row));
+            QVERIFY2(fast.turkish == plain.turkish, qPrintable(row));
+            QVERIFY2(LanguageDetector::words(text) == PlainLanguageDetector::words(text), qPrintable(row));
+            QVERIFY2(LanguageDetector::turkishScore(text) == PlainLanguageDetector::turkishScore(text), qPrintable(row));
+            QVERIFY2(Unicode::graphemeCount(text) == PlainLanguageDetector::graphemeCount(text), qPrintable(row));
+        }
     }
 
     void tablesHoldTheirEntries()
