@@ -49,9 +49,9 @@ Rectangle {
             LanguagePill {
                 nativeSelected: box.model.explainNative
                 nativeCode: box.model.nativeCode
-                nativeFlag: box.model.nativeFlag
+                nativeCountry: box.model.nativeCountry
                 nativeName: box.model.nativeName
-                englishFlag: box.model.englishFlag
+                englishCountry: box.model.englishCountry
                 keyHint: ["Ctrl", "T"]
                 onPicked: isNative => box.model.setExplainNative(isNative)
             }

@@ -365,9 +365,9 @@ QString ResultViewModel::nativeCode()
     return NativeLanguage::current().shortCode();
 }
 
-QString ResultViewModel::nativeFlag()
+QString ResultViewModel::nativeCountry()
 {
-    return NativeLanguage::current().flag();
+    return NativeLanguage::current().country();
 }
 
 QString ResultViewModel::nativeName()
@@ -375,13 +375,7 @@ QString ResultViewModel::nativeName()
     return NativeLanguage::current().nativeName();
 }
 
-QString ResultViewModel::englishFlag()
+QString ResultViewModel::englishCountry()
 {
-    // Two regional-indicator symbols spell the country's flag.
-    QString flag;
-    for (const QChar letter : NativeLanguage::englishCountry().toUpper()) {
-        const char32_t indicator = 0x1F1E6 + (letter.unicode() - u'A');
-        flag.append(QString::fromUcs4(&indicator, 1));
-    }
-    return flag;
+    return NativeLanguage::englishCountry();
 }

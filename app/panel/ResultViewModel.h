@@ -47,9 +47,9 @@ class ResultViewModel : public QObject
     Q_PROPERTY(bool explainNative READ explainNative NOTIFY changed)
     // The explanation-language pill: the native language's code, flag and name.
     Q_PROPERTY(QString nativeCode READ nativeCode NOTIFY changed)
-    Q_PROPERTY(QString nativeFlag READ nativeFlag NOTIFY changed)
+    Q_PROPERTY(QString nativeCountry READ nativeCountry NOTIFY changed)
     Q_PROPERTY(QString nativeName READ nativeName NOTIFY changed)
-    Q_PROPERTY(QString englishFlag READ englishFlag CONSTANT)
+    Q_PROPERTY(QString englishCountry READ englishCountry CONSTANT)
     // The fix as plain text, and the shared speech player that may be reading it.
     Q_PROPERTY(QString correctedText READ correctedText NOTIFY changed)
     Q_PROPERTY(AlignedSpeechPlayer *listen READ listen NOTIFY listenChanged)
@@ -91,9 +91,9 @@ public:
     QString closingText() const;
     bool explainNative() const { return m_state.explainIn == ExplainLanguage::native; }
     static QString nativeCode();
-    static QString nativeFlag();
+    static QString nativeCountry();
     static QString nativeName();
-    static QString englishFlag();
+    static QString englishCountry();
 
     // A long answer shows this many words of its difference (or of its text); the rest
     // is cut with an ellipsis, and the note says so.

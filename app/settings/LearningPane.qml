@@ -30,9 +30,9 @@ Column {
             LanguagePill {
                 nativeSelected: pane.model.explainNative
                 nativeCode: pane.model.nativeCode
-                nativeFlag: pane.model.nativeFlag
+                nativeCountry: pane.model.nativeCountry
                 nativeName: pane.model.nativeName
-                englishFlag: pane.model.englishFlag
+                englishCountry: pane.model.englishCountry
                 onPicked: isNative => pane.model.chooseExplain(isNative)
             }
         }

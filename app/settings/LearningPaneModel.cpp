@@ -72,9 +72,9 @@ QString LearningPaneModel::nativeCode() const
     return m_prefs.nativeLanguage().shortCode();
 }
 
-QString LearningPaneModel::nativeFlag() const
+QString LearningPaneModel::nativeCountry() const
 {
-    return m_prefs.nativeLanguage().flag();
+    return m_prefs.nativeLanguage().country();
 }
 
 QString LearningPaneModel::nativeName() const
@@ -82,9 +82,9 @@ QString LearningPaneModel::nativeName() const
     return m_prefs.nativeLanguage().nativeName();
 }
 
-QString LearningPaneModel::englishFlag()
+QString LearningPaneModel::englishCountry()
 {
-    return OnboardingViewModel::englishFlag();
+    return NativeLanguage::englishCountry();
 }
 
 void LearningPaneModel::chooseExplain(bool native)

@@ -27,9 +27,9 @@ class LearningPaneModel : public QObject
     Q_PROPERTY(int levelIndex READ levelIndex NOTIFY changed)
     Q_PROPERTY(bool explainNative READ explainNative NOTIFY changed)
     Q_PROPERTY(QString nativeCode READ nativeCode NOTIFY changed)
-    Q_PROPERTY(QString nativeFlag READ nativeFlag NOTIFY changed)
+    Q_PROPERTY(QString nativeCountry READ nativeCountry NOTIFY changed)
     Q_PROPERTY(QString nativeName READ nativeName NOTIFY changed)
-    Q_PROPERTY(QString englishFlag READ englishFlag CONSTANT)
+    Q_PROPERTY(QString englishCountry READ englishCountry CONSTANT)
     Q_PROPERTY(bool reminderOn READ reminderOn NOTIFY changed)
     Q_PROPERTY(QStringList hourLabels READ hourLabels CONSTANT)
     Q_PROPERTY(int hourIndex READ hourIndex NOTIFY changed)
@@ -50,9 +50,9 @@ public:
     int levelIndex() const;
     bool explainNative() const;
     QString nativeCode() const;
-    QString nativeFlag() const;
+    QString nativeCountry() const;
     QString nativeName() const;
-    static QString englishFlag();
+    static QString englishCountry();
     bool reminderOn() const;
     // "07:00" to "23:00".
     static QStringList hourLabels();

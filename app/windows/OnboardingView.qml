@@ -153,9 +153,9 @@ Rectangle {
                                 Layout.alignment: Qt.AlignLeft
                                 nativeSelected: view.model.explainNative
                                 nativeCode: view.model.nativeCode
-                                nativeFlag: view.model.nativeFlag
+                                nativeCountry: view.model.nativeCountry
                                 nativeName: view.model.nativeName
-                                englishFlag: view.model.englishFlag
+                                englishCountry: view.model.englishCountry
                                 onPicked: isNative => view.model.chooseExplain(isNative)
                             }
                         }

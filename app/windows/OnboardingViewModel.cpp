@@ -182,9 +182,9 @@ QString OnboardingViewModel::nativeCode() const
     return m_prefs.nativeLanguage().shortCode();
 }
 
-QString OnboardingViewModel::nativeFlag() const
+QString OnboardingViewModel::nativeCountry() const
 {
-    return m_prefs.nativeLanguage().flag();
+    return m_prefs.nativeLanguage().country();
 }
 
 QString OnboardingViewModel::nativeName() const
@@ -192,13 +192,9 @@ QString OnboardingViewModel::nativeName() const
     return m_prefs.nativeLanguage().nativeName();
 }
 
-QString OnboardingViewModel::englishFlag()
+QString OnboardingViewModel::englishCountry()
 {
-    // The regional-indicator pair of the English flag's country.
-    QString flag;
-    for (const QChar letter : NativeLanguage::englishCountry().toUpper())
-        flag += QString::fromUcs4(std::array{char32_t(0x1F1E6 + (letter.unicode() - u'A'))}.data(), 1);
-    return flag;
+    return NativeLanguage::englishCountry();
 }
 
 QString OnboardingViewModel::suggestionText()

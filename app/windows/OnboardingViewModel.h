@@ -48,9 +48,9 @@ class OnboardingViewModel : public QObject
     Q_PROPERTY(int nativeIndex READ nativeIndex NOTIFY changed)
     Q_PROPERTY(bool explainNative READ explainNative NOTIFY changed)
     Q_PROPERTY(QString nativeCode READ nativeCode NOTIFY changed)
-    Q_PROPERTY(QString nativeFlag READ nativeFlag NOTIFY changed)
+    Q_PROPERTY(QString nativeCountry READ nativeCountry NOTIFY changed)
     Q_PROPERTY(QString nativeName READ nativeName NOTIFY changed)
-    Q_PROPERTY(QString englishFlag READ englishFlag CONSTANT)
+    Q_PROPERTY(QString englishCountry READ englishCountry CONSTANT)
     // Step 1.
     Q_PROPERTY(ShortcutRecorderModel *recorder READ recorder CONSTANT)
     Q_PROPERTY(bool hasShortcut READ hasShortcut NOTIFY changed)
@@ -91,9 +91,9 @@ public:
     int nativeIndex() const;
     bool explainNative() const;
     QString nativeCode() const;
-    QString nativeFlag() const;
+    QString nativeCountry() const;
     QString nativeName() const;
-    static QString englishFlag();
+    static QString englishCountry();
 
     ShortcutRecorderModel *recorder() const { return m_recorder; }
     bool hasShortcut() const { return m_hasShortcut; }
