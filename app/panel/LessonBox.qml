@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Fexlo
 
@@ -54,6 +55,9 @@ Rectangle {
                 englishCountry: box.model.englishCountry
                 keyHint: ["Ctrl", "T"]
                 onPicked: isNative => box.model.setExplainNative(isNative)
+                HoverHandler { id: pillHover }
+                ToolTip.visible: pillHover.hovered
+                ToolTip.text: box.model.pillTooltip
             }
         }
 

@@ -185,13 +185,12 @@ bool PanelKeyRouter::isBuilt(PanelKeyCommand command)
     case Command::listen:
     case Command::pickFirst:
     case Command::pickSecond:
-        return true;
-    // Not in this build yet: the longer explanation, the drill keys, feedback and
-    // translate mode.
     case Command::toggleExplainMore:
     case Command::saveToDrill:
     case Command::markKnown:
     case Command::feedback:
+        return true;
+    // Not in this build yet: translate mode.
     case Command::translate:
         return false;
     }

@@ -3,7 +3,9 @@
 #include "app/services/SourceContext.h"
 #include "app/session/AnswerDiff.h"
 #include "core/models/CorrectionResult.h"
+#include "core/models/FeedbackRequest.h"
 #include "core/models/Vocabulary.h"
+#include "core/text/RetryScore.h"
 #include "core/text/WordDiff.h"
 
 #include <QList>
@@ -35,12 +37,16 @@ struct PanelRunState
     std::optional<QString> runID;
     std::optional<int> chosenAlternative;
     bool showFeedback = false;
+    // The verdict the feedback card opens on (none in ordinary use).
+    std::optional<FeedbackVerdict> feedbackPreset;
     bool showActions = false;
     bool explainMore = false;
     bool retrying = false;
     // The rewrite from memory, and whether the first-written sentence shows as its hint.
     QString retryText;
     bool retryHintVisible = false;
+    // The rewrite's score, once it was checked.
+    std::optional<RetryScore> retryScore;
     bool replaceWhenDone = false;
     std::optional<QString> intent;
     // The word difference of the input and the result, and whether the input is long.

@@ -65,6 +65,12 @@ PanelSessionAdapter::PanelSessionAdapter(CorrectionSession &session, Preferences
     connect(m_views.panel, &PanelViewModel::closeActionsRequested, this, [this] { m_session.setShowActions(false); });
     connect(m_views.panel, &PanelViewModel::finishWhenReadyRequested, this, [this] { m_session.setReplaceWhenDone(true); });
     connect(m_views.panel, &PanelViewModel::deferredFinishRequested, this, &PanelSessionAdapter::finishDeferred);
+    connect(m_views.panel, &PanelViewModel::feedbackRequested, this,
+            [this](FeedbackVerdict verdict, const QString &note) {
+                PanelFeedback::send(m_session, verdict, note, m_services.sendFeedback, *m_services.clock,
+                                    m_lifetime.token());
+            });
+    connect(m_views.panel, &PanelViewModel::closeFeedbackRequested, this, [this] { m_session.setShowFeedback(false); });
 
     connect(m_views.result, &ResultViewModel::alternativePicked, this,
             [this](int index) { m_session.pickAlternative(index); });
@@ -149,11 +155,13 @@ PanelRunState PanelSessionAdapter::snapshot(const CorrectionSession &session)
     if (const auto chosen = session.chosenAlternative())
         state.chosenAlternative = int(*chosen);
     state.showFeedback = session.showFeedback();
+    state.feedbackPreset = session.feedbackPreset;
     state.showActions = session.showActions();
     state.explainMore = session.explainMore();
     state.retrying = session.retrying();
     state.retryText = session.retryText();
     state.retryHintVisible = session.retryHintVisible();
+    state.retryScore = session.retryScore();
     state.replaceWhenDone = session.replaceWhenDone();
     state.intent = session.intent();
     state.diffTokens = session.diffTokens();
@@ -169,7 +177,8 @@ bool PanelSessionAdapter::isLongInput(const QString &input, const std::optional<
 
 QStringList PanelSessionAdapter::runnableActions()
 {
-    return {QStringLiteral("copy-native"), QStringLiteral("listen"), QStringLiteral("retry")};
+    return {QStringLiteral("listen"), QStringLiteral("copy-native"), QStringLiteral("retry"),
+            QStringLiteral("more"),   QStringLiteral("known"),       QStringLiteral("wrong")};
 }
 
 void PanelSessionAdapter::reloadChecks()
@@ -265,6 +274,8 @@ void PanelSessionAdapter::perform(PanelKeyCommand command)
     case PanelKeyCommand::escape:
         if (m_session.showActions() && m_state.phase == PanelPhase::done)
             m_session.setShowActions(false);
+        else if (m_session.showFeedback() && m_state.phase == PanelPhase::done)
+            m_session.setShowFeedback(false);
         else
             m_services.closePanel();
         return;
@@ -327,13 +338,47 @@ void PanelSessionAdapter::perform(PanelKeyCommand command)
         toggleListen();
         return;
     case PanelKeyCommand::saveToDrill:
+        toggleSavedToDrill();
+        return;
     case PanelKeyCommand::toggleExplainMore:
+        m_session.setExplainMore(!m_session.explainMore());
+        return;
     case PanelKeyCommand::markKnown:
+        markAsKnown();
+        return;
     case PanelKeyCommand::feedback:
+        openFeedback();
+        return;
     case PanelKeyCommand::translate:
         // Not in this build (PanelKeyRouter::isBuilt): handleKey leaves these keys alone.
         return;
     }
+}
+
+void PanelSessionAdapter::toggleSavedToDrill()
+{
+    if (m_services.store) {
+        const auto source = m_session.source();
+        DrillAnswer answer{m_session.result(), m_session.input(),
+                           source ? std::optional<QString>(source->appName) : std::nullopt, m_session.usedOffline()};
+        ::toggleSavedToDrill(answer, m_prefs, m_services.store->mainContext(), m_services.clock->now());
+    }
+    m_session.setDrillRevision(m_session.drillRevision() + 1);
+}
+
+void PanelSessionAdapter::markAsKnown()
+{
+    if (m_services.store)
+        ::markAsKnown(m_session.result(), m_services.store->mainContext(), m_services.clock->now());
+    m_session.setDrillRevision(m_session.drillRevision() + 1);
+}
+
+void PanelSessionAdapter::openFeedback()
+{
+    if (!m_session.runID())
+        return;
+    m_session.setShowActions(false);
+    m_session.setShowFeedback(true);
 }
 
 void PanelSessionAdapter::toggleListen()
@@ -427,11 +472,17 @@ QCoro::Task<void> PanelSessionAdapter::runReplace(Replace replace, QString fix, 
 
 void PanelSessionAdapter::runAction(const QString &id)
 {
-    if (id == QLatin1String("listen") || id == QLatin1String("retry")) {
-        perform(id == QLatin1String("listen") ? PanelKeyCommand::listen : PanelKeyCommand::retry);
-        return;
-    }
-    if (id == QLatin1String("copy-native")) {
+    if (id == QLatin1String("listen"))
+        perform(PanelKeyCommand::listen);
+    else if (id == QLatin1String("retry"))
+        perform(PanelKeyCommand::retry);
+    else if (id == QLatin1String("more"))
+        perform(PanelKeyCommand::toggleExplainMore);
+    else if (id == QLatin1String("known"))
+        perform(PanelKeyCommand::markKnown);
+    else if (id == QLatin1String("wrong"))
+        perform(PanelKeyCommand::feedback);
+    else if (id == QLatin1String("copy-native")) {
         const auto result = m_session.result();
         if (result && result->meaningTR)
             m_services.clipboard->setText(*result->meaningTR);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/panel/PanelFeedback.h"
 #include "app/panel/PanelKeyRouter.h"
 #include "app/panel/PanelRunState.h"
 #include "app/panel/PanelViewModel.h"
@@ -64,6 +65,9 @@ public:
         std::function<void()> seeAll;
         // The desktop's answer to whether selections can be read; none in some tests.
         AccessibilityStatus *access = nullptr;
+        // Hands a feedback report to the application's outbox; none: the card's Send
+        // does nothing.
+        PanelFeedback::Send sendFeedback;
     };
 
     // How long "Copied" shows after a copy, and on a copied recent row.
@@ -102,6 +106,12 @@ public:
     void reloadChecks();
     // Starts reading the fix aloud, or stops when the player already reads it.
     void toggleListen();
+    // The store actions on the answer on show: save it to the drill or take it out, and
+    // mark it as known. Both raise the session's drill revision, even when nothing changed.
+    void toggleSavedToDrill();
+    void markAsKnown();
+    // "Wrong?": opens the feedback card when the run has the service's id.
+    void openFeedback();
 
 private Q_SLOTS:
     void refresh();

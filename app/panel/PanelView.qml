@@ -179,6 +179,16 @@ Rectangle {
         }
     }
 
+    // The feedback card, under the actions list, above the bottom strip at the trailing edge.
+    Loader {
+        active: root.panel.feedbackVisible
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.rightMargin: 10
+        anchors.bottomMargin: 50
+        sourceComponent: FeedbackCard { panel: root.panel }
+    }
+
     // The actions list, above the bottom strip at the trailing edge.
     Loader {
         active: root.panel.actionsVisible
@@ -211,7 +221,8 @@ Rectangle {
         id: resultContent
         ColumnLayout {
             spacing: 10
-            ResultView { model: root.result; Layout.fillWidth: true }
+            RetryView { id: retryView; result: root.result; Layout.fillWidth: true }
+            ResultView { visible: !retryView.active; model: root.result; Layout.fillWidth: true }
             StatusRow { model: root.status; Layout.fillWidth: true }
         }
     }
@@ -219,6 +230,24 @@ Rectangle {
     Component {
         id: failedContent
         FailureView { model: root.input }
+    }
+
+    // A finished answer eases in.
+    NumberAnimation {
+        id: doneFade
+        target: phaseContent
+        property: "opacity"
+        from: 0
+        to: 1
+        duration: 180
+        easing.type: Easing.OutQuad
+    }
+    Connections {
+        target: root.panel
+        function onPhaseChanged() {
+            if (root.panel.phase === "done")
+                doneFade.restart()
+        }
     }
 
     // The keyboard focus follows the phase: into the editor while typing.

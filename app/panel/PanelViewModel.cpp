@@ -231,3 +231,18 @@ void PanelViewModel::finishWhenReady()
     if (finishWhenReadyActive())
         Q_EMIT finishWhenReadyRequested();
 }
+
+void PanelViewModel::sendFeedback(int verdict, const QString &note)
+{
+    for (const FeedbackVerdict choice : FeedbackVerdict::allCases()) {
+        if (int(FeedbackVerdict::Value(choice)) == verdict && feedbackVisible()) {
+            Q_EMIT feedbackRequested(choice, note);
+            return;
+        }
+    }
+}
+
+void PanelViewModel::closeFeedback()
+{
+    Q_EMIT closeFeedbackRequested();
+}

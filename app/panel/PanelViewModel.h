@@ -89,6 +89,10 @@ public:
     // The actions list asks to close.
     Q_INVOKABLE void closeActions();
     Q_INVOKABLE void finishWhenReady();
+    // The feedback card sends a verdict (FeedbackVerdict's value) with the note as typed.
+    Q_INVOKABLE void sendFeedback(int verdict, const QString &note);
+    // The feedback card's Cancel.
+    Q_INVOKABLE void closeFeedback();
 
 Q_SIGNALS:
     void phaseChanged();
@@ -103,6 +107,9 @@ Q_SIGNALS:
     void closeActionsRequested();
     // The deferred finish fires: the owner replaces, or copies and closes, and disarms.
     void deferredFinishRequested(DeferredFinish finish);
+    // The feedback card's Send (or Fix Again), and its Cancel.
+    void feedbackRequested(FeedbackVerdict verdict, const QString &note);
+    void closeFeedbackRequested();
 
 private:
     void setFieldFocused(bool focused);

@@ -84,35 +84,10 @@ ColumnLayout {
         }
     }
 
-    Flow {
+    DidYouMeanRow {
         visible: view.model.alternatives.length > 0
         Layout.fillWidth: true
-        spacing: 6
-        Repeater {
-            model: view.model.alternatives
-            delegate: Rectangle {
-                required property var modelData
-                radius: height / 2
-                color: modelData.chosen ? Theme.accent : Theme.subtleFill
-                border.color: Theme.cardStroke
-                border.width: 0.5
-                implicitHeight: Theme.controlHeight
-                implicitWidth: chip.implicitWidth + 24
-                Text {
-                    id: chip
-                    anchors.centerIn: parent
-                    text: parent.modelData.number + "  " + parent.modelData.sentence
-                    textFormat: Text.PlainText
-                    font.pixelSize: Theme.fontBody
-                    color: parent.modelData.chosen ? Theme.onAccent : Theme.primary
-                }
-                MouseArea {
-                    anchors.fill: parent
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: view.model.pickAlternative(parent.modelData.number - 1)
-                }
-            }
-        }
+        model: view.model
     }
 
     LessonBox {
@@ -121,15 +96,15 @@ ColumnLayout {
         model: view.model
     }
 
-    Repeater {
-        model: view.model.otherFixes
-        delegate: Text {
-            required property string modelData
-            text: modelData
-            textFormat: Text.PlainText
-            font.pixelSize: Theme.fontSmall
-            color: Theme.secondary
-        }
+    MoreList {
+        visible: view.model.moreTitle.length > 0
+        Layout.fillWidth: true
+        model: view.model
+    }
+
+    ExplainMore {
+        Layout.fillWidth: true
+        result: view.model
     }
 
     Row {

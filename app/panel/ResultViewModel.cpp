@@ -7,6 +7,7 @@
 #include "core/text/Unicode.h"
 
 #include <QLocale>
+#include <QSet>
 #include <QVariantMap>
 
 namespace {
@@ -93,9 +94,18 @@ QString ResultViewModel::header() const
     return result.mistake || !result.didYouMean.isEmpty() ? QStringLiteral("Suggestion") : QStringLiteral("Your message");
 }
 
+QStringList ResultViewModel::highlightWords(const std::optional<Mistake> &mistake)
+{
+    if (!mistake)
+        return {};
+    // Split at plain spaces only; the words keep their punctuation.
+    return Unicode::lowercased(mistake->fix).split(u' ', Qt::SkipEmptyParts);
+}
+
 QString ResultViewModel::diffRichText(const QList<WordDiff::Token> &tokens, const QStringList &highlight,
                                       const Colors &colors)
 {
+    const QSet<QString> marked(highlight.begin(), highlight.end());
     QStringList parts;
     for (const WordDiff::Token &token : tokens) {
         switch (token.kind) {
@@ -105,29 +115,28 @@ QString ResultViewModel::diffRichText(const QList<WordDiff::Token> &tokens, cons
         case WordDiff::Kind::removed:
             parts.append(span(QStringLiteral("color:%1; text-decoration:line-through").arg(css(colors.secondary)), token.text));
             break;
-        case WordDiff::Kind::added: {
-            const QString key = WordDiff::comparable(token.text);
-            const bool marked = !key.isEmpty() && std::any_of(highlight.begin(), highlight.end(), [&](const QString &word) {
-                return WordDiff::comparable(word) == key;
-            });
-            parts.append(marked ? span(QStringLiteral("color:%1; font-weight:600; background-color:%2")
-                                           .arg(css(colors.primary), css(colors.marker)),
-                                       token.text)
-                                : span(QStringLiteral("color:%1; font-weight:600").arg(css(colors.added)), token.text));
+        case WordDiff::Kind::added:
+            // Only the added side is trimmed of punctuation before it is looked up.
+            parts.append(marked.contains(WordDiff::comparable(token.text))
+                             ? span(QStringLiteral("color:%1; font-weight:500; text-decoration:underline")
+                                        .arg(css(colors.primary)),
+                                    token.text)
+                             : span(QStringLiteral("color:%1; font-weight:500").arg(css(colors.added)), token.text));
             break;
         }
-        }
     }
+    // The separating spaces carry no style, so no line runs across a gap.
     return parts.join(u' ');
 }
 
 QString ResultViewModel::phraseRichText(const QString &text, const QString &phrase, const Colors &colors)
 {
+    Q_UNUSED(colors)
     const qsizetype at = phrase.isEmpty() ? -1 : text.indexOf(phrase, 0, Qt::CaseInsensitive);
     if (at < 0)
         return text.toHtmlEscaped();
     return text.left(at).toHtmlEscaped()
-        + span(QStringLiteral("font-weight:600; background-color:%1").arg(css(colors.marker)), text.mid(at, phrase.size()))
+        + span(QStringLiteral("font-weight:500; text-decoration:underline"), text.mid(at, phrase.size()))
         + text.mid(at + phrase.size()).toHtmlEscaped();
 }
 
@@ -140,9 +149,7 @@ QString ResultViewModel::correctedRichText() const
     if (result.mode == InputMode::say) {
         html = phraseRichText(result.corrected, result.chunk ? result.chunk->english : QString(), colors());
     } else {
-        QStringList highlight;
-        if (result.mistake)
-            highlight = WordDiff::words(result.mistake->fix);
+        const QStringList highlight = highlightWords(result.mistake);
         const bool marked = m_state.diffState == AnswerDiff::State::ready || m_state.diffState == AnswerDiff::State::none;
         if (marked) {
             html = diffRichText(m_state.diffTokens.first(std::min(m_state.diffTokens.size(), maxShownWords)), highlight,
@@ -231,15 +238,50 @@ QVariantList ResultViewModel::alternatives() const
     if (!m_state.result)
         return list;
     const auto &options = m_state.result->didYouMean;
-    for (int index = 0; index < options.size(); ++index) {
+    const bool single = options.size() == 1;
+    for (int index = 0; index < std::min<int>(int(options.size()), 2); ++index) {
         const auto &option = options[index];
+        const bool chosen = m_state.chosenAlternative == index;
+        QString hint;
+        if (single)
+            hint = chosen ? QStringLiteral("Goes back to the first fix") : QStringLiteral("Uses this sentence");
+        else
+            hint = chosen ? QStringLiteral("Picked. Press again to go back.") : QStringLiteral("Use this as the fix");
+        QStringList name;
+        for (const QString &part : {option.label, option.sentence}) {
+            if (!part.isEmpty())
+                name.append(part);
+        }
         list.append(QVariantMap{{QStringLiteral("number"), index + 1},
                                 {QStringLiteral("label"), option.label},
                                 {QStringLiteral("sentence"), option.sentence},
                                 {QStringLiteral("meaning"), m_showMeaning ? option.meaningTR.value_or(QString()) : QString()},
-                                {QStringLiteral("chosen"), m_state.chosenAlternative == index}});
+                                {QStringLiteral("chosen"), chosen},
+                                {QStringLiteral("accessibleName"), name.join(QStringLiteral(": "))},
+                                {QStringLiteral("hint"), hint}});
     }
     return list;
+}
+
+bool ResultViewModel::singleAlternative() const
+{
+    return m_state.result && m_state.result->didYouMean.size() == 1;
+}
+
+QString ResultViewModel::didYouMeanRichText() const
+{
+    if (!singleAlternative())
+        return {};
+    return QStringLiteral("Did you mean: <b><font color=\"%1\">%2</font></b>?")
+        .arg(css(colors().primary), m_state.result->didYouMean.first().sentence.toHtmlEscaped());
+}
+
+QString ResultViewModel::moreTitle() const
+{
+    if (!m_state.result || m_state.result->otherFixes.isEmpty())
+        return {};
+    const qsizetype count = m_state.result->otherFixes.size();
+    return QStringLiteral("More · %1 change%2").arg(count).arg(count == 1 ? QString() : QStringLiteral("s"));
 }
 
 bool ResultViewModel::hasLesson() const

@@ -35,6 +35,14 @@ class ResultViewModel : public QObject
     Q_PROPERTY(QString meaningAccessibleName READ meaningAccessibleName NOTIFY changed)
     Q_PROPERTY(QString intentLine READ intentLine NOTIFY changed)
     Q_PROPERTY(QVariantList alternatives READ alternatives NOTIFY changed)
+    // One alternative is offered as a single "Did you mean: …?" button; two or more as
+    // chips under a header.
+    Q_PROPERTY(bool singleAlternative READ singleAlternative NOTIFY changed)
+    Q_PROPERTY(QString alternativesHeader READ alternativesHeader CONSTANT)
+    Q_PROPERTY(QString moreTitle READ moreTitle NOTIFY changed)
+    // The single alternative's label: "Did you mean: " and "?" in the secondary colour
+    // around the sentence in semibold (escaped).
+    Q_PROPERTY(QString didYouMeanRichText READ didYouMeanRichText NOTIFY changed)
     Q_PROPERTY(bool hasLesson READ hasLesson NOTIFY changed)
     Q_PROPERTY(QString lessonSymbol READ lessonSymbol NOTIFY changed)
     Q_PROPERTY(QString lessonTitle READ lessonTitle NOTIFY changed)
@@ -50,6 +58,7 @@ class ResultViewModel : public QObject
     Q_PROPERTY(QString nativeCountry READ nativeCountry NOTIFY changed)
     Q_PROPERTY(QString nativeName READ nativeName NOTIFY changed)
     Q_PROPERTY(QString englishCountry READ englishCountry CONSTANT)
+    Q_PROPERTY(QString pillTooltip READ pillTooltip CONSTANT)
     // The fix as plain text, and the shared speech player that may be reading it.
     Q_PROPERTY(QString correctedText READ correctedText NOTIFY changed)
     Q_PROPERTY(AlignedSpeechPlayer *listen READ listen NOTIFY listenChanged)
@@ -66,6 +75,12 @@ public:
     explicit ResultViewModel(Theme *theme, QObject *parent = nullptr);
 
     void setState(const PanelRunState &state);
+    const PanelRunState &state() const { return m_state; }
+    // The colours of the marked text.
+    Colors colors() const;
+    // The words of a mistake's fix that the marked text underlines: lower-cased, split at
+    // spaces only, punctuation kept.
+    static QStringList highlightWords(const std::optional<Mistake> &mistake);
     void setShowMeaning(bool show);
 
     bool hasResult() const { return m_state.result.has_value(); }
@@ -79,7 +94,14 @@ public:
     QString meaningBadge() const;
     QString meaningAccessibleName() const;
     QString intentLine() const;
+    // The alternatives shown (at most two): number, label, sentence, meaning (empty when
+    // hidden), chosen, accessibleName and hint.
     QVariantList alternatives() const;
+    bool singleAlternative() const;
+    QString didYouMeanRichText() const;
+    static QString alternativesHeader() { return QStringLiteral("Did you mean…?"); }
+    // "More · 3 changes"; empty without further changes.
+    QString moreTitle() const;
     bool hasLesson() const;
     QString lessonSymbol() const;
     QString lessonTitle() const;
@@ -94,6 +116,7 @@ public:
     static QString nativeCountry();
     static QString nativeName();
     static QString englishCountry();
+    static QString pillTooltip() { return QStringLiteral("Switch with Ctrl+T"); }
 
     // A long answer shows this many words of its difference (or of its text); the rest
     // is cut with an ellipsis, and the note says so.
@@ -103,10 +126,11 @@ public:
     QString diffNote() const;
 
     // The word difference as rich text: removed words struck through in the secondary
-    // colour, added words green and medium, added words among `highlight` in the primary
-    // colour on a marker; joined with single spaces. Every word is escaped.
+    // colour, added words green and medium, added words among `highlight` (see
+    // highlightWords) in the primary colour, underlined; joined with single unstyled
+    // spaces. Every word is escaped.
     static QString diffRichText(const QList<WordDiff::Token> &tokens, const QStringList &highlight, const Colors &colors);
-    // `text` with the first case-insensitive occurrence of `phrase` set medium on a marker.
+    // `text` with the first case-insensitive occurrence of `phrase` set medium, underlined.
     static QString phraseRichText(const QString &text, const QString &phrase, const Colors &colors);
 
     QString correctedText() const { return m_state.result ? m_state.result->corrected : QString(); }
@@ -124,7 +148,6 @@ Q_SIGNALS:
     void explainInPicked(ExplainLanguage language);
 
 private:
-    Colors colors() const;
 
     Theme *m_theme;
     PanelRunState m_state;

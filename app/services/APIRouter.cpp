@@ -279,3 +279,16 @@ QCoro::Task<void> APIRouter::loop(QPointer<APIRouter> router, CancellationToken 
         }
     }
 }
+
+QString APIRouter::Connection::kindName() const
+{
+    switch (m_kind) {
+    case Kind::live:
+        return QStringLiteral("live");
+    case Kind::checking:
+        return QStringLiteral("checking");
+    case Kind::offline:
+        break;
+    }
+    return QStringLiteral("offline");
+}

@@ -38,6 +38,8 @@ public:
         static Connection offline() { return Connection(Kind::offline, {}); }
         Connection() = default;
         Kind kind() const { return m_kind; }
+        // "live", "checking" or "offline": the name views style the state by.
+        QString kindName() const;
         // The live address; empty for the other cases.
         QUrl url() const { return m_url; }
         bool operator==(const Connection &other) const = default;

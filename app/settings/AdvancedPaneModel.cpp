@@ -63,15 +63,7 @@ QVariantMap AdvancedPaneModel::texts()
 
 QString AdvancedPaneModel::statusKind() const
 {
-    switch (m_router.connection().kind()) {
-    case APIRouter::Connection::Kind::live:
-        return QStringLiteral("live");
-    case APIRouter::Connection::Kind::checking:
-        return QStringLiteral("checking");
-    case APIRouter::Connection::Kind::offline:
-        break;
-    }
-    return QStringLiteral("offline");
+    return m_router.connection().kindName();
 }
 
 QString AdvancedPaneModel::statusText() const

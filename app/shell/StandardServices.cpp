@@ -45,6 +45,9 @@ QQmlEngine &viewEngine()
     return *engine;
 }
 
+QCoro::Task<FeedbackOutcome> sendFeedbackThrough(QPointer<AppModel> model, QString runID, FeedbackVerdict verdict,
+                                                 std::optional<QString> note = std::nullopt);
+
 // The floating panel with its views joined to the model's correction session; the
 // returned controller keeps the whole panel alive.
 std::shared_ptr<PanelController> makeStandardPanel(AppModel &model)
@@ -58,6 +61,9 @@ std::shared_ptr<PanelController> makeStandardPanel(AppModel &model)
             return;
         weak->setProfileStartPage(ProfilePage::today());
         weak->windows().open(WindowKind::profile);
+    };
+    services.sendFeedback = [weak](QString runID, FeedbackVerdict verdict, std::optional<QString> note) {
+        return sendFeedbackThrough(weak, std::move(runID), verdict, std::move(note));
     };
     auto panel = std::make_shared<CorrectionPanel>(viewEngine(), model.session(), model.prefs(), clock,
                                                    std::move(services), std::make_shared<QtPanelScreens>());
@@ -99,11 +105,12 @@ DrillViewModel::Routes drillRoutes(AppModel &model)
 }
 
 // A report from the profile window, through the model's outbox.
-QCoro::Task<FeedbackOutcome> sendFeedbackThrough(QPointer<AppModel> model, QString runID, FeedbackVerdict verdict)
+QCoro::Task<FeedbackOutcome> sendFeedbackThrough(QPointer<AppModel> model, QString runID, FeedbackVerdict verdict,
+                                                 std::optional<QString> note)
 {
     if (!model)
         co_return FeedbackOutcome::queued();
-    QCoro::Task<FeedbackOutcome> sending = model->sendFeedback(std::move(runID), verdict);
+    QCoro::Task<FeedbackOutcome> sending = model->sendFeedback(std::move(runID), verdict, std::move(note));
     co_return co_await std::move(sending);
 }
 

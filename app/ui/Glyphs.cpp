@@ -24,6 +24,8 @@ constexpr std::pair<const char *, char32_t> table[] = {
     {"scissors", 0xe14e},              // content_cut
     {"checkmark.circle.fill", 0xe86c}, // check_circle
     {"checkmark", 0xe5ca},             // check
+    {"circle.lefthalf.filled", 0xe3ab}, // brightness_6
+    {"chevron.down", 0xe5cf},          // expand_more
     {"exclamationmark.triangle", 0xe002}, // warning
     {"exclamationmark.circle", 0xe001},   // error_outline
     {"magnifyingglass", 0xe8b6},          // search

@@ -159,15 +159,7 @@ QString MenuBarViewModel::brandName() const
 
 QString MenuBarViewModel::connectionState() const
 {
-    switch (m_router.connection().kind()) {
-    case APIRouter::Connection::Kind::live:
-        return QStringLiteral("live");
-    case APIRouter::Connection::Kind::checking:
-        return QStringLiteral("checking");
-    case APIRouter::Connection::Kind::offline:
-        return QStringLiteral("offline");
-    }
-    return {};
+    return m_router.connection().kindName();
 }
 
 QString MenuBarViewModel::connectionText() const

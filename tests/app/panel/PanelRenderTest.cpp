@@ -41,6 +41,7 @@ struct RenderFixture
     FakeClipboard clipboard;
     QQmlEngine engine;
     std::unique_ptr<ModelContainer> store = makeModelContainer(true);
+    QList<FeedbackRequest> reports;
     std::unique_ptr<CorrectionPanel> panel;
 
     explicit RenderFixture(const QString &phase)
@@ -67,6 +68,11 @@ struct RenderFixture
         services.clipboard = &clipboard;
         services.clock = &f.clock;
         services.store = store.get();
+        services.sendFeedback = [this](QString runID, FeedbackVerdict verdict,
+                                       std::optional<QString> note) -> QCoro::Task<FeedbackOutcome> {
+            reports.append(FeedbackRequest(std::move(runID), verdict, std::move(note)));
+            co_return FeedbackOutcome::queued();
+        };
         services.replace = [](QString, std::optional<SourceContext>) -> QCoro::Task<ReplaceOutcome> {
             return pasted();
         };
@@ -87,9 +93,15 @@ struct RenderFixture
             panel->inputModel().submitText();
             f.liveAPI->calls.last().producer.yield(StreamEvent::delta(QStringLiteral("Yesterday I went to the market")));
             SessionFixture::settle();
-        } else if (phase == QLatin1String("done")) {
+        } else if (phase == QLatin1String("done") || phase == QLatin1String("alternatives")) {
+            CorrectionResult answer = marketAnswer();
+            if (phase == QLatin1String("alternatives")) {
+                answer.didYouMean = {{QStringLiteral("Past"), QStringLiteral("Yesterday I went to the <b>market</b>."),
+                                      QStringLiteral("Dün pazara gittim.")},
+                                     {QString(), QStringLiteral("Yesterday we went to the market.")}};
+            }
             TestAPI::Script script;
-            script.events = {StreamEvent::result(marketAnswer())};
+            script.events = {StreamEvent::result(answer), StreamEvent::done(10, 5, QStringLiteral("run-7"))};
             f.liveAPI->scripts.push_back(script);
             s.reset(editor);
             panel->inputModel().editText(typed);
@@ -216,6 +228,79 @@ private Q_SLOTS:
         const QImage image = r.render(name);
         QVERIFY(!image.isNull());
         QCOMPARE(image.width(), 620);
+    }
+
+    // The overlays and views over a result, reached with the keys in the real window:
+    // the shots a person looks at.
+    void resultOverlays_data()
+    {
+        QTest::addColumn<QString>("phase");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("actions list") << "done" << "panel-actions-light";
+        QTest::newRow("feedback card") << "done" << "panel-feedback-light";
+        QTest::newRow("retry before grading") << "done" << "panel-retry-before-light";
+        QTest::newRow("retry after grading") << "done" << "panel-retry-after-light";
+        QTest::newRow("explain more") << "done" << "panel-explain-more-light";
+        QTest::newRow("alternatives") << "alternatives" << "panel-alternatives-light";
+    }
+    void resultOverlays()
+    {
+        QFETCH(QString, phase);
+        QFETCH(QString, name);
+        Theme::instance()->setAppearanceName(QStringLiteral("light"));
+        RenderFixture r(phase);
+        QQuickWindow *window = r.showActive();
+        QVERIFY(window);
+        CorrectionSession &s = *r.f.session;
+        const auto type = [window](const QString &text) {
+            for (const QChar c : text)
+                QTest::keyClick(window, c.toLatin1());
+        };
+        if (name.contains(QLatin1String("actions"))) {
+            QTest::keyClick(window, Qt::Key_K, Qt::ControlModifier);
+            QVERIFY(r.panel->panelModel().actionsVisible());
+            QTest::keyClick(window, Qt::Key_Down);
+        } else if (name.contains(QLatin1String("feedback"))) {
+            QTest::keyClick(window, Qt::Key_K, Qt::ControlModifier);
+            type(QStringLiteral("wrong"));
+            QTest::keyClick(window, Qt::Key_Return);
+            QVERIFY(!r.panel->panelModel().actionsVisible());
+            QVERIFY(r.panel->panelModel().feedbackVisible());
+            QTest::keyClick(window, Qt::Key_2, Qt::ControlModifier);
+            type(QStringLiteral("<b>x</b>"));
+        } else if (name.contains(QLatin1String("retry"))) {
+            QTest::keyClick(window, Qt::Key_R, Qt::ControlModifier);
+            QVERIFY(s.retrying());
+            if (name.contains(QLatin1String("after"))) {
+                type(QStringLiteral("Yesterday I goed to the market with my sister."));
+                QTest::keyClick(window, Qt::Key_Return);
+                QVERIFY(s.retryScore());
+            }
+        } else if (name.contains(QLatin1String("explain"))) {
+            QTest::keyClick(window, Qt::Key_E, Qt::ControlModifier);
+            QVERIFY(s.explainMore());
+        } else {
+            QTest::keyClick(window, Qt::Key_2, Qt::ControlModifier);
+            QCOMPARE(s.chosenAlternative(), std::optional<qint64>(1));
+        }
+        SessionFixture::settle();
+        QTest::qWait(250); // the overlays ease in
+        const QImage image = r.render(name);
+        QVERIFY(!image.isNull());
+        if (name.contains(QLatin1String("feedback"))) {
+            // Return sends once, through the outbox, and the card closes.
+            QTest::keyClick(window, Qt::Key_Return);
+            QTest::keyClick(window, Qt::Key_Return);
+            QCOMPARE(r.reports.size(), 1);
+            QCOMPARE(r.reports[0], FeedbackRequest(QStringLiteral("run-7"), FeedbackVerdict::badFix,
+                                                   QStringLiteral("<b>x</b>")));
+            QVERIFY(!r.panel->panelModel().feedbackVisible());
+            QCOMPARE(s.feedbackConfirmation(),
+                     std::optional<QString>(QStringLiteral("Thanks · will send when the server is back")));
+            r.f.clock.advance(std::chrono::seconds(3));
+            SessionFixture::settle();
+            QVERIFY(!s.feedbackConfirmation());
+        }
     }
 
     // Keys pressed in the real window go through the one key router; other keys reach

@@ -1,10 +1,14 @@
+#include "app/panel/ActionsMenuModel.h"
 #include "app/panel/BottomBarModel.h"
+#include "app/panel/FeedbackCardModel.h"
 #include "app/panel/PanelInputModel.h"
 #include "app/panel/PanelSessionAdapter.h"
 #include "app/panel/PanelViewModel.h"
 #include "app/panel/ResultViewModel.h"
 #include "app/platform/fake/FakeClipboard.h"
 #include "app/speech/AlignedSpeechPlayer.h"
+#include "app/store/ModelContainer.h"
+#include "app/store/StoreQueries.h"
 #include "core/text/Unicode.h"
 #include "tests/app/session/SessionFixture.h"
 #include "tests/app/speech/SpeechFakes.h"
@@ -37,6 +41,11 @@ struct AdapterFixture
     // Listen: speech requests wait until the test answers them.
     std::shared_ptr<ScriptedSpeechClient> speech = std::make_shared<ScriptedSpeechClient>();
     AlignedSpeechPlayer player{std::make_shared<ClockAudio>(f.clock), f.clock};
+    // The drill's records, and the feedback reports handed to the outbox with the outcome
+    // each one gets.
+    std::unique_ptr<ModelContainer> store = makeModelContainer(true);
+    QList<FeedbackRequest> reports;
+    FeedbackOutcome outcome = FeedbackOutcome::sent();
     std::unique_ptr<PanelSessionAdapter> adapter;
 
     AdapterFixture()
@@ -56,6 +65,12 @@ struct AdapterFixture
             f.session->cancel();
         };
         services.listen = &player;
+        services.store = store.get();
+        services.sendFeedback = [this](QString runID, FeedbackVerdict verdict,
+                                       std::optional<QString> note) -> QCoro::Task<FeedbackOutcome> {
+            reports.append(FeedbackRequest(std::move(runID), verdict, std::move(note)));
+            co_return outcome;
+        };
         adapter = std::make_unique<PanelSessionAdapter>(
             *f.session, *f.prefs, PanelSessionAdapter::Views{&panel, &result, &input, &bar}, std::move(services));
     }
@@ -315,8 +330,8 @@ private Q_SLOTS:
     }
 
     // The keys of a result reach the session: rewriting from memory and the "Did you
-    // mean" picks (the same pick again restores the fix). The keys of operations this
-    // build lacks stay the editor's and change nothing.
+    // mean" picks (the same pick again restores the fix), the drill, explain-more and
+    // feedback keys. The keys of operations this build lacks stay the editor's.
     void resultKeys_data()
     {
         QTest::addColumn<QList<int>>("keys");
@@ -334,13 +349,13 @@ private Q_SLOTS:
                                                  << QStringLiteral("I drove home.");
         QTest::newRow("Ctrl+1 twice restores the fix") << QList<int>{Qt::Key_1, Qt::Key_1} << ctrl << true << false
                                                        << fix;
-        QTest::newRow("Ctrl+S (drill) is the editor's") << QList<int>{Qt::Key_S} << ctrl << false << false << fix;
-        QTest::newRow("Ctrl+E (explain more) is the editor's") << QList<int>{Qt::Key_E} << ctrl << false << false
-                                                               << fix;
-        QTest::newRow("Ctrl+Shift+K (known) is the editor's") << QList<int>{Qt::Key_K} << ctrlShift << false
-                                                              << false << fix;
-        QTest::newRow("Ctrl+Shift+1 (feedback) is the editor's") << QList<int>{Qt::Key_1} << ctrlShift << false
-                                                                 << false << fix;
+        QTest::newRow("Ctrl+S (drill) is the panel's") << QList<int>{Qt::Key_S} << ctrl << true << false << fix;
+        QTest::newRow("Ctrl+E (explain more) is the panel's") << QList<int>{Qt::Key_E} << ctrl << true << false
+                                                              << fix;
+        QTest::newRow("Ctrl+Shift+K (known) is the panel's") << QList<int>{Qt::Key_K} << ctrlShift << true
+                                                             << false << fix;
+        QTest::newRow("Ctrl+Shift+1 (feedback) is the panel's") << QList<int>{Qt::Key_1} << ctrlShift << true
+                                                                << false << fix;
         QTest::newRow("Tab (translate) is the editor's") << QList<int>{Qt::Key_Tab} << Qt::KeyboardModifiers()
                                                          << false << false << fix;
     }
@@ -518,6 +533,149 @@ private Q_SLOTS:
         QVERIFY(!a.input.aiBanner().isEmpty());
         a.f.prefs->setAiConsentVersion(1);
         QVERIFY(a.input.aiBanner().isEmpty());
+    }
+    // Ctrl+S saves the answer's mistake to the drill and takes it out again; Ctrl+Shift+K
+    // marks it known. The catalogue and the drill revision follow at once.
+    void storeActionsByKey()
+    {
+        AdapterFixture a;
+        a.fixToDone();
+        ModelContext &context = a.store->mainContext();
+        const qint64 revision = a.session().drillRevision();
+        const auto ids = [&a] {
+            QStringList list;
+            for (const PanelAction &action : a.panel.actions())
+                list.append(action.id);
+            return list;
+        };
+        // Nothing stored yet: no "Mark as known".
+        QVERIFY(allMistakes(context).isEmpty());
+        QVERIFY(!a.adapter->state().inDrill);
+        QVERIFY(!ids().contains(QStringLiteral("known")));
+        QVERIFY(a.key(Qt::Key_S, Qt::ControlModifier));
+        QCOMPARE(allMistakes(context).size(), 1);
+        QVERIFY(a.adapter->state().inDrill);
+        QVERIFY(ids().contains(QStringLiteral("known")));
+        QCOMPARE(a.session().drillRevision(), revision + 1);
+
+        QVERIFY(a.key(Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier));
+        QCOMPARE(allMistakes(context).first()->card().intervalDays, qint64(180));
+        QVERIFY(!a.adapter->state().inDrill);
+        QVERIFY(!ids().contains(QStringLiteral("known")));
+        QCOMPARE(a.session().drillRevision(), revision + 2);
+        // Taking it out again.
+        QVERIFY(a.key(Qt::Key_S, Qt::ControlModifier));
+        QVERIFY(allMistakes(context).isEmpty());
+        QCOMPARE(a.session().drillRevision(), revision + 3);
+    }
+
+    // Every entry of the actions list runs from the list: Return on the selected row.
+    void actionsListRunsEachEntry()
+    {
+        AdapterFixture a;
+        a.fixToDone();
+        const auto runFromList = [&a](const QString &title) {
+            a.session().setShowActions(true);
+            QVERIFY(a.panel.actionsVisible());
+            ActionsMenuModel menu;
+            menu.setPanel(&a.panel);
+            menu.setQuery(title);
+            QVERIFY2(!menu.empty(), qPrintable(title));
+            menu.activate();
+            QVERIFY(!a.session().showActions());
+        };
+        QVERIFY(a.key(Qt::Key_S, Qt::ControlModifier)); // stored, so "Mark as known" is listed
+        runFromList(QStringLiteral("explain"));
+        QVERIFY(a.session().explainMore());
+        QCOMPARE(a.panel.actions()[2].title, QStringLiteral("Explain less"));
+        runFromList(QStringLiteral("known"));
+        QVERIFY(!a.adapter->state().inDrill);
+        runFromList(QStringLiteral("wrong"));
+        QVERIFY(a.panel.feedbackVisible());
+        runFromList(QStringLiteral("try again"));
+        QVERIFY(a.session().retrying());
+    }
+
+    void feedbackOutcomes_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("confirmation");
+        QTest::newRow("sent") << int(FeedbackOutcome::Kind::sent) << "Thanks, added to tests";
+        QTest::newRow("queued") << int(FeedbackOutcome::Kind::queued) << "Thanks · will send when the server is back";
+        QTest::newRow("refused") << int(FeedbackOutcome::Kind::rejected) << "Couldn't send: <b>no</b>";
+    }
+    void feedbackOutcomes()
+    {
+        QFETCH(int, kind);
+        AdapterFixture a;
+        a.outcome = kind == int(FeedbackOutcome::Kind::sent)     ? FeedbackOutcome::sent()
+                    : kind == int(FeedbackOutcome::Kind::queued) ? FeedbackOutcome::queued()
+                                                                 : FeedbackOutcome::rejected(QStringLiteral("<b>no</b>"));
+        a.fixToDone();
+        QVERIFY(a.key(Qt::Key_Exclam, Qt::ControlModifier | Qt::ShiftModifier));
+        QVERIFY(a.panel.feedbackVisible());
+        FeedbackCardModel card;
+        card.setPanel(&a.panel);
+        QVERIFY(!card.canSend());
+        card.choose(4);
+        card.setNote(QStringLiteral("  fine  "));
+        card.submit();
+        card.submit(); // Return twice sends once
+        QCOMPARE(a.reports.size(), 1);
+        QCOMPARE(a.reports[0], FeedbackRequest(QStringLiteral("run-1"), FeedbackVerdict::good, QStringLiteral("fine")));
+        QVERIFY(!a.panel.feedbackVisible());
+        QTEST(a.session().feedbackConfirmation().value_or(QString()), "confirmation");
+        a.f.clock.advance(std::chrono::milliseconds(2999));
+        SessionFixture::settle();
+        QVERIFY(a.session().feedbackConfirmation());
+        a.f.clock.advance(std::chrono::milliseconds(1));
+        SessionFixture::settle();
+        QVERIFY(!a.session().feedbackConfirmation());
+    }
+
+    // A wrong meaning fixes the text again toward the note and reports it silently.
+    void wrongMeaningFixesAgain()
+    {
+        AdapterFixture a;
+        a.fixToDone();
+        QVERIFY(a.key(Qt::Key_Exclam, Qt::ControlModifier));
+        FeedbackCardModel card;
+        card.setPanel(&a.panel);
+        card.choose(3);
+        QCOMPARE(card.sendTitle(), QStringLiteral("Fix Again"));
+        card.setNote(QStringLiteral(" \t "));
+        QVERIFY(!card.canSend());
+        card.setNote(QStringLiteral("  I went to my house \n"));
+        QVERIFY(card.canSend());
+        card.submit();
+        QCOMPARE(a.f.liveAPI->calls.size(), 2);
+        QCOMPARE(a.f.liveAPI->calls[1].request.intent, std::optional<QString>(QStringLiteral("I went to my house")));
+        QCOMPARE(a.reports.size(), 1);
+        QCOMPARE(a.reports[0].verdict, FeedbackVerdict(FeedbackVerdict::wrongMeaning));
+        QCOMPARE(a.reports[0].runID, QStringLiteral("run-1"));
+        QCOMPARE(a.reports[0].note, std::optional<QString>(QStringLiteral("I meant: I went to my house")));
+        QVERIFY(!a.session().feedbackConfirmation());
+        a.session().cancel();
+        SessionFixture::settle();
+    }
+
+    // Without the service's run id "Wrong?" is listed but dimmed, and its key does nothing.
+    void feedbackNeedsARunID()
+    {
+        AdapterFixture a;
+        CorrectionResult answer = makeAnswer(QStringLiteral("I went home."));
+        TestAPI::Script script;
+        script.events = {StreamEvent::delta(answer.corrected), StreamEvent::result(answer)};
+        a.f.liveAPI->scripts.push_back(script);
+        a.session().reset(std::nullopt);
+        a.input.editText(QStringLiteral("I goed home."));
+        a.input.submitText();
+        QVERIFY(a.f.waitForEnd());
+        QVERIFY(!a.session().runID());
+        QVERIFY(!a.panel.actions().last().enabled);
+        QVERIFY(!a.key(Qt::Key_Exclam, Qt::ControlModifier));
+        a.panel.runAction(QStringLiteral("wrong"));
+        QVERIFY(!a.session().showFeedback());
     }
 };
 

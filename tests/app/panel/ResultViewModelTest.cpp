@@ -30,6 +30,7 @@ const ResultViewModel::Colors colors{QColor(0, 0, 0), QColor(128, 128, 128), QCo
 } // namespace
 
 Q_DECLARE_METATYPE(PanelRunState)
+Q_DECLARE_METATYPE(std::optional<int>)
 
 class ResultViewModelTest : public QObject
 {
@@ -257,10 +258,126 @@ private Q_SLOTS:
         const auto tokens = WordDiff::diff(QStringLiteral("i goed home"), QStringLiteral("I went home."));
         const QString html = ResultViewModel::diffRichText(tokens, {QStringLiteral("went")}, colors);
         QVERIFY(html.contains(QStringLiteral("line-through\">goed</span>")));
-        QVERIFY(html.contains(QStringLiteral("background-color:rgba(255,204,0,1.000)\">went</span>")));
+        QVERIFY(html.contains(QStringLiteral("color:rgba(0,0,0,1.000); font-weight:500; text-decoration:underline\">went</span>")));
         QVERIFY(html.endsWith(QStringLiteral(" home.")));
         const QString plain = ResultViewModel::diffRichText(tokens, {}, colors);
-        QVERIFY(plain.contains(QStringLiteral("color:rgba(0,128,0,1.000); font-weight:600\">went</span>")));
+        QVERIFY(plain.contains(QStringLiteral("color:rgba(0,128,0,1.000); font-weight:500\">went</span>")));
+    }
+
+    // Which added words the marked text underlines, for a mistake's fix.
+    void diffTextUnderlinesTheFixWords_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("corrected");
+        QTest::addColumn<QString>("fix"); // "-": no mistake
+        QTest::addColumn<QStringList>("underlined");
+        QTest::newRow("no tokens") << "" << "" << "went" << QStringList{};
+        QTest::newRow("no mistake") << "i goed" << "i went" << "-" << QStringList{};
+        QTest::newRow("a fix of spaces only") << "i goed" << "i went" << "   " << QStringList{};
+        QTest::newRow("punctuation trimmed on the token side")
+            << "x" << "went home, now." << "went now" << QStringList{"went", "now."};
+        QTest::newRow("a comma in the fix keeps it from matching")
+            << "x" << "went home" << "went, home" << QStringList{"home"};
+        QTest::newRow("letter case ignored") << "x" << "Went" << "went" << QStringList{"Went"};
+        QTest::newRow("every occurrence") << "x y" << "went and went" << "went" << QStringList{"went", "went"};
+        QTest::newRow("a tab does not split the fix") << "x" << "went home" << "went\thome" << QStringList{};
+        QTest::newRow("removed words are never underlined") << "went x" << "y" << "went" << QStringList{};
+    }
+    void diffTextUnderlinesTheFixWords()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, corrected);
+        QFETCH(QString, fix);
+        QFETCH(QStringList, underlined);
+        std::optional<Mistake> mistake;
+        if (fix != QLatin1String("-"))
+            mistake = Mistake(QStringLiteral("w"), fix, QStringLiteral("c"), QString(), QString());
+        const QString html = ResultViewModel::diffRichText(WordDiff::diff(text, corrected),
+                                                           ResultViewModel::highlightWords(mistake), colors);
+        QStringList found;
+        static const QRegularExpression marked(QStringLiteral("underline\">([^<]*)</span>"));
+        for (auto it = marked.globalMatch(html); it.hasNext();)
+            found.append(it.next().captured(1));
+        QCOMPARE(found, underlined);
+        // The gaps between words are bare spaces, outside every span.
+        QVERIFY(!html.contains(QStringLiteral(" </span>")));
+        QVERIFY(!html.contains(QStringLiteral("\"> ")));
+        if (text.isEmpty() && corrected.isEmpty())
+            QCOMPARE(html, QString());
+    }
+
+    // The alternatives: one as a single button, two as chips, a third never shown.
+    void alternativeRows_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<std::optional<int>>("chosen");
+        QTest::addColumn<bool>("showMeaning");
+        QTest::addColumn<QStringList>("hints");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("meanings");
+        QTest::newRow("one") << 1 << std::optional<int>() << true << QStringList{"Uses this sentence"}
+                             << QStringList{"past: <b>x</b> 1"} << QStringList{"anlam 1"};
+        QTest::newRow("one, picked") << 1 << std::optional<int>(0) << true << QStringList{"Goes back to the first fix"}
+                                     << QStringList{"past: <b>x</b> 1"} << QStringList{"anlam 1"};
+        QTest::newRow("three, second picked, meanings off")
+            << 3 << std::optional<int>(1) << false
+            << QStringList{"Use this as the fix", "Picked. Press again to go back."}
+            << QStringList{"past: <b>x</b> 1", "<b>x</b> 2"} << QStringList{"", ""};
+        QTest::newRow("two, no meaning on the second")
+            << 2 << std::optional<int>() << true << QStringList{"Use this as the fix", "Use this as the fix"}
+            << QStringList{"past: <b>x</b> 1", "<b>x</b> 2"} << QStringList{"anlam 1", ""};
+    }
+    void alternativeRows()
+    {
+        QFETCH(int, count);
+        QFETCH(std::optional<int>, chosen);
+        QFETCH(bool, showMeaning);
+        auto answer = make(Status::ok, InputMode::check, QStringLiteral("I went home."));
+        for (int i = 1; i <= count; ++i)
+            answer.didYouMean.append({i == 1 ? QStringLiteral("past") : QString(),
+                                      QStringLiteral("<b>x</b> %1").arg(i),
+                                      i == 1 ? std::optional(QStringLiteral("anlam 1")) : std::nullopt});
+        auto state = run(answer);
+        state.chosenAlternative = chosen;
+        ResultViewModel model(nullptr);
+        model.setShowMeaning(showMeaning);
+        model.setState(state);
+        QStringList hints, names, meanings;
+        for (const QVariant &row : model.alternatives()) {
+            const QVariantMap map = row.toMap();
+            hints.append(map.value(QStringLiteral("hint")).toString());
+            names.append(map.value(QStringLiteral("accessibleName")).toString());
+            meanings.append(map.value(QStringLiteral("meaning")).toString());
+            QCOMPARE(map.value(QStringLiteral("chosen")).toBool(), chosen == map.value(QStringLiteral("number")).toInt() - 1);
+        }
+        QTEST(hints, "hints");
+        QTEST(names, "names");
+        QTEST(meanings, "meanings");
+        QCOMPARE(model.singleAlternative(), count == 1);
+        // The sentence is escaped inside the single button's styled text.
+        QCOMPARE(model.didYouMeanRichText().contains(QStringLiteral("&lt;b&gt;x&lt;/b&gt; 1")), count == 1);
+        QVERIFY(!model.didYouMeanRichText().contains(QStringLiteral("<b>x")));
+    }
+
+    void moreTitleCountsTheChanges_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("none") << 0 << "";
+        QTest::newRow("one") << 1 << "More · 1 change";
+        QTest::newRow("two") << 2 << "More · 2 changes";
+    }
+    void moreTitleCountsTheChanges()
+    {
+        QFETCH(int, count);
+        auto answer = make(Status::ok, InputMode::check, QStringLiteral("I went home."));
+        for (int i = 0; i < count; ++i)
+            answer.otherFixes.append({QStringLiteral("a"), i == 0 ? QString() : QStringLiteral("b"), QStringLiteral("c")});
+        ResultViewModel model(nullptr);
+        model.setState(run(answer));
+        QTEST(model.moreTitle(), "title");
+        if (count > 0)
+            QCOMPARE(model.otherFixes().first(), QStringLiteral("a")); // an empty fix lists the wrong text alone
     }
 
     void sayModeUnderlinesTheChunkWhenFound_data()
