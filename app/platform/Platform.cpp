@@ -8,6 +8,7 @@
 #include "app/platform/x11/X11HotkeyGrabber.h"
 #include "app/platform/x11/X11KeySender.h"
 #include "app/platform/x11/X11PrimarySelection.h"
+#include "app/platform/x11/X11SelectionProbe.h"
 #include "app/platform/x11/X11TrustCheck.h"
 #include "core/system/Clock.h"
 
@@ -28,7 +29,7 @@ SelectionReader &selectionReader()
 
 Clipboard &clipboard()
 {
-    static auto *instance = new QtClipboard;
+    static auto *instance = new QtClipboard([](QClipboard::Mode mode) { return X11SelectionProbe::ownerAnswers(mode); });
     return *instance;
 }
 

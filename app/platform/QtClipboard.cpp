@@ -4,8 +4,9 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
-QtClipboard::QtClipboard(QObject *parent)
+QtClipboard::QtClipboard(OwnerAnswers ownerAnswers, QObject *parent)
     : QObject(parent)
+    , m_ownerAnswers(std::move(ownerAnswers))
 {
     connect(QGuiApplication::clipboard(), &QClipboard::changed, this, [this](QClipboard::Mode mode) {
         if (mode == QClipboard::Clipboard)
@@ -31,9 +32,11 @@ ClipboardSnapshot QtClipboard::primarySnapshot()
     return snapshotOf(QClipboard::Selection);
 }
 
-ClipboardSnapshot QtClipboard::snapshotOf(QClipboard::Mode mode)
+ClipboardSnapshot QtClipboard::snapshotOf(QClipboard::Mode mode) const
 {
     ClipboardSnapshot snapshot;
+    if (!readable(mode))
+        return snapshot;
     const QMimeData *data = QGuiApplication::clipboard()->mimeData(mode);
     if (!data)
         return snapshot;
@@ -80,6 +83,8 @@ void QtClipboard::setText(const QString &text)
 
 std::optional<QString> QtClipboard::text()
 {
+    if (!readable(QClipboard::Clipboard))
+        return std::nullopt;
     const QMimeData *data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
     if (!data || !data->hasText())
         return std::nullopt;

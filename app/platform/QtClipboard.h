@@ -5,6 +5,8 @@
 #include <QClipboard>
 #include <QObject>
 
+#include <functional>
+
 // The desktop clipboard through QClipboard. On X11 Qt follows every owner change
 // through XFixes and reports it as `changed`, also synchronously for our own writes, so
 // counting those signals gives the change counter.
@@ -13,7 +15,11 @@ class QtClipboard final : public QObject, public Clipboard
     Q_OBJECT
 
 public:
-    explicit QtClipboard(QObject *parent = nullptr);
+    // Whether the owner of a selection answers in good time; a read of one that does
+    // not finds nothing instead of waiting for it.
+    using OwnerAnswers = std::function<bool(QClipboard::Mode)>;
+
+    explicit QtClipboard(OwnerAnswers ownerAnswers = {}, QObject *parent = nullptr);
 
     ClipboardSnapshot snapshot() override;
     void restore(const ClipboardSnapshot &snapshot) override;
@@ -29,8 +35,10 @@ public:
     static bool isProtocolFormat(const QString &format);
 
 private:
-    static ClipboardSnapshot snapshotOf(QClipboard::Mode mode);
+    ClipboardSnapshot snapshotOf(QClipboard::Mode mode) const;
+    bool readable(QClipboard::Mode mode) const { return !m_ownerAnswers || m_ownerAnswers(mode); }
     static void restoreTo(const ClipboardSnapshot &snapshot, QClipboard::Mode mode);
 
+    OwnerAnswers m_ownerAnswers;
     qint64 m_changes = 0;
 };

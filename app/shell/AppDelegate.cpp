@@ -12,8 +12,10 @@
 #include "app/services/TextBridge.h"
 #include "app/session/CorrectionSession.h"
 #include "app/shell/AppModel.h"
+#include "app/shell/NoTrayNotice.h"
 #include "app/shell/ObservationLog.h"
 #include "app/shell/SingleInstance.h"
+#include "app/shell/StatusItemController.h"
 #include "app/store/ModelContainer.h"
 #include "core/client/Brand.h"
 #include "core/system/Clock.h"
@@ -101,8 +103,12 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching()
         if (m_instance->claim() == SingleInstance::Claim::handedOver)
             return 0;
         connect(m_instance.get(), &SingleInstance::activated, this, [this] {
-            if (m_model)
-                m_model->windows().raiseAll();
+            if (!m_model)
+                return;
+            m_model->windows().raiseAll();
+            // Without a tray a second start is the way to the status menu's entries.
+            if (m_withoutTray)
+                m_model->statusBar().showPopoverWindow();
         });
     }
 
@@ -148,6 +154,10 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching()
     }
 
     m_model->start();
+    if (!m_model->statusBar().trayAvailable()) {
+        m_withoutTray = true;
+        NoTrayNotice::tell(m_services.notifications);
+    }
     m_observation = ObservationLog::attachIfEnabled(*m_model);
     if (plan.hotkeyAfter) {
         m_model->panel().setClosesOnResignKey(false);

@@ -65,4 +65,6 @@ private:
     std::unique_ptr<SingleInstance> m_instance;
     std::unique_ptr<HotkeyWatchdog> m_hotkeyWatchdog;
     std::unique_ptr<ObservationLog> m_observation;
+    // The model started on a desktop with no tray for its item.
+    bool m_withoutTray = false;
 };

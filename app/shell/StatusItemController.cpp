@@ -1,6 +1,7 @@
 #include "app/shell/StatusItemController.h"
 
 #include "app/shell/GlyphIcon.h"
+#include "app/shell/StatusItemClick.h"
 #include "app/shell/StatusItemModel.h"
 #include "core/client/Brand.h"
 
@@ -17,6 +18,8 @@ namespace {
 constexpr int buttonSize = 22;
 constexpr int menuIconSize = 16;
 const QColor brandColor = QColor::fromRgbF(1.0, 0.8, 0.0);
+// Transient: a click elsewhere closes it.
+constexpr Qt::WindowFlags popoverFlags = Qt::Popup | Qt::FramelessWindowHint;
 
 QString menuImage(StatusMenuItem::Kind kind)
 {
@@ -65,8 +68,7 @@ QWidget &StatusItemController::ensurePopover()
         m_popover = std::make_unique<QWidget>();
         m_popover->setFixedSize(320, 240);
     }
-    // Transient: a click elsewhere closes it.
-    m_popover->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
+    m_popover->setWindowFlags(popoverFlags);
     m_popover->setWindowTitle(Brand::name());
     return *m_popover;
 }
@@ -86,6 +88,9 @@ void StatusItemController::installStatusItem()
     connect(m_menu.get(), &QMenu::aboutToShow, this, [this] { buildStatusMenu(*m_menu); });
     buildStatusMenu(*m_menu);
 
+    // Asked once, before the item exists: on a StatusNotifier desktop each question is a
+    // blocking call to the tray's watcher, which may itself be waiting on the item.
+    m_trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
     m_item = std::make_unique<QSystemTrayIcon>();
     m_item->setIcon(buttonIcon(false));
     m_item->setToolTip(Brand::name());
@@ -130,15 +135,38 @@ void StatusItemController::refreshStatusButton()
 
 void StatusItemController::clicked(QSystemTrayIcon::ActivationReason reason)
 {
-    if (reason == QSystemTrayIcon::Context) {
-        // The tray shows the menu itself; the popover makes way for it.
+    const bool controlHeld = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+    const bool menuShown = m_menu && m_menu->isVisible();
+    switch (StatusItemClick::route(reason, controlHeld, menuShown)) {
+    case StatusItemClick::Action::togglePopover:
+        toggleStatusPopover();
+        break;
+    case StatusItemClick::Action::showMenu:
         closePopover();
-        return;
+        if (m_menu)
+            m_menu->popup(QCursor::pos());
+        break;
+    case StatusItemClick::Action::closePopover:
+        closePopover();
+        break;
+    case StatusItemClick::Action::none:
+        break;
     }
-    // A double click arrives after its first click, which already toggled the popover.
-    if (reason == QSystemTrayIcon::DoubleClick)
-        return;
-    toggleStatusPopover();
+}
+
+
+void StatusItemController::showPopoverWindow()
+{
+    // Without a tray nothing anchors the popover, and a popup window would close at the
+    // first click elsewhere: its content becomes an ordinary window.
+    if (m_popover->windowType() != Qt::Window) {
+        m_popover->hide();
+        m_popover->setWindowFlags(Qt::Window);
+        m_popover->setWindowTitle(Brand::name());
+    }
+    m_popover->show();
+    m_popover->raise();
+    m_popover->activateWindow();
 }
 
 bool StatusItemController::popoverShown() const
@@ -163,6 +191,8 @@ void StatusItemController::toggleStatusPopover()
 
 void StatusItemController::showPopover()
 {
+    if (m_popover->windowType() != Qt::Popup)
+        m_popover->setWindowFlags(popoverFlags);
     // Under the item when the tray tells where it is, else under the pointer.
     const QRect itemFrame = m_item ? m_item->geometry() : QRect();
     const QPoint anchor = itemFrame.isValid() ? QPoint(itemFrame.center().x(), itemFrame.bottom()) : QCursor::pos();

@@ -31,8 +31,12 @@ public:
     void installStatusItem();
     // Shows the pause on the item.
     void refreshStatusButton();
-    // The item was clicked.
+    // The item was clicked: the popover on a primary click, the menu on a secondary one.
     void clicked(QSystemTrayIcon::ActivationReason reason);
+    // Whether the desktop had a tray to show the item in when it was installed.
+    bool trayAvailable() const { return m_trayAvailable; }
+    // The popover's content as an ordinary window, for a desktop without a tray.
+    void showPopoverWindow();
     // Shows or closes the popover under the item.
     void toggleStatusPopover();
     // Shows the popover under the item (under the pointer when the tray does not say
@@ -65,4 +69,5 @@ private:
     std::unique_ptr<QWidget> m_popover;
     // The entries behind the menu's current actions, by action index.
     QList<StatusMenuItem> m_entries;
+    bool m_trayAvailable = false;
 };

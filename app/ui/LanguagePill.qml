@@ -34,38 +34,56 @@ Rectangle {
                 { isNative: false, country: pill.englishCountry, code: "EN", name: "English" }
             ]
             delegate: Rectangle {
+                id: segmentButton
                 required property var modelData
                 readonly property bool selected: modelData.isNative === pill.nativeSelected
+                readonly property bool pressed: area.pressed
                 height: Theme.controlHeight - 4
                 width: segment.implicitWidth + 18
                 radius: height / 2
-                color: selected ? Theme.accent : "transparent"
+                color: selected ? Theme.accent
+                                : (pressed || area.containsMouse) ? ButtonLooks.compactFill(pressed, area.containsMouse)
+                                                                  : "transparent"
+                scale: ButtonLooks.pressableScale(pressed, ButtonLooks.reduceMotion)
+                Accessible.role: Accessible.Button
                 Accessible.name: modelData.name
                 Accessible.selected: selected
+
+                Behavior on scale {
+                    enabled: !ButtonLooks.reduceMotion
+                    SpringAnimation { spring: 5; damping: 0.6 }
+                }
+                Behavior on color {
+                    enabled: !ButtonLooks.reduceMotion
+                    ColorAnimation { duration: 180; easing.type: Easing.OutCubic }
+                }
+
                 Row {
                     id: segment
                     anchors.centerIn: parent
                     spacing: 4
+                    opacity: ButtonLooks.pressableOpacity(segmentButton.pressed, ButtonLooks.reduceMotion)
                     FlagBadge {
-                        anchors.verticalCenter: parent.verticalCenter
+                        country: segmentButton.modelData.country
                         width: 16
                         height: 12
-                        menuIcon: true
-                        country: parent.parent.modelData.country
+                        anchors.verticalCenter: parent.verticalCenter
                     }
                     Text {
-                        text: parent.parent.modelData.code
+                        text: segmentButton.modelData.code
                         textFormat: Text.PlainText
                         font.pixelSize: Theme.fontSmall
-                        font.bold: parent.parent.selected
-                        font.weight: parent.parent.selected ? Font.Bold : Font.Medium
-                        color: parent.parent.selected ? Theme.onAccent : Theme.secondary
+                        font.weight: segmentButton.selected ? Font.Bold : Font.Medium
+                        color: segmentButton.selected ? Theme.onAccent : Theme.secondary
+                        anchors.verticalCenter: parent.verticalCenter
                     }
                 }
                 MouseArea {
+                    id: area
                     anchors.fill: parent
+                    hoverEnabled: true
                     cursorShape: Qt.PointingHandCursor
-                    onClicked: pill.picked(parent.modelData.isNative)
+                    onClicked: pill.picked(segmentButton.modelData.isNative)
                 }
             }
         }

@@ -1,6 +1,7 @@
 #include "app/platform/x11/X11PrimarySelection.h"
 
 #include "app/platform/x11/X11Display.h"
+#include "app/platform/x11/X11SelectionProbe.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -22,6 +23,8 @@ std::optional<QString> X11PrimarySelection::selectedText(qint32 pid)
         || X11Display::clientBase(owner) == X11Display::ownClientBase())
         return std::nullopt;
     if (X11Display::pidOfWindow(active) != pid)
+        return std::nullopt;
+    if (!X11SelectionProbe::ownerAnswers(QClipboard::Selection))
         return std::nullopt;
     const QString text = QGuiApplication::clipboard()->text(QClipboard::Selection);
     if (text.isNull())

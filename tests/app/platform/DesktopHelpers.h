@@ -2,6 +2,9 @@
 
 #include "tests/support/AsyncTest.h"
 
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QProcess>
 #include <QStringList>
 
@@ -91,6 +94,32 @@ inline QByteArray clipboardTarget(const QString &target)
 inline void xdotool(const QStringList &arguments)
 {
     run(QStringLiteral("xdotool"), arguments);
+}
+
+// The arguments of every Notify that python3-dbusmock's notification daemon received, in
+// order (app name, replaces id, icon, summary, body, actions, hints, timeout).
+inline QList<QVariantList> notifyCalls(const QDBusConnection &bus)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
+        QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("GetMethodCalls"));
+    call.setArguments({QStringLiteral("Notify")});
+    const QDBusMessage reply = QDBusConnection(bus).call(call, QDBus::Block, 5000);
+    QList<QVariantList> calls;
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        return calls;
+    const QDBusArgument list = reply.arguments().first().value<QDBusArgument>();
+    list.beginArray();
+    while (!list.atEnd()) {
+        quint64 time = 0;
+        QVariantList arguments;
+        list.beginStructure();
+        list >> time >> arguments;
+        list.endStructure();
+        calls.append(arguments);
+    }
+    list.endArray();
+    return calls;
 }
 
 } // namespace DesktopHelpers

@@ -49,25 +49,9 @@ class DrillReminderTest : public QObject
     // The (summary, body, app name) of every Notify the daemon received, in order.
     QList<QStringList> notifications()
     {
-        QDBusMessage call = QDBusMessage::createMethodCall(notificationsName, QStringLiteral("/org/freedesktop/Notifications"),
-                                                           QStringLiteral("org.freedesktop.DBus.Mock"),
-                                                           QStringLiteral("GetMethodCalls"));
-        call.setArguments({QStringLiteral("Notify")});
-        const QDBusMessage reply = m_connection->call(call, QDBus::Block, 5000);
         QList<QStringList> shown;
-        if (reply.type() != QDBusMessage::ReplyMessage)
-            return shown;
-        const QDBusArgument calls = reply.arguments().first().value<QDBusArgument>();
-        calls.beginArray();
-        while (!calls.atEnd()) {
-            quint64 time = 0;
-            QVariantList arguments;
-            calls.beginStructure();
-            calls >> time >> arguments;
-            calls.endStructure();
+        for (const QVariantList &arguments : notifyCalls(*m_connection))
             shown.append({arguments.value(3).toString(), arguments.value(4).toString(), arguments.value(0).toString()});
-        }
-        calls.endArray();
         return shown;
     }
 
