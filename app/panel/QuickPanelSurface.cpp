@@ -1,7 +1,6 @@
 #include "app/panel/QuickPanelSurface.h"
 
 #include "app/panel/PanelGeometry.h"
-#include "app/panel/PanelPhaseWarmUp.h"
 #include "app/ui/Theme.h"
 
 #include <QCursor>
@@ -121,7 +120,6 @@ void QuickPanelSurface::renderUnmapped()
     // Never show it off screen to warm it up: a mapped window can flash into view and
     // take the focus. Rendering an unexposed window draws into an offscreen target.
     m_window->create();
-    PanelPhaseWarmUp::run(*m_window);
     (void)m_window->grabWindow();
 }
 

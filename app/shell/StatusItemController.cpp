@@ -54,14 +54,6 @@ StatusItemController::StatusItemController(std::unique_ptr<StatusItemModel> mode
     : QObject(parent)
     , m_model(std::move(model))
 {
-}
-
-QWidget &StatusItemController::ensurePopover()
-{
-    // Made on its first showing: its view and figures cost start time and memory that a
-    // popover never opened should not.
-    if (m_popover)
-        return *m_popover;
     m_popover = m_model->makePopover();
     if (!m_popover) {
         // Without content the popover is an empty frame under the item.
@@ -70,7 +62,6 @@ QWidget &StatusItemController::ensurePopover()
     }
     m_popover->setWindowFlags(popoverFlags);
     m_popover->setWindowTitle(Brand::name());
-    return *m_popover;
 }
 
 StatusItemController::~StatusItemController()
@@ -196,7 +187,6 @@ void StatusItemController::showPopover()
     // Under the item when the tray tells where it is, else under the pointer.
     const QRect itemFrame = m_item ? m_item->geometry() : QRect();
     const QPoint anchor = itemFrame.isValid() ? QPoint(itemFrame.center().x(), itemFrame.bottom()) : QCursor::pos();
-    ensurePopover();
     QRect frame(QPoint(), m_popover->size());
     frame.moveTopLeft(QPoint(anchor.x() - frame.width() / 2, anchor.y() + 4));
     if (const QScreen *screen = QGuiApplication::screenAt(anchor)) {

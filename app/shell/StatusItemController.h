@@ -61,7 +61,6 @@ public:
 
 private:
     QIcon buttonIcon(bool paused) const;
-    QWidget &ensurePopover();
 
     std::unique_ptr<StatusItemModel> m_model;
     std::unique_ptr<QMenu> m_menu;

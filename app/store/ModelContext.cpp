@@ -35,10 +35,11 @@ ModelContext::Table<CheckEvent> &ModelContext::table<CheckEvent>()
 }
 
 template<typename T>
-bool ModelContext::readRows(Table<T> &state, QSqlQuery &query, QList<std::shared_ptr<T>> &records)
+bool ModelContext::readRows(Table<T> &state, QSqlQuery &query, bool prepared, QList<std::shared_ptr<T>> &records)
 {
     using Rows = RecordRows<T>;
-    if (!query.exec()) {
+    // A failed prepare keeps its own error (a missing table, say); exec would replace it.
+    if (!prepared || !query.exec()) {
         // What this context holds stays usable; the store as a whole has failed.
         stopWriting(query.lastError().text());
         return false;
@@ -74,10 +75,10 @@ QList<std::shared_ptr<T>> ModelContext::fetchAll()
     } else if (!state.deleteAll) {
         QSqlQuery query(m_database);
         query.setForwardOnly(true);
-        query.prepare(QStringLiteral("SELECT rowid, %1 FROM %2")
-                          .arg(QLatin1StringView(Rows::columns), QLatin1StringView(Rows::table)));
+        const bool prepared = query.prepare(QStringLiteral("SELECT rowid, %1 FROM %2")
+                                                .arg(QLatin1StringView(Rows::columns), QLatin1StringView(Rows::table)));
         records.reserve(qsizetype(state.registered.size() + state.inserted.size()));
-        if (readRows(state, query, records)) {
+        if (readRows(state, query, prepared, records)) {
             state.complete = true;
         } else {
             records.clear();
@@ -101,11 +102,11 @@ QList<std::shared_ptr<CheckEvent>> ModelContext::fetchEventsSince(const QDateTim
     if (!read) {
         QSqlQuery query(m_database);
         query.setForwardOnly(true);
-        query.prepare(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE date >= ?")
-                          .arg(QLatin1StringView(RecordRows<CheckEvent>::columns),
-                               QLatin1StringView(RecordRows<CheckEvent>::table)));
+        const bool prepared = query.prepare(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE date >= ?")
+                                                .arg(QLatin1StringView(RecordRows<CheckEvent>::columns),
+                                                     QLatin1StringView(RecordRows<CheckEvent>::table)));
         query.addBindValue(RowValues::date(from));
-        read = readRows(state, query, records);
+        read = readRows(state, query, prepared, records);
     }
     if (!read || state.complete) {
         records.clear();

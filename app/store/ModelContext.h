@@ -101,7 +101,7 @@ private:
     // Registers the rows a query gives (its first column the row id) and appends their
     // records, the ones already loaded as they are; false when the query fails.
     template<typename T>
-    bool readRows(Table<T> &table, QSqlQuery &query, QList<std::shared_ptr<T>> &records);
+    bool readRows(Table<T> &table, QSqlQuery &query, bool prepared, QList<std::shared_ptr<T>> &records);
     template<typename T>
     bool hasChanges(Table<T> &table) const;
     template<typename T>

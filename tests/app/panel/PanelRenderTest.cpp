@@ -1,7 +1,6 @@
 #include "app/panel/BottomBarModel.h"
 #include "app/panel/CorrectionPanel.h"
 #include "app/panel/PanelInputModel.h"
-#include "app/panel/PanelPhaseWarmUp.h"
 #include "app/panel/PanelViewModel.h"
 #include "app/panel/QuickPanelSurface.h"
 #include "app/panel/RecentListModel.h"
@@ -229,19 +228,6 @@ private Q_SLOTS:
         const QImage image = r.render(name);
         QVERIFY(!image.isNull());
         QCOMPARE(image.width(), 620);
-    }
-
-    // The warm-up makes every phase view of the panel (an id renamed in the view would
-    // leave a phase cold without a word) and leaves the shown phase as it was.
-    void warmUpMakesEveryPhaseView()
-    {
-        RenderFixture r(QStringLiteral("done"));
-        r.panel->controller().warmUp();
-        QQuickWindow *window = r.panel->controller().surface()->quickWindow();
-        const double height = r.panel->controller().surface()->contentHeight();
-        QCOMPARE(PanelPhaseWarmUp::run(*window), int(std::size(PanelPhaseWarmUp::componentIds)));
-        QCOMPARE(r.panel->panelModel().phaseName(), QStringLiteral("done"));
-        QCOMPARE(r.panel->controller().surface()->contentHeight(), height);
     }
 
     // The overlays and views over a result, reached with the keys in the real window:
