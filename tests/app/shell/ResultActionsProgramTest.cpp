@@ -149,10 +149,11 @@ private Q_SLOTS:
 
         // The check: the service's fix, not an offline one, with its "Did you mean" rows.
         xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+y")});
-        QVERIFY2(waitForPanel([](const QString &line) { return line.contains(QLatin1String(" | Copy | ")); }),
-                 qPrintable(failure()));
+        // The finished answer eases in from transparent: wait for its rows, not its frame.
+        QVERIFY2(waitForPanel([&](const QString &line) {
+            return line.contains(QLatin1String(" | Copy | ")) && line.contains(alternative);
+        }), qPrintable(failure()));
         QVERIFY2(!panel().contains(QStringLiteral("Offline")), qPrintable(failure()));
-        QVERIFY2(panel().contains(alternative), qPrintable(failure()));
 
         // Listen: the service speaks the fix and the panel shows its phrases with meanings.
         press(QStringLiteral("ctrl+p"));
