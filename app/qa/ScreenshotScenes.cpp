@@ -24,6 +24,7 @@ namespace {
 
 // The sample texts of the panel scenes.
 const QString officeEmoji = QStringLiteral("yesterday i go to office and my manager say me the meeting is cancel 😅");
+const QString office = QStringLiteral("yesterday i go to office and my manager say me the meeting is cancel");
 const QString longText = QStringLiteral(
     "hi sorry for late answer, yesterday i go to office very early because my manager say me we have important "
     "meeting with the new customer from germany but when i arrive nobody is there and they tell me the meeting is "
@@ -136,10 +137,14 @@ std::vector<Step> steps()
         staged(QStringLiteral("01b-panel-long-text"), slack, longText),
         staged(QStringLiteral("02-panel-say-it"), whatsApp, sayIt),
         staged(QStringLiteral("03-panel-mixed"), whatsApp, mixed),
-        // Try again (checked, its hint, half written) comes here.
+        staged(QStringLiteral("04-panel-try-again"), slack, office, ScreenshotFixtures::tryAgainChecked),
+        staged(QStringLiteral("04l-panel-try-again-hint"), slack, office, ScreenshotFixtures::tryAgainHint),
+        staged(QStringLiteral("04m-panel-try-again-writing"), slack, office, ScreenshotFixtures::tryAgainWriting),
         staged(QStringLiteral("04b0-panel-actions-closed"), whatsApp, comingTomorrow),
         staged(QStringLiteral("04b-panel-actions-menu"), whatsApp, comingTomorrow, ScreenshotFixtures::actionsOpen),
-        // The longer explanation and the feedback card before and after sending come here.
+        staged(QStringLiteral("04c-panel-explain-more"), slack, officeEmoji, ScreenshotFixtures::explainMore),
+        staged(QStringLiteral("04d-panel-wrong"), slack, officeEmoji, ScreenshotFixtures::feedbackOpen),
+        staged(QStringLiteral("04e-panel-wrong-sent"), slack, officeEmoji, ScreenshotFixtures::feedbackSent),
         staged(QStringLiteral("04f-panel-did-you-mean"), slack, goodPerson, ScreenshotFixtures::didYouMean),
         staged(QStringLiteral("04g-panel-did-you-mean-picked"), slack, goodPerson,
                ScreenshotFixtures::didYouMeanPicked),
@@ -149,7 +154,7 @@ std::vector<Step> steps()
         staged(QStringLiteral("04j-panel-meaning-did-you-mean"), slack, goodPerson,
                ScreenshotFixtures::meaningOfDidYouMean),
         BetweenScenes{[](Run &run) { run.model.prefs().setShowMeaning(false); }},
-        // The feedback card with the wrong-meaning verdict comes here.
+        staged(QStringLiteral("04k-panel-wrong-meaning"), slack, goodPerson, ScreenshotFixtures::feedbackWrongMeaning),
         BetweenScenes{[](Run &run) { run.model.session().feedbackPreset.reset(); }},
         direct(QStringLiteral("05b-panel-skeleton"), streaming(QString())),
         direct(QStringLiteral("05-panel-streaming"), streaming(QStringLiteral("she is young and she"))),
