@@ -33,22 +33,11 @@ Item {
             width: list.width
             height: column.implicitHeight + 8 + 1
 
-            Image {
-                id: icon
-                x: 8
-                y: 4
-                width: 20
-                height: 20
-                sourceSize: Qt.size(40, 40)
-                source: row.modelData.iconSource
-                smooth: true
-            }
-
             Column {
                 id: column
-                x: icon.x + icon.width + 8
+                x: 8
                 y: 4
-                width: row.width - x - 8
+                width: row.width - 16
                 spacing: 3
 
                 TextEdit {
