@@ -3,9 +3,13 @@
 #include "app/qa/ScreenshotSources.h"
 #include "app/services/Preferences.h"
 #include "app/session/CorrectionSession.h"
+#include "app/session/TranslateSession.h"
 #include "app/store/StoreQueries.h"
 #include "core/client/FakeAPIClient.h"
+#include "core/models/APIError.h"
 #include "core/models/CorrectRequest.h"
+#include "core/models/TranslateErrors.h"
+#include "core/models/TranslateStub.h"
 #include "core/text/LanguageDetector.h"
 
 namespace ScreenshotFixtures {
@@ -138,6 +142,28 @@ void readingSelection(CorrectionSession &session)
     source.hadSelection = false;
     session.reset(source);
     session.setPhase(CorrectionPhase::reading());
+}
+
+void translateResult(TranslateSession &session, const Preferences &prefs)
+{
+    std::optional<TranslateResult> result;
+    try {
+        result = TranslateStub::respond(TranslateRequest(TranslateStub::sample(), prefs.nativeLanguage()));
+    } catch (...) {
+    }
+    session.setResult(result);
+    session.setPhase(TranslatePhase::done());
+}
+
+void translateLoading(TranslateSession &session, const Preferences &)
+{
+    session.setPhase(TranslatePhase::loading());
+}
+
+void translateNotOnServer(TranslateSession &session, const Preferences &)
+{
+    const auto missing = std::make_exception_ptr(APIError::http(404, QStringLiteral("not_found"), QString()));
+    session.setPhase(TranslatePhase::failed(TranslateErrors::message(missing)));
 }
 
 } // namespace ScreenshotFixtures

@@ -9,6 +9,8 @@
 #include <optional>
 
 class CorrectionSession;
+class Preferences;
+class TranslateSession;
 class ModelContext;
 
 // Finished corrections for screenshot mode, without any service: the offline client's
@@ -47,5 +49,11 @@ void meaningOfDidYouMean(CorrectionSession &session);
 void didYouMeanPicked(CorrectionSession &session);
 // A selection being read from Slack, which had no selection.
 void readingSelection(CorrectionSession &session);
+
+// The translate scenes' states: the built-in sample's answer for the user's language
+// (none when the stub has none), a request on its way, and the service without translate.
+void translateResult(TranslateSession &session, const Preferences &prefs);
+void translateLoading(TranslateSession &session, const Preferences &prefs);
+void translateNotOnServer(TranslateSession &session, const Preferences &prefs);
 
 } // namespace ScreenshotFixtures

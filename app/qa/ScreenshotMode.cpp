@@ -10,6 +10,7 @@
 #include "app/services/Preferences.h"
 #include "app/services/SettingsValues.h"
 #include "app/session/CorrectionSession.h"
+#include "app/session/TranslateSession.h"
 #include "app/shell/AppModel.h"
 #include "app/store/ModelContainer.h"
 #include "app/ui/Theme.h"
@@ -82,6 +83,27 @@ QCoro::Task<void> runPanelScene(QPointer<AppModel> model, const ScreenshotScenes
     model->panel().close();
 }
 
+QCoro::Task<void> runTranslateScene(QPointer<AppModel> model, const ScreenshotScenes::TranslateScene &scene,
+                                    QString dir)
+{
+    Clock &clock = *model->services().clock;
+    // An empty correction input: the switch carries no text over and sends nothing.
+    model->session().reset(std::nullopt);
+    model->route(TextMode::translate);
+    model->translate().reset(scene.input);
+    co_await QATasks::pause(clock, stagingPause);
+    if (!model)
+        co_return;
+    if (scene.fixture)
+        scene.fixture(model->translate(), model->prefs());
+    model->panel().show();
+    co_await QATasks::pause(clock, settleTime);
+    if (!model)
+        co_return;
+    capturePanel(*model, scene.name, dir);
+    model->panel().close();
+}
+
 QCoro::Task<void> runWindowScene(QPointer<AppModel> model, ScreenshotScenes::Run &run,
                                  const ScreenshotScenes::WindowScene &scene, QString dir)
 {
@@ -110,6 +132,11 @@ QCoro::Task<void> runScenes(QPointer<AppModel> model, QString dir)
             if (!isSceneSelected(panel->name))
                 continue;
             auto running = runPanelScene(model, *panel, dir);
+            co_await std::move(running);
+        } else if (const auto *translate = std::get_if<ScreenshotScenes::TranslateScene>(&step)) {
+            if (!isSceneSelected(translate->name))
+                continue;
+            auto running = runTranslateScene(model, *translate, dir);
             co_await std::move(running);
         } else if (const auto *window = std::get_if<ScreenshotScenes::WindowScene>(&step)) {
             if (!isSceneSelected(window->name))

@@ -15,6 +15,7 @@
 #include "app/windows/ShortcutText.h"
 #include "app/services/GlobalShortcuts.h"
 #include "core/models/APIError.h"
+#include "core/models/TranslateStub.h"
 #include "core/system/PrintfFormat.h"
 
 #include <QWidget>
@@ -37,6 +38,8 @@ const QString goodPerson = QStringLiteral("he is a good");
 const QString atTheBar = QStringLiteral("i saw her yesterday at the bar she look tired");
 const QString bank = QStringLiteral("she young and she work in a bank");
 const QString everyPeople = QStringLiteral("i saw every people not you");
+
+const QString loopMeIn = QStringLiteral("Could you loop me in on the thread?");
 
 const QString slack = QStringLiteral("Slack");
 const QString whatsApp = QStringLiteral("WhatsApp");
@@ -132,7 +135,13 @@ std::vector<Step> steps()
 {
     std::vector<Step> made{
         staged(QStringLiteral("01-panel-check"), slack, officeEmoji),
-        // The translate scenes come here; the panel is back in fix mode after them.
+        TranslateScene{QStringLiteral("30-translate-result"), TranslateStub::sample(),
+                       ScreenshotFixtures::translateResult},
+        TranslateScene{QStringLiteral("31-translate-empty"), QString(), {}},
+        TranslateScene{QStringLiteral("32-translate-loading"), TranslateStub::sample(),
+                       ScreenshotFixtures::translateLoading},
+        TranslateScene{QStringLiteral("33-translate-not-on-server"), loopMeIn, ScreenshotFixtures::translateNotOnServer},
+        // Back in fix mode whether or not the translate scenes ran.
         BetweenScenes{[](Run &run) { run.model.route(TextMode::fix); }},
         staged(QStringLiteral("01b-panel-long-text"), slack, longText),
         staged(QStringLiteral("02-panel-say-it"), whatsApp, sayIt),
@@ -233,6 +242,8 @@ QStringList names()
     for (const Step &step : steps()) {
         if (const auto *panel = std::get_if<PanelScene>(&step))
             all.append(panel->name);
+        else if (const auto *translate = std::get_if<TranslateScene>(&step))
+            all.append(translate->name);
         else if (const auto *window = std::get_if<WindowScene>(&step))
             all.append(window->name);
     }

@@ -12,6 +12,8 @@
 
 class AppModel;
 class CorrectionSession;
+class Preferences;
+class TranslateSession;
 class ModelContainer;
 class QWidget;
 
@@ -43,6 +45,15 @@ struct PanelScene
     std::function<void(CorrectionSession &)> direct;
 };
 
+// The translate panel in one state: the panel in translate mode, the translate session
+// reset to `input`, pause, then `fixture`.
+struct TranslateScene
+{
+    QString name;
+    QString input;
+    std::function<void(TranslateSession &, const Preferences &)> fixture;
+};
+
 // A window of its own, built, shown, captured and closed.
 struct WindowScene
 {
@@ -56,7 +67,7 @@ struct BetweenScenes
     std::function<void(Run &)> apply;
 };
 
-using Step = std::variant<PanelScene, WindowScene, BetweenScenes>;
+using Step = std::variant<PanelScene, TranslateScene, WindowScene, BetweenScenes>;
 
 std::vector<Step> steps();
 // The names of steps(), in run order.

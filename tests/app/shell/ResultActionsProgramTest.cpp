@@ -8,6 +8,7 @@
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TestRegistry.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -133,9 +134,20 @@ private Q_SLOTS:
         Helper entry(QStringLiteral("zenity"), {QStringLiteral("--entry"), QStringLiteral("--title=Note"),
                                                 QStringLiteral("--text=Note"), QStringLiteral("--entry-text=") + typed});
         X11DesktopApps desktop;
+        // On a busy machine the window can map before the window manager hands out the
+        // focus; ask for it again now and then, as a click on the window would.
+        QElapsedTimer sinceNudge;
+        sinceNudge.start();
         QVERIFY(AsyncTest::waitUntil([&] {
             const auto front = desktop.frontmost();
-            return front && front->pid == entry.pid();
+            if (front && front->pid == entry.pid())
+                return true;
+            if (sinceNudge.elapsed() > 3000) {
+                sinceNudge.restart();
+                xdotool({QStringLiteral("search"), QStringLiteral("--pid"), QString::number(entry.pid()),
+                         QStringLiteral("windowactivate")});
+            }
+            return false;
         }, std::chrono::seconds(40)));
 
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
