@@ -126,7 +126,8 @@ private Q_SLOTS:
         QVERIFY(bus.isConnected());
         QVERIFY(watcher.install(bus));
         program.start({QStringLiteral("--in-memory")});
-        QVERIFY2(AsyncTest::waitUntil([this] { return !watcher.items().isEmpty(); }),
+        // A sanitizer build started beside many other tests takes its time to register.
+        QVERIFY2(AsyncTest::waitUntil([this] { return !watcher.items().isEmpty(); }, std::chrono::seconds(40)),
                  qPrintable(program.standardError()));
         item = watcher.items().first();
     }
