@@ -125,7 +125,9 @@ private Q_SLOTS:
         env.remove(QStringLiteral("FEXLO_SHOTS_EXPLAIN"));
         const QString dir = out.filePath(QStringLiteral("shots/new"));
         run.start({QStringLiteral("--screenshots"), dir}, env);
-        const std::optional<int> code = run.waitForExit(std::chrono::seconds(150));
+        // Every scene waits almost a second before its capture; a sanitizer build on a small
+        // machine needs minutes for all of them.
+        const std::optional<int> code = run.waitForExit(std::chrono::seconds(280));
         QVERIFY2(code.has_value(), qPrintable(run.standardError()));
         QCOMPARE(*code, 0);
 
