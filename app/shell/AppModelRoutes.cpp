@@ -25,6 +25,29 @@ Q_DECLARE_LOGGING_CATEGORY(lcApp)
 
 namespace {
 
+// Reads the selection of `pid` for either road. The panel took the keyboard focus as it
+// showed; it lends it to the source for a synthetic copy and takes it back here. Losing
+// the focus to that copy is not the user leaving the panel.
+QCoro::Task<std::optional<QString>> readSelectionLendingFocus(TextBridge &text, std::weak_ptr<PanelController> panel,
+                                                              qint32 pid, CancellationToken token)
+{
+    std::function<void()> reclaimFocus;
+    if (const std::shared_ptr<PanelController> shown = panel.lock(); shown && shown->closesOnResignKey()) {
+        shown->setFocusLent(true);
+        reclaimFocus = [panel] {
+            if (const std::shared_ptr<PanelController> back = panel.lock())
+                back->takeFocusBack();
+        };
+    }
+    auto reading = text.readSelection(pid, token, std::move(reclaimFocus));
+    std::optional<QString> read = co_await std::move(reading);
+    if (!token.isCancelled()) {
+        if (const std::shared_ptr<PanelController> shown = panel.lock())
+            shown->setFocusLent(false);
+    }
+    co_return read;
+}
+
 // Hands every key press that reaches one of the application's windows to the model first.
 class KeyMonitor final : public QObject
 {
@@ -106,24 +129,10 @@ void AppModel::checkSelection()
 QCoro::Task<void> AppModel::fixSelection(QPointer<AppModel> model, SourceContext source, bool reopen,
                                          CancellationToken token)
 {
-    TextBridge *text = model->m_services.text;
-    // The panel took the keyboard focus as it showed; it lends it to the source for a
-    // synthetic copy and takes it back here.
-    // Losing the focus to that copy is not the user leaving the panel.
-    std::function<void()> reclaimFocus;
-    if (model->m_panel && model->m_panel->closesOnResignKey()) {
-        model->m_panel->setFocusLent(true);
-        reclaimFocus = [model] {
-            if (model && model->m_panel)
-                model->m_panel->takeFocusBack();
-        };
-    }
-    auto reading = text->readSelection(source.pid, token, std::move(reclaimFocus));
+    auto reading = readSelectionLendingFocus(*model->m_services.text, model->m_panel, source.pid, token);
     const std::optional<QString> read = co_await std::move(reading);
     if (!model || token.isCancelled())
         co_return;
-    if (model->m_panel)
-        model->m_panel->setFocusLent(false);
     CorrectionSession &session = *model->m_session;
     // The user typed while the selection was read: the typing wins.
     if (session.phase().is(CorrectionPhase::Kind::reading) && !session.input().isEmpty()) {
@@ -178,22 +187,10 @@ void AppModel::translateSelection()
 QCoro::Task<void> AppModel::translateSelectionRead(QPointer<AppModel> model, SourceContext source,
                                                    CancellationToken token)
 {
-    TextBridge *text = model->m_services.text;
-    // As on the check road: the panel lends the focus to the source for the copy.
-    std::function<void()> reclaimFocus;
-    if (model->m_panel && model->m_panel->closesOnResignKey()) {
-        model->m_panel->setFocusLent(true);
-        reclaimFocus = [model] {
-            if (model && model->m_panel)
-                model->m_panel->takeFocusBack();
-        };
-    }
-    auto reading = text->readSelection(source.pid, token, std::move(reclaimFocus));
+    auto reading = readSelectionLendingFocus(*model->m_services.text, model->m_panel, source.pid, token);
     const std::optional<QString> read = co_await std::move(reading);
     if (!model || token.isCancelled())
         co_return;
-    if (model->m_panel)
-        model->m_panel->setFocusLent(false);
     TranslateSession &translate = *model->m_translate;
     // The user typed in the field while the selection was read: the typing wins.
     if (!translate.input().isEmpty())

@@ -91,17 +91,7 @@ class CorrectionRoadTest : public QObject
 
     ProgramRun *m_program = nullptr;
 
-    // The observation lines so far, without their category.
-    QStringList observed()
-    {
-        const QString prefix = QStringLiteral("ai.tessolt.fexlo.mac.observe: ");
-        QStringList lines;
-        for (const QString &line : m_program->standardError().split(QLatin1Char('\n'))) {
-            if (line.startsWith(prefix))
-                lines.append(line.mid(prefix.size()));
-        }
-        return lines;
-    }
+    QStringList observed() { return m_program->observed(); }
     bool waitForObserved(const std::function<bool(const QString &)> &matches)
     {
         return AsyncTest::waitUntil([&] {

@@ -61,14 +61,7 @@ class DrillProgramTest : public QObject
     // The newest "window text" line for a window title.
     QString windowText(const QString &title)
     {
-        const QStringList lines = program.standardError().split(QLatin1Char('\n'));
-        const QString prefix = QStringLiteral("window text: ") + title + QStringLiteral(" | ");
-        for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
-            const qsizetype at = line->indexOf(prefix);
-            if (at >= 0)
-                return line->mid(at + prefix.size());
-        }
-        return {};
+        return program.newestObserved(QStringLiteral("window text: ") + title + QStringLiteral(" | "));
     }
     bool waitForText(const QString &title, const QString &text)
     {

@@ -40,15 +40,8 @@ class ProfileProgramTest : public QObject
     // The newest "window text" line for a window title, or the newest panel line.
     QString windowText(const QString &title)
     {
-        const QStringList lines = program.standardError().split(QLatin1Char('\n'));
-        const QString prefix = title.isEmpty() ? QStringLiteral("panel text: ")
-                                               : QStringLiteral("window text: ") + title + QStringLiteral(" | ");
-        for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
-            const qsizetype at = line->indexOf(prefix);
-            if (at >= 0)
-                return line->mid(at + prefix.size());
-        }
-        return {};
+        return program.newestObserved(title.isEmpty() ? QStringLiteral("panel text: ")
+                                                      : QStringLiteral("window text: ") + title + QStringLiteral(" | "));
     }
     bool waitForText(const QString &title, const QString &text)
     {

@@ -71,6 +71,29 @@ public:
         return m_stderr;
     }
 
+    // The program's observation lines so far (it writes them when its observation log is
+    // on), without their category.
+    QStringList observed()
+    {
+        const QString prefix = QStringLiteral("ai.tessolt.fexlo.mac.observe: ");
+        QStringList lines;
+        for (const QString &line : standardError().split(QLatin1Char('\n'))) {
+            if (line.startsWith(prefix))
+                lines.append(line.mid(prefix.size()));
+        }
+        return lines;
+    }
+    // What follows `prefix` in the newest observation line that starts with it.
+    QString newestObserved(const QString &prefix)
+    {
+        const QStringList lines = observed();
+        for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
+            if (line->startsWith(prefix))
+                return line->mid(prefix.size());
+        }
+        return {};
+    }
+
 private:
     QTemporaryDir m_home;
     QProcess m_process;

@@ -81,16 +81,7 @@ class ResultActionsProgramTest : public QObject
 
     ProgramRun *m_program = nullptr;
 
-    QStringList observed()
-    {
-        const QString prefix = QStringLiteral("ai.tessolt.fexlo.mac.observe: ");
-        QStringList lines;
-        for (const QString &line : m_program->standardError().split(QLatin1Char('\n'))) {
-            if (line.startsWith(prefix))
-                lines.append(line.mid(prefix.size()));
-        }
-        return lines;
-    }
+    QStringList observed() { return m_program->observed(); }
     // The newest panel line.
     QString panel()
     {
