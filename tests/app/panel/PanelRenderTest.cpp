@@ -9,6 +9,7 @@
 #include "app/store/ModelContainer.h"
 #include "app/ui/Theme.h"
 #include "core/text/NativeLanguage.h"
+#include "tests/app/panel/PanelRendering.h"
 #include "tests/app/session/SessionFixture.h"
 #include "tests/support/TestRegistry.h"
 
@@ -126,34 +127,8 @@ struct RenderFixture
         SessionFixture::settle();
     }
 
-    // Shows the panel where the controller places it and gives it the keyboard focus.
-    QQuickWindow *showActive()
-    {
-        panel->controller().show();
-        QQuickWindow *window = panel->controller().surface()->quickWindow();
-        window->requestActivate();
-        if (!QTest::qWaitForWindowActive(window))
-            return nullptr;
-        return window;
-    }
-
-    QImage render(const QString &name)
-    {
-        panel->controller().warmUp();
-        PanelSurface *surface = panel->controller().surface();
-        const int height = int(std::ceil(surface->contentHeight()));
-        surface->setFrame(QRect(0, 0, 620, height));
-        surface->orderFront(false);
-        if (!QTest::qWaitForWindowExposed(surface->quickWindow()))
-            return {};
-        QImage image = surface->quickWindow()->grabWindow();
-        const QString dir = qEnvironmentVariable("FEXLO_RENDER_DIR");
-        if (!dir.isEmpty()) {
-            QDir().mkpath(dir);
-            image.save(QDir(dir).filePath(name + QStringLiteral(".png")));
-        }
-        return image;
-    }
+    QQuickWindow *showActive() { return PanelRendering::showActive(panel->controller()); }
+    QImage render(const QString &name) { return PanelRendering::render(panel->controller(), name); }
 };
 
 } // namespace

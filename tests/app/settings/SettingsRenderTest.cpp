@@ -5,6 +5,7 @@
 #include "app/windows/QuickWindowHost.h"
 #include "tests/app/settings/SettingsFixture.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/RenderOutput.h"
 #include "tests/support/TestAPI.h"
 #include "tests/support/TestRegistry.h"
 
@@ -70,11 +71,7 @@ private Q_SLOTS:
         const QImage image = host->quickWidget()->grabFramebuffer();
         QVERIFY2(log.texts().isEmpty(), qPrintable(log.texts().join(u'\n')));
         QCOMPARE(image.size(), QSize(720, 520));
-        const QString dir = qEnvironmentVariable("FEXLO_RENDER_DIR");
-        if (!dir.isEmpty()) {
-            QDir().mkpath(dir);
-            QVERIFY(image.save(QDir(dir).filePath(QString::fromLatin1(QTest::currentDataTag()) + ".png")));
-        }
+        QVERIFY(keepRender(image, QString::fromLatin1(QTest::currentDataTag())));
     }
 };
 

@@ -5,6 +5,7 @@
 #include "tests/app/shell/AppModelFixture.h"
 #include "tests/app/windows/DrillFixture.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/RenderOutput.h"
 #include "tests/support/TestRegistry.h"
 
 #include <QDir>
@@ -27,11 +28,7 @@ class DayViewsRenderTest : public QObject
         auto *host = static_cast<QuickWindowHost *>(&window);
         QCoreApplication::processEvents();
         const QImage image = host->quickWidget()->grabFramebuffer();
-        const QString dir = qEnvironmentVariable("FEXLO_RENDER_DIR");
-        if (!dir.isEmpty()) {
-            QDir().mkpath(dir);
-            image.save(QDir(dir).filePath(name + QStringLiteral(".png")));
-        }
+        keepRender(image, name);
         return image;
     }
 

@@ -4,6 +4,7 @@
 #include "app/windows/ShortcutCapsRecorderModel.h"
 #include "tests/app/windows/FirstRunFixture.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/RenderOutput.h"
 #include "tests/support/TestRegistry.h"
 
 #include <QDir>
@@ -44,11 +45,8 @@ class FirstRunRenderTest : public QObject
         if (!QTest::qWaitForWindowExposed(window))
             return {};
         shown.image = window->grabWindow();
-        const QString dir = qEnvironmentVariable("FEXLO_RENDER_DIR");
-        if (!dir.isEmpty() && !name.isEmpty()) {
-            QDir().mkpath(dir);
-            shown.image.save(QDir(dir).filePath(name + QStringLiteral(".png")));
-        }
+        if (!name.isEmpty())
+            keepRender(shown.image, name);
         return shown;
     }
 
@@ -148,9 +146,7 @@ private Q_SLOTS:
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
         const QImage image = window->grabWindow();
-        const QString dir = qEnvironmentVariable("FEXLO_RENDER_DIR");
-        if (!dir.isEmpty())
-            image.save(QDir(dir).filePath(QStringLiteral("language-picker-rows.png")));
+        keepRender(image, QStringLiteral("language-picker-rows"));
         QVERIFY2(log.texts().isEmpty(), qPrintable(log.texts().join(u'\n')));
         // The first row's flag is drawn: Turkish red at its left edge.
         const QColor flag = image.pixelColor(11, 6 + 9);

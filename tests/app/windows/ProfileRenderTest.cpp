@@ -4,6 +4,7 @@
 #include "app/windows/QuickWindowHost.h"
 #include "tests/app/windows/ProfileFixture.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/RenderOutput.h"
 #include "tests/support/TestRegistry.h"
 
 #include <QDir>
@@ -54,11 +55,7 @@ class ProfileRenderTest : public QObject
         QTest::qWait(50);
         auto *host = qobject_cast<QuickWindowHost *>(&window);
         const QImage image = host->quickWidget()->grabFramebuffer();
-        const QString dir = qEnvironmentVariable("FEXLO_RENDER_DIR");
-        if (!dir.isEmpty()) {
-            QDir().mkpath(dir);
-            image.save(QDir(dir).filePath(name + QStringLiteral(".png")));
-        }
+        keepRender(image, name);
         return image;
     }
 
