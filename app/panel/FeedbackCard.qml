@@ -7,6 +7,7 @@ import Fexlo
 // note, Cancel and Send (Fix Again for a wrong meaning). Ctrl+1 to Ctrl+4 pick a verdict.
 Rectangle {
     id: card
+    objectName: "feedback.card"
 
     required property PanelViewModel panel
 
@@ -141,18 +142,22 @@ Rectangle {
             Layout.topMargin: 8
             Layout.bottomMargin: 6
             spacing: 8
+            // The hint takes the room the buttons leave, on two lines if it must: the
+            // card keeps its width inside the panel whatever the verdict.
             Text {
+                Layout.fillWidth: true
                 text: cardState.hint
                 textFormat: Text.PlainText
+                wrapMode: Text.Wrap
                 font.pixelSize: Theme.fontCaption
                 color: Theme.secondary
             }
-            Item { Layout.fillWidth: true }
             CompactButton {
                 text: cardState.cancelTitle
                 onClicked: cardState.cancel()
             }
             CompactButton {
+                objectName: "feedback.send"
                 text: cardState.sendTitle
                 enabled: cardState.canSend
                 onClicked: cardState.submit()

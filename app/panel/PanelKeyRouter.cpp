@@ -154,9 +154,14 @@ PanelKeyCommand PanelKeyRouter::route(const PanelKeyContext &c, int key, Qt::Key
             return Command::checkRetry;
         return Command::none;
     }
-    // An open overlay takes its own keys.
-    if (c.actionsOpen || c.feedbackOpen)
+    // An open overlay takes its own keys; the actions list leaves the panel the
+    // shortcuts it shows beside its rows.
+    if (c.feedbackOpen)
         return Command::none;
+    if (c.actionsOpen) {
+        const Command command = resultKey(c, key, modifiers);
+        return actionOf(command).isEmpty() ? Command::none : command;
+    }
     return resultKey(c, key, modifiers);
 }
 
@@ -193,4 +198,35 @@ bool PanelKeyRouter::isBuilt(PanelKeyCommand command)
         return true;
     }
     return false;
+}
+
+namespace {
+
+// The actions list's rows that have a command of their own, by row id.
+constexpr std::pair<const char *, Command> listedCommands[] = {
+    {"listen", Command::listen},
+    {"retry", Command::retry},
+    {"more", Command::toggleExplainMore},
+    {"known", Command::markKnown},
+    {"wrong", Command::feedback},
+};
+
+} // namespace
+
+PanelKeyCommand PanelKeyRouter::commandOf(const QString &actionID)
+{
+    for (const auto &[id, command] : listedCommands) {
+        if (actionID == QLatin1String(id))
+            return command;
+    }
+    return Command::none;
+}
+
+QString PanelKeyRouter::actionOf(PanelKeyCommand command)
+{
+    for (const auto &[id, listed] : listedCommands) {
+        if (listed == command)
+            return QString::fromLatin1(id);
+    }
+    return {};
 }

@@ -2,6 +2,7 @@
 
 #include "app/panel/PanelRunState.h"
 
+#include <QString>
 #include <Qt>
 
 // What a key press in the panel asks for.
@@ -65,5 +66,10 @@ PanelKeyCommand route(const PanelKeyContext &context, int key, Qt::KeyboardModif
 // Whether this build carries the command out. A key whose command is not built is not
 // the panel's: it goes on to the focused control, so no key pretends to work.
 bool isBuilt(PanelKeyCommand command);
+
+// The command of an actions-list row ("listen", "retry", "more", "known", "wrong"), and
+// back; none (an empty id) for rows and commands without a counterpart.
+PanelKeyCommand commandOf(const QString &actionID);
+QString actionOf(PanelKeyCommand command);
 
 } // namespace PanelKeyRouter

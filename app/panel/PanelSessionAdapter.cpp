@@ -253,6 +253,14 @@ bool PanelSessionAdapter::handleKey(int key, Qt::KeyboardModifiers modifiers)
     // A key whose operation is not in this build stays the focused control's.
     if (command == PanelKeyCommand::none || !PanelKeyRouter::isBuilt(command))
         return false;
+    if (PanelKeyContext::of(m_state, false).actionsOpen) {
+        // A shortcut shown in the open actions list runs its row as Return would, the
+        // list closing first; a row that is not listed (Ctrl+Shift+K with nothing in the
+        // drill) leaves the list's own Ctrl+K rule: it closes.
+        if (!m_views.panel->runAction(PanelKeyRouter::actionOf(command)))
+            m_session.setShowActions(false);
+        return true;
+    }
     perform(command);
     return true;
 }
@@ -473,16 +481,8 @@ QCoro::Task<void> PanelSessionAdapter::runReplace(Replace replace, QString fix, 
 
 void PanelSessionAdapter::runAction(const QString &id)
 {
-    if (id == QLatin1String("listen"))
-        perform(PanelKeyCommand::listen);
-    else if (id == QLatin1String("retry"))
-        perform(PanelKeyCommand::retry);
-    else if (id == QLatin1String("more"))
-        perform(PanelKeyCommand::toggleExplainMore);
-    else if (id == QLatin1String("known"))
-        perform(PanelKeyCommand::markKnown);
-    else if (id == QLatin1String("wrong"))
-        perform(PanelKeyCommand::feedback);
+    if (const PanelKeyCommand command = PanelKeyRouter::commandOf(id); command != PanelKeyCommand::none)
+        perform(command);
     else if (id == QLatin1String("copy-native")) {
         const auto result = m_session.result();
         if (result && result->meaningTR)

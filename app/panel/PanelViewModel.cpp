@@ -214,16 +214,17 @@ DeferredFinish PanelViewModel::deferredFinish(PanelPhase newPhase, bool replaceW
     return DeferredFinish::disarm;
 }
 
-void PanelViewModel::runAction(const QString &id)
+bool PanelViewModel::runAction(const QString &id)
 {
     for (const PanelAction &action : m_actions) {
         if (action.id == id && action.enabled) {
             // The list closes before the action runs.
             Q_EMIT closeActionsRequested();
             Q_EMIT actionRequested(id);
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 void PanelViewModel::finishWhenReady()

@@ -83,7 +83,8 @@ public:
                                          const std::optional<SourceContext> &source);
 
     // Input from the view.
-    Q_INVOKABLE void runAction(const QString &id);
+    // Runs a listed, enabled action (the list closes first); false when there is none.
+    Q_INVOKABLE bool runAction(const QString &id);
     // The actions list's search: the entries it keeps for `query`.
     Q_INVOKABLE QVariantList searchActions(const QString &query) const;
     // The actions list asks to close.

@@ -89,7 +89,22 @@ private Q_SLOTS:
         QTest::newRow("done, actions open: Ctrl+Return is the list's") << "done" << "tas" << ret << ctrl << C::none;
         QTest::newRow("done, actions open: Escape closes the list") << "done" << "ta" << int(Qt::Key_Escape) << none
                                                                    << C::escape;
+        QTest::newRow("done, actions open: Ctrl+K is the list's") << "done" << "ta" << int(Qt::Key_K) << ctrl << C::none;
+        QTest::newRow("done, actions open: Ctrl+P runs a listed row") << "done" << "ta" << int(Qt::Key_P) << ctrl
+                                                                     << C::listen;
+        QTest::newRow("done, actions open: Ctrl+R") << "done" << "ta" << int(Qt::Key_R) << ctrl << C::retry;
+        QTest::newRow("done, actions open: Ctrl+E") << "done" << "ta" << int(Qt::Key_E) << ctrl << C::toggleExplainMore;
+        QTest::newRow("done, actions open: Ctrl+Shift+K") << "done" << "ta" << int(Qt::Key_K) << ctrlShift
+                                                          << C::markKnown;
+        QTest::newRow("done, actions open, run id: Ctrl+!") << "done" << "tai" << int(Qt::Key_Exclam) << ctrl
+                                                            << C::feedback;
+        QTest::newRow("done, actions open, no run id: Ctrl+! is the list's") << "done" << "ta" << int(Qt::Key_Exclam)
+                                                                             << ctrl << C::none;
+        QTest::newRow("done, actions open: Ctrl+C is not a row's") << "done" << "ta" << int(Qt::Key_C) << ctrl << C::none;
+        QTest::newRow("done, actions open: Ctrl+1 is not a row's") << "done" << "ta" << int(Qt::Key_1) << ctrl << C::none;
         QTest::newRow("done, feedback open: Return is the card's") << "done" << "tf" << ret << none << C::none;
+        QTest::newRow("done, feedback open: Ctrl+P is the card's") << "done" << "tfi" << int(Qt::Key_P) << ctrl
+                                                                   << C::none;
         QTest::newRow("retrying: Return grades") << "done" << "tre" << ret << none << C::checkRetry;
         QTest::newRow("retrying: Ctrl+Return grades") << "done" << "trs" << ret << ctrl << C::checkRetry;
         QTest::newRow("retrying: Escape goes back") << "done" << "tr" << int(Qt::Key_Escape) << none << C::leaveRetry;

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
 
@@ -135,6 +136,19 @@ struct RenderFixture
 
 // Renders the panel offscreen (software Qt Quick) in each phase, and writes PNGs into
 // $FEXLO_RENDER_DIR when set, so that a person can look at them.
+// The first item under `item` (itself included) with this object name, through the
+// visual tree: items a Loader makes are not its QObject children.
+static QQuickItem *itemNamed(QQuickItem *item, const QString &name)
+{
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = itemNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
 class PanelRenderTest : public QObject
 {
     Q_OBJECT
@@ -213,6 +227,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::newRow("actions list") << "done" << "panel-actions-light";
         QTest::newRow("feedback card") << "done" << "panel-feedback-light";
+        QTest::newRow("feedback card, wrong meaning") << "done" << "panel-feedback-wrong-meaning-light";
         QTest::newRow("retry before grading") << "done" << "panel-retry-before-light";
         QTest::newRow("retry after grading") << "done" << "panel-retry-after-light";
         QTest::newRow("explain more") << "done" << "panel-explain-more-light";
@@ -241,7 +256,8 @@ private Q_SLOTS:
             QTest::keyClick(window, Qt::Key_Return);
             QVERIFY(!r.panel->panelModel().actionsVisible());
             QVERIFY(r.panel->panelModel().feedbackVisible());
-            QTest::keyClick(window, Qt::Key_2, Qt::ControlModifier);
+            const bool wrongMeaning = name.contains(QLatin1String("wrong-meaning"));
+            QTest::keyClick(window, wrongMeaning ? Qt::Key_3 : Qt::Key_2, Qt::ControlModifier);
             type(QStringLiteral("<b>x</b>"));
         } else if (name.contains(QLatin1String("retry"))) {
             QTest::keyClick(window, Qt::Key_R, Qt::ControlModifier);
@@ -263,6 +279,18 @@ private Q_SLOTS:
         const QImage image = r.render(name);
         QVERIFY(!image.isNull());
         if (name.contains(QLatin1String("feedback"))) {
+            // The card, and the buttons in it whatever their titles and the hint, stay
+            // inside the panel.
+            const auto sceneRect = [](const QQuickItem *item) {
+                return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            };
+            const QQuickItem *card = itemNamed(window->contentItem(), QStringLiteral("feedback.card"));
+            const QQuickItem *send = itemNamed(window->contentItem(), QStringLiteral("feedback.send"));
+            QVERIFY(card && send);
+            QVERIFY(sceneRect(card).right() <= window->width());
+            QVERIFY(sceneRect(card).contains(sceneRect(send)));
+        }
+        if (name == QLatin1String("panel-feedback-light")) {
             // Return sends once, through the outbox, and the card closes.
             QTest::keyClick(window, Qt::Key_Return);
             QTest::keyClick(window, Qt::Key_Return);

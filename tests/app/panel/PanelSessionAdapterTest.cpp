@@ -459,31 +459,59 @@ private Q_SLOTS:
             QCOMPARE(action.enabled, PanelSessionAdapter::runnableActions().contains(action.id));
     }
 
-    // The actions list's Listen and Try again do what their keys do, and close the list.
+    // The actions list's Listen, Try again and Explain more do what their keys do, and
+    // close the list: run as a row, or by the shortcut the row shows while the list is open.
     void actionsListListensAndRetries_data()
     {
         QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("key");
         QTest::addColumn<bool>("retrying");
         QTest::addColumn<int>("speechRequests");
-        QTest::newRow("Listen") << "listen" << false << 1;
-        QTest::newRow("Try again") << "retry" << true << 0;
+        QTest::addColumn<bool>("explainMore");
+        QTest::newRow("Listen") << "listen" << 0 << false << 1 << false;
+        QTest::newRow("Try again") << "retry" << 0 << true << 0 << false;
+        QTest::newRow("Explain more") << "more" << 0 << false << 0 << true;
+        QTest::newRow("Ctrl+P in the list") << "" << int(Qt::Key_P) << false << 1 << false;
+        QTest::newRow("Ctrl+R in the list") << "" << int(Qt::Key_R) << true << 0 << false;
+        QTest::newRow("Ctrl+E in the list") << "" << int(Qt::Key_E) << false << 0 << true;
     }
     void actionsListListensAndRetries()
     {
         QFETCH(QString, action);
+        QFETCH(int, key);
         QFETCH(bool, retrying);
         QFETCH(int, speechRequests);
+        QFETCH(bool, explainMore);
         AdapterFixture a;
         a.fixToDone();
         QVERIFY(a.key(Qt::Key_K, Qt::ControlModifier));
         QVERIFY(a.panel.actionsVisible());
-        a.panel.runAction(action);
+        if (key)
+            QVERIFY(a.key(key, Qt::ControlModifier));
+        else
+            QVERIFY(a.panel.runAction(action));
         SessionFixture::settle();
         QVERIFY(!a.panel.actionsVisible());
         QCOMPARE(a.session().retrying(), retrying);
         QCOMPARE(a.speech->spoken.size(), speechRequests);
+        QCOMPARE(a.session().explainMore(), explainMore);
         a.player.stop();
         SessionFixture::settle();
+    }
+
+    // Ctrl+Shift+K in the list without "Mark as known" listed is the list's Ctrl+K: it
+    // closes, and nothing is marked.
+    void markKnownKeyWithoutTheRowClosesTheList()
+    {
+        AdapterFixture a;
+        a.fixToDone();
+        QVERIFY(a.key(Qt::Key_K, Qt::ControlModifier));
+        const auto listed = a.panel.actions();
+        QVERIFY(std::none_of(listed.cbegin(), listed.cend(), [](const PanelAction &row) { return row.id == u"known"; }));
+        const qint64 revision = a.session().drillRevision();
+        QVERIFY(a.key(Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier));
+        QVERIFY(!a.panel.actionsVisible());
+        QCOMPARE(a.session().drillRevision(), revision);
     }
 
     void theExplanationLanguageIsRemembered_data()
