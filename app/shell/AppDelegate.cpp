@@ -72,7 +72,7 @@ void AppDelegate::migrateLegacyDefaults(QSettings &defaults, const QString &lega
 
 QString AppDelegate::unavailableModeLine(const QString &option)
 {
-    return QStringLiteral("Fexlo: %1 is not available in this build yet.").arg(option);
+    return QStringLiteral("Quendix: %1 is not available in this build yet.").arg(option);
 }
 
 AppDelegate::AppDelegate(LaunchOptions options, AppServices services, QObject *parent)
