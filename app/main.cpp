@@ -7,6 +7,8 @@
 #include "core/client/Keychain.h"
 
 #include <QApplication>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
@@ -21,6 +23,11 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "%s\n", qPrintable(*problem));
         return 2;
     }
+    // Our windows are small and mostly text: Qt Quick's software renderer draws them sooner
+    // and in far less memory than bringing up a GL pipeline (docs/architecture.md has the
+    // figures). QT_QUICK_BACKEND still chooses another one.
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Fexlo"));
     // A tray application: closing its last window does not end it.

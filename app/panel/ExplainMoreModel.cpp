@@ -48,8 +48,12 @@ QList<ExplainMoreModel::Row> ExplainMoreModel::rows(const CorrectionResult &resu
         if (!otherText.isEmpty() && otherText != mistake->explanation(explainIn))
             rows.append({explainIn == ExplainLanguage::en ? native.nativeName() : QStringLiteral("English"), otherText});
         QString rule = RuleCatalog::label(mistake->category, ExplainLanguage::en);
-        if (native == NativeLanguage::tr)
-            rule += QStringLiteral(" · ") + RuleCatalog::label(mistake->category, ExplainLanguage::native);
+        if (native == NativeLanguage::tr) {
+            // A key the catalogue doesn't know has one readable label, not two copies of it.
+            const QString turkish = RuleCatalog::label(mistake->category, ExplainLanguage::native);
+            if (turkish != rule)
+                rule += QStringLiteral(" · ") + turkish;
+        }
         rows.append({QStringLiteral("Rule"), rule});
     }
     if (const auto &chunk = result.chunk; chunk && !chunk->turkish.isEmpty())

@@ -15,9 +15,9 @@ CorrectionResult answer(std::optional<Mistake> mistake, std::optional<Chunk> chu
     return result;
 }
 
-const Mistake both(QStringLiteral("goed"), QStringLiteral("went"), QStringLiteral("verb-tense"),
+const Mistake both(QStringLiteral("goed"), QStringLiteral("went"), QStringLiteral("tense.past-simple"),
                    QStringLiteral("go'nun geçmişi went."), QStringLiteral("The past of go is went."));
-const Mistake englishOnly(QStringLiteral("goed"), QStringLiteral("went"), QStringLiteral("verb-tense"), QString(),
+const Mistake englishOnly(QStringLiteral("goed"), QStringLiteral("went"), QStringLiteral("tense.past-simple"), QString(),
                           QStringLiteral("The past of go is went."));
 } // namespace
 
@@ -37,11 +37,12 @@ private Q_SLOTS:
         QTest::addColumn<ExplainLanguage>("explainIn");
         QTest::addColumn<NativeLanguage>("native");
         QTest::addColumn<Rows>("rows");
+        NativeLanguage::setCurrent(NativeLanguage::tr);
         const NativeLanguage tr(NativeLanguage::tr);
         const NativeLanguage de(NativeLanguage::de);
-        const QString ruleEN = RuleCatalog::label(QStringLiteral("verb-tense"), ExplainLanguage::en);
+        const QString ruleEN = RuleCatalog::label(QStringLiteral("tense.past-simple"), ExplainLanguage::en);
         const QString ruleTR = ruleEN + QStringLiteral(" · ")
-            + RuleCatalog::label(QStringLiteral("verb-tense"), ExplainLanguage::native);
+            + RuleCatalog::label(QStringLiteral("tense.past-simple"), ExplainLanguage::native);
         const ExplainMoreModel::Row nothingElse{QStringLiteral("Also fixed"), QStringLiteral("Nothing else. One gap at a time.")};
         QTest::newRow("native: the English row")
             << answer(both) << ExplainLanguage(ExplainLanguage::native) << tr
@@ -53,6 +54,11 @@ private Q_SLOTS:
             << answer(englishOnly) << ExplainLanguage(ExplainLanguage::en) << tr << Rows{{"Rule", ruleTR}, nothingElse};
         QTest::newRow("another native language: the English rule alone")
             << answer(englishOnly) << ExplainLanguage(ExplainLanguage::en) << de << Rows{{"Rule", ruleEN}, nothingElse};
+        const Mistake unknownRule(QStringLiteral("goed"), QStringLiteral("went"), QStringLiteral("verb_tense"), QString(),
+                                  QStringLiteral("The past of go is went."));
+        QTest::newRow("a rule key the catalogue doesn't know: its label once")
+            << answer(unknownRule) << ExplainLanguage(ExplainLanguage::en) << tr
+            << Rows{{"Rule", RuleCatalog::label(QStringLiteral("verb_tense"), ExplainLanguage::en)}, nothingElse};
         QTest::newRow("other fixes joined")
             << answer(englishOnly, std::nullopt,
                       {{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")},

@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QTemporaryFile>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
@@ -96,6 +97,13 @@ private Q_SLOTS:
 
     void ownSelectionIsReadWithoutAsking()
     {
+        // Qt claims a selection with the time of the last X event it saw, and the server
+        // ignores a claim older than the last owner's (the xclip above). The program claims
+        // after the user's key press; here a window of ours being mapped brings fresh times.
+        QWindow window;
+        window.resize(8, 8);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
         clipboard.setText(QStringLiteral("ours"));
         QVERIFY(X11SelectionProbe::ownerAnswers(QClipboard::Clipboard, std::chrono::milliseconds(0)));
         QCOMPARE(clipboard.text(), std::optional<QString>(QStringLiteral("ours")));
