@@ -107,6 +107,23 @@ QStringList ObservationLog::visibleTexts(QQuickWindow &window)
     return texts;
 }
 
+QString ObservationLog::oneLine(const QString &text)
+{
+    QString line;
+    line.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\'))
+            line += QStringLiteral("\\\\");
+        else if (c == QLatin1Char('\n'))
+            line += QStringLiteral("\\n");
+        else if (c == QLatin1Char('\r'))
+            line += QStringLiteral("\\r");
+        else
+            line += c;
+    }
+    return line;
+}
+
 void ObservationLog::frameDrawn()
 {
     if (!m_window || !m_window->isVisible())
@@ -128,7 +145,8 @@ void ObservationLog::storeSaved()
     QString line = QStringLiteral("store: checks=%1").arg(checks.size());
     if (newest != checks.cend()) {
         line += QStringLiteral(" original=%1 corrected=%2 source=%3")
-                    .arg(orNone((*newest)->original), orNone((*newest)->corrected), orNone((*newest)->sourceBundleID));
+                    .arg(oneLine(orNone((*newest)->original)), oneLine(orNone((*newest)->corrected)),
+                         orNone((*newest)->sourceBundleID));
     }
     qCDebug(observationLog).noquote() << line;
 }
