@@ -3,12 +3,14 @@
 #include "app/panel/PanelController.h"
 #include "app/panel/PanelSurface.h"
 #include "app/shell/AppModel.h"
+#include "app/shell/StatusItemController.h"
 #include "app/store/CheckEvent.h"
 #include "app/store/ModelContainer.h"
 #include "app/store/ModelContext.h"
 #include "app/windows/QuickWindowHost.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QQuickWidget>
 #include <QTimer>
 
@@ -80,6 +82,7 @@ ObservationLog::ObservationLog(AppModel &model, QObject *parent)
 
 void ObservationLog::readWindows()
 {
+    readMenu();
     for (QWidget *widget : QApplication::topLevelWidgets()) {
         auto *host = qobject_cast<QuickWindowHost *>(widget);
         if (!host)
@@ -96,6 +99,26 @@ void ObservationLog::readWindows()
         m_lastWindowTexts.insert(title, texts);
         qCDebug(observationLog).noquote() << "window text:" << title << "|" << texts.join(QStringLiteral(" | "));
     }
+}
+
+void ObservationLog::readMenu()
+{
+    const QMenu *menu = m_model ? m_model->statusBar().menu() : nullptr;
+    QString line;
+    if (menu && menu->isVisible()) {
+        QStringList entries;
+        for (const QAction *action : menu->actions()) {
+            if (!action->isSeparator())
+                entries.append(action->text());
+        }
+        const QAction *active = menu->activeAction();
+        line = QStringLiteral("menu: ") + entries.join(QStringLiteral(" | ")) + QStringLiteral(" | active: ")
+            + (active ? active->text() : QStringLiteral("-"));
+    }
+    if (line == m_lastMenu)
+        return;
+    m_lastMenu = line;
+    qCDebug(observationLog).noquote() << (line.isEmpty() ? QStringLiteral("menu hidden") : line);
 }
 
 ObservationLog::~ObservationLog() = default;

@@ -18,6 +18,8 @@ class QQuickWindow;
 //                                       check, its texts on one line (`oneLine`)
 //   "window text: <title> | <text> ..."  the texts of a visible view window (the popover,
 //                                       the drill), read a few times a second, when they changed
+//   "menu: <entry> | <entry> ... | active: <entry>"  the open status menu and its highlighted
+//                                       entry ("-" for none), read likewise; "menu hidden" after
 // It changes nothing the program does. Main thread only.
 class ObservationLog final : public QObject
 {
@@ -40,11 +42,13 @@ private:
     void frameDrawn();
     void storeSaved();
     void readWindows();
+    void readMenu();
 
     QPointer<AppModel> m_model;
     QPointer<QQuickWindow> m_window;
     QStringList m_lastTexts;
     QHash<QString, QStringList> m_lastWindowTexts;
+    QString m_lastMenu;
 };
 
 Q_DECLARE_LOGGING_CATEGORY(observationLog)
