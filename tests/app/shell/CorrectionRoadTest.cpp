@@ -242,6 +242,9 @@ private Q_SLOTS:
             if (!line.startsWith(QLatin1String("panel text:")) || !line.contains(QLatin1String(" | Copy | "))
                 || !showsInOrder(line, fixed))
                 return false;
+            // The closing line comes with a later frame than the text.
+            if (nothingToFix && !line.contains(QLatin1String("Looks good. Nothing to fix.")))
+                return false;
             done = line;
             return true;
         }), qPrintable(observed().join(QLatin1Char('\n'))));
