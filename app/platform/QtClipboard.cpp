@@ -1,5 +1,7 @@
 #include "app/platform/QtClipboard.h"
 
+#include "app/platform/ClipboardText.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -86,7 +88,7 @@ std::optional<QString> QtClipboard::text()
     if (!readable(QClipboard::Clipboard))
         return std::nullopt;
     const QMimeData *data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
-    if (!data || !data->hasText())
+    if (!data)
         return std::nullopt;
-    return data->text();
+    return ClipboardText::of(*data);
 }

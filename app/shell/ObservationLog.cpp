@@ -3,12 +3,14 @@
 #include "app/panel/PanelController.h"
 #include "app/panel/PanelSurface.h"
 #include "app/shell/AppModel.h"
+#include "app/shell/StatusItemController.h"
 #include "app/store/CheckEvent.h"
 #include "app/store/ModelContainer.h"
 #include "app/store/ModelContext.h"
 #include "app/windows/QuickWindowHost.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QQuickWidget>
 #include <QTimer>
 
@@ -80,6 +82,7 @@ ObservationLog::ObservationLog(AppModel &model, QObject *parent)
 
 void ObservationLog::readWindows()
 {
+    readMenu();
     for (QWidget *widget : QApplication::topLevelWidgets()) {
         auto *host = qobject_cast<QuickWindowHost *>(widget);
         if (!host)
@@ -98,6 +101,26 @@ void ObservationLog::readWindows()
     }
 }
 
+void ObservationLog::readMenu()
+{
+    const QMenu *menu = m_model ? m_model->statusBar().menu() : nullptr;
+    QString line;
+    if (menu && menu->isVisible()) {
+        QStringList entries;
+        for (const QAction *action : menu->actions()) {
+            if (!action->isSeparator())
+                entries.append(action->text());
+        }
+        const QAction *active = menu->activeAction();
+        line = QStringLiteral("menu: ") + entries.join(QStringLiteral(" | ")) + QStringLiteral(" | active: ")
+            + (active ? active->text() : QStringLiteral("-"));
+    }
+    if (line == m_lastMenu)
+        return;
+    m_lastMenu = line;
+    qCDebug(observationLog).noquote() << (line.isEmpty() ? QStringLiteral("menu hidden") : line);
+}
+
 ObservationLog::~ObservationLog() = default;
 
 QStringList ObservationLog::visibleTexts(QQuickWindow &window)
@@ -105,6 +128,23 @@ QStringList ObservationLog::visibleTexts(QQuickWindow &window)
     QStringList texts;
     collectTexts(window.contentItem(), texts);
     return texts;
+}
+
+QString ObservationLog::oneLine(const QString &text)
+{
+    QString line;
+    line.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\'))
+            line += QStringLiteral("\\\\");
+        else if (c == QLatin1Char('\n'))
+            line += QStringLiteral("\\n");
+        else if (c == QLatin1Char('\r'))
+            line += QStringLiteral("\\r");
+        else
+            line += c;
+    }
+    return line;
 }
 
 void ObservationLog::frameDrawn()
@@ -128,7 +168,8 @@ void ObservationLog::storeSaved()
     QString line = QStringLiteral("store: checks=%1").arg(checks.size());
     if (newest != checks.cend()) {
         line += QStringLiteral(" original=%1 corrected=%2 source=%3")
-                    .arg(orNone((*newest)->original), orNone((*newest)->corrected), orNone((*newest)->sourceBundleID));
+                    .arg(oneLine(orNone((*newest)->original)), oneLine(orNone((*newest)->corrected)),
+                         orNone((*newest)->sourceBundleID));
     }
     qCDebug(observationLog).noquote() << line;
 }

@@ -14,9 +14,12 @@ class QQuickWindow;
 // tests can watch the real program from outside:
 //   "panel text: <text> | <text> ..."  the texts drawn in the panel, after each frame that changed them
 //   "panel hidden"                      the panel window was hidden
-//   "store: checks=<n> original=<..> corrected=<..> source=<..>"  after each save; the newest check
+//   "store: checks=<n> original=<..> corrected=<..> source=<..>"  after each save; the newest
+//                                       check, its texts on one line (`oneLine`)
 //   "window text: <title> | <text> ..."  the texts of a visible view window (the popover,
 //                                       the drill), read a few times a second, when they changed
+//   "menu: <entry> | <entry> ... | active: <entry>"  the open status menu and its highlighted
+//                                       entry ("-" for none), read likewise; "menu hidden" after
 // It changes nothing the program does. Main thread only.
 class ObservationLog final : public QObject
 {
@@ -31,16 +34,21 @@ public:
 
     // The visible texts of a Qt Quick window's items, in item order, rich text as plain text.
     static QStringList visibleTexts(QQuickWindow &window);
+    // A text written on one line: line feeds as \n, carriage returns as \r, backslashes
+    // as \\, so that a reader can tell a selection's line breaks apart.
+    static QString oneLine(const QString &text);
 
 private:
     void frameDrawn();
     void storeSaved();
     void readWindows();
+    void readMenu();
 
     QPointer<AppModel> m_model;
     QPointer<QQuickWindow> m_window;
     QStringList m_lastTexts;
     QHash<QString, QStringList> m_lastWindowTexts;
+    QString m_lastMenu;
 };
 
 Q_DECLARE_LOGGING_CATEGORY(observationLog)

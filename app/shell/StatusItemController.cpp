@@ -9,9 +9,11 @@
 #include <QCursor>
 #include <QLocale>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPalette>
 #include <QScreen>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -155,9 +157,27 @@ void StatusItemController::showPopoverWindow()
         m_popover->setWindowFlags(Qt::Window);
         m_popover->setWindowTitle(Brand::name());
     }
+    showMenuBar(true);
     m_popover->show();
     m_popover->raise();
     m_popover->activateWindow();
+}
+
+void StatusItemController::showMenuBar(bool shown)
+{
+    // The popover has rows for some of the menu's entries only (no pause, no server
+    // check): without a tray its window is the way to all of them.
+    if (!m_menuBar) {
+        if (!shown || !m_menu)
+            return;
+        QLayout *layout = m_popover->layout();
+        if (!layout)
+            layout = new QVBoxLayout(m_popover.get());
+        m_menuBar = new QMenuBar(m_popover.get());
+        m_menuBar->addMenu(m_menu.get());
+        layout->setMenuBar(m_menuBar);
+    }
+    m_menuBar->setVisible(shown);
 }
 
 bool StatusItemController::popoverShown() const
@@ -184,6 +204,7 @@ void StatusItemController::showPopover()
 {
     if (m_popover->windowType() != Qt::Popup)
         m_popover->setWindowFlags(popoverFlags);
+    showMenuBar(false);
     // Under the item when the tray tells where it is, else under the pointer.
     const QRect itemFrame = m_item ? m_item->geometry() : QRect();
     const QPoint anchor = itemFrame.isValid() ? QPoint(itemFrame.center().x(), itemFrame.bottom()) : QCursor::pos();

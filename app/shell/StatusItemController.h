@@ -13,6 +13,7 @@
 #include <optional>
 
 class QMenu;
+class QMenuBar;
 class StatusItemModel;
 class QWidget;
 
@@ -35,7 +36,8 @@ public:
     void clicked(QSystemTrayIcon::ActivationReason reason);
     // Whether the desktop had a tray to show the item in when it was installed.
     bool trayAvailable() const { return m_trayAvailable; }
-    // The popover's content as an ordinary window, for a desktop without a tray.
+    // The popover's content as an ordinary window, for a desktop without a tray, with the
+    // status menu as its menu bar.
     void showPopoverWindow();
     // Shows or closes the popover under the item.
     void toggleStatusPopover();
@@ -61,11 +63,14 @@ public:
 
 private:
     QIcon buttonIcon(bool paused) const;
+    void showMenuBar(bool shown);
 
     std::unique_ptr<StatusItemModel> m_model;
     std::unique_ptr<QMenu> m_menu;
     std::unique_ptr<QSystemTrayIcon> m_item;
     std::unique_ptr<QWidget> m_popover;
+    // The status menu above the popover's content in its window form; made then.
+    QPointer<QMenuBar> m_menuBar;
     // The entries behind the menu's current actions, by action index.
     QList<StatusMenuItem> m_entries;
     bool m_trayAvailable = false;

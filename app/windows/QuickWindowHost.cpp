@@ -71,7 +71,10 @@ void QuickWindowHost::fitContent()
     const QSize size = contentSize();
     if (!size.isValid() || size.isEmpty())
         return;
-    setFixedSize(size);
+    // A menu bar above the view (the tray popover's window form has one) adds its height.
+    const QWidget *menuBar = layout()->menuBar();
+    const int menuBarHeight = menuBar && !menuBar->isHidden() ? menuBar->sizeHint().height() : 0;
+    setFixedSize(size.width(), size.height() + menuBarHeight);
     if (m_view)
         m_view->setSize(size);
 }

@@ -13,7 +13,7 @@ class QQuickWidget;
 // A top-level widget window around a QML view, for owners that manage widgets (the
 // window manager). The view's root item has a required property `model`; the host owns
 // the view model, keeps the view's width and follows the height it asks for, so the
-// window always fits its text. Keys reach the view through the widget's focus.
+// window always fits its text (and a menu bar set on its layout). Keys reach the view through the widget's focus.
 class QuickWindowHost final : public QWidget
 {
     Q_OBJECT

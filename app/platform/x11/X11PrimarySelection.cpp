@@ -1,10 +1,12 @@
 #include "app/platform/x11/X11PrimarySelection.h"
 
+#include "app/platform/ClipboardText.h"
 #include "app/platform/x11/X11Display.h"
 #include "app/platform/x11/X11SelectionProbe.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
 
 #include <cstdlib>
 
@@ -26,8 +28,8 @@ std::optional<QString> X11PrimarySelection::selectedText(qint32 pid)
         return std::nullopt;
     if (!X11SelectionProbe::ownerAnswers(QClipboard::Selection))
         return std::nullopt;
-    const QString text = QGuiApplication::clipboard()->text(QClipboard::Selection);
-    if (text.isNull())
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData(QClipboard::Selection);
+    if (!data)
         return std::nullopt;
-    return text;
+    return ClipboardText::of(*data);
 }

@@ -27,8 +27,11 @@ public:
         m_process.setArguments(arguments);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] {
-            while (m_process.canReadLine())
-                m_lines.append(QString::fromUtf8(m_process.readLine()).chopped(1));
+            m_output += m_process.readAllStandardOutput();
+            for (qsizetype end = m_output.indexOf('\n', m_lineStart); end >= 0; end = m_output.indexOf('\n', m_lineStart)) {
+                m_lines.append(QString::fromUtf8(m_output.mid(m_lineStart, end - m_lineStart)));
+                m_lineStart = end + 1;
+            }
         });
         m_process.start();
     }
@@ -50,6 +53,8 @@ public:
         return found;
     }
     const QStringList &lines() const { return m_lines; }
+    // Everything it wrote so far, byte for byte.
+    const QByteArray &output() const { return m_output; }
     void write(const QByteArray &bytes) { m_process.write(bytes); }
     qint32 pid() const { return qint32(m_process.processId()); }
     // Closes its input (the helpers then exit) and waits for the end; kills it after 5 s.
@@ -67,6 +72,8 @@ public:
 
 private:
     QProcess m_process;
+    QByteArray m_output;
+    qsizetype m_lineStart = 0;
     QStringList m_lines;
 };
 

@@ -1,4 +1,5 @@
 #include "app/platform/x11/X11DesktopApps.h"
+#include "app/shell/ObservationLog.h"
 #include "core/models/TranslateStub.h"
 #include "tests/app/platform/DesktopHelpers.h"
 #include "tests/app/shell/ProgramRun.h"
@@ -31,23 +32,30 @@ QList<QByteArray> readTargets()
 }
 
 // The loopback stand-in of the service: healthy, no account, and a correction that
-// arrives word by word.
+// arrives word by word. It knows one mistake, "I go home"; a text without it comes back
+// as it was, with nothing to fix.
 void serveCorrections(LoopbackHttpServer &server)
 {
     server.setHandler([](const LoopbackHttpServer::Request &request) {
         if (request.path == "/health")
             return Answer::json(200, R"({"ok":true})");
         if (request.path == "/correct") {
+            const QString text = QJsonDocument::fromJson(request.body).object().value(QStringLiteral("text")).toString();
+            const QString corrected = QString(text).replace(QStringLiteral("I go home"), QStringLiteral("I went home."));
             Answer answer = Answer::events();
-            for (const char *word : {"Yesterday", " I", " went", " home."}) {
+            const QStringList words = corrected.split(QLatin1Char(' '));
+            for (qsizetype at = 0; at < words.size(); ++at) {
+                const QString word = (at ? QStringLiteral(" ") : QString()) + words.at(at);
                 answer.write(QByteArray("event: delta\ndata: ") + QJsonDocument(QJsonObject{{"text", word}}).toJson(QJsonDocument::Compact)
                              + "\n\n");
                 answer.pause(std::chrono::milliseconds(120));
             }
-            const QJsonObject result{{"corrected", liveFix},
-                                     {"mode", "check"},
-                                     {"mistake", QJsonObject{{"wrong", "I go"}, {"fix", "I went"}, {"category", "verb_tense"},
-                                                             {"explanation", "Dün için geçmiş zaman: went."}}}};
+            QJsonObject result{{"corrected", corrected}, {"mode", "check"}};
+            if (corrected != text) {
+                result.insert(QStringLiteral("mistake"),
+                              QJsonObject{{"wrong", "I go"}, {"fix", "I went"}, {"category", "verb_tense"},
+                                          {"explanation", "Dün için geçmiş zaman: went."}});
+            }
             answer.write("event: result\ndata: " + QJsonDocument(result).toJson(QJsonDocument::Compact) + "\n\n");
             answer.write("event: saved\ndata: {\"mistake_id\":41}\n\n");
             answer.write("event: done\ndata: {\"ms\":600,\"ttft_ms\":90,\"run_id\":\"run-e2e\"}\n\n");
@@ -65,17 +73,40 @@ void serveCorrections(LoopbackHttpServer &server)
     });
 }
 
-// Every word of `text` appears in `line`, in order (other words may come between).
+// Every word of `text` appears in `line`, in order (other words may come between; the
+// panel's lines show line breaks as spaces).
 bool showsInOrder(const QString &line, const QString &text)
 {
     qsizetype at = 0;
-    for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    for (const QString &word : text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         at = line.indexOf(word, at);
         if (at < 0)
             return false;
         at += word.size();
     }
     return true;
+}
+
+// What the check is sent: the selection without its surrounding white space.
+QString checked(const QString &selection)
+{
+    return selection.trimmed();
+}
+
+// A text the observation log wrote on one line, as it was.
+QString fromObserved(const QString &written)
+{
+    QString text;
+    for (qsizetype at = 0; at < written.size(); ++at) {
+        const QChar c = written.at(at);
+        if (c != QLatin1Char('\\') || at + 1 == written.size()) {
+            text += c;
+            continue;
+        }
+        const QChar next = written.at(++at);
+        text += next == QLatin1Char('n') ? QChar(u'\n') : next == QLatin1Char('r') ? QChar(u'\r') : next;
+    }
+    return text;
 }
 
 } // namespace
@@ -101,15 +132,33 @@ class CorrectionRoadTest : public QObject
     }
 
 private Q_SLOTS:
+    // In a GTK entry, which selects its text when it takes the focus; and in a GTK
+    // text view (zenity's editable text window) with all of it selected by Ctrl+A, so
+    // that the selection ends in a line break. `after` is the editor's text after the
+    // paste (for the offline client: the fix it stored).
     void selectionIsCheckedAndReplaced_data()
     {
+        QTest::addColumn<bool>("textView");
         QTest::addColumn<bool>("live");
-        QTest::newRow("offline client") << false;
-        QTest::newRow("live client on loopback") << true;
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("GTK entry, offline client") << false << false << typed << QString();
+        QTest::newRow("GTK entry, live client on loopback") << false << true << typed << liveFix;
+        QTest::newRow("GTK text view, lines ending in a line break")
+            << true << true << QStringLiteral("Dear Ann,\nYesterday I go home\n")
+            << QStringLiteral("Dear Ann,\nYesterday I went home.\n");
+        // "Looks good. Nothing to fix.": Replace leaves the text as it was, byte for byte.
+        QTest::newRow("GTK text view, nothing to fix")
+            << true << true << QStringLiteral("Dear Ann,\nYesterday I went home.\n")
+            << QStringLiteral("Dear Ann,\nYesterday I went home.\n");
     }
     void selectionIsCheckedAndReplaced()
     {
+        QFETCH(bool, textView);
         QFETCH(bool, live);
+        QFETCH(QString, selected);
+        QFETCH(QString, after);
+        const bool nothingToFix = checked(after) == checked(selected);
         LoopbackHttpServer server;
         serveCorrections(server);
         QuietBus bus;
@@ -133,14 +182,34 @@ private Q_SLOTS:
         for (const QByteArray &bytes : before)
             QVERIFY(!bytes.isEmpty());
 
-        // A GTK entry selects its text when it takes the focus.
-        Helper entry(QStringLiteral("zenity"), {QStringLiteral("--entry"), QStringLiteral("--title=Note"),
-                                                QStringLiteral("--text=Note"), QStringLiteral("--entry-text=") + typed});
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        const QString textFile = scratch.filePath(QStringLiteral("note.txt"));
+        if (textView) {
+            QFile file(textFile);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(selected.toUtf8());
+        }
+        const QStringList editorArguments = textView
+            ? QStringList{QStringLiteral("--text-info"), QStringLiteral("--editable"), QStringLiteral("--title=Note"),
+                          QStringLiteral("--filename=") + textFile}
+            : QStringList{QStringLiteral("--entry"), QStringLiteral("--title=Note"), QStringLiteral("--text=Note"),
+                          QStringLiteral("--entry-text=") + selected};
+        Helper editor(QStringLiteral("zenity"), editorArguments);
         X11DesktopApps desktop;
         QVERIFY(AsyncTest::waitUntil([&] {
             const auto front = desktop.frontmost();
-            return front && front->pid == entry.pid();
+            return front && front->pid == editor.pid();
         }, std::chrono::seconds(15)));
+        if (textView) {
+            // All of it selected, the closing line break too.
+            QVERIFY2(AsyncTest::waitUntil([&] {
+                xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+                return run(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("primary"),
+                                                     QStringLiteral("-t"), QStringLiteral("UTF8_STRING")})
+                    == selected.toUtf8();
+            }, std::chrono::seconds(15)), "the text view's text was never selected");
+        }
 
         QProcessEnvironment env = program.environment();
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
@@ -163,39 +232,48 @@ private Q_SLOTS:
         QVERIFY2(waitForObserved([](const QString &line) { return line.startsWith(QLatin1String("store: checks=1 ")); }),
                  qPrintable(observed().join(QLatin1Char('\n')) + program.standardError()));
         const QString stored = observed().filter(QStringLiteral("store: checks=1 ")).first();
-        const QString fixed = stored.section(QStringLiteral(" corrected="), 1).section(QStringLiteral(" source="), 0, 0);
+        const QString fixed =
+            fromObserved(stored.section(QStringLiteral(" corrected="), 1).section(QStringLiteral(" source="), 0, 0));
+        if (after.isEmpty())
+            after = fixed;
         // The finished answer eases in from transparent: its first frame shows only the frame.
         QString done;
         QVERIFY2(waitForObserved([&](const QString &line) {
             if (!line.startsWith(QLatin1String("panel text:")) || !line.contains(QLatin1String(" | Copy | "))
                 || !showsInOrder(line, fixed))
                 return false;
+            // The closing line comes with a later frame than the text.
+            if (nothingToFix && !line.contains(QLatin1String("Looks good. Nothing to fix.")))
+                return false;
             done = line;
             return true;
         }), qPrintable(observed().join(QLatin1Char('\n'))));
-        QVERIFY2(stored.startsWith(QStringLiteral("store: checks=1 original=") + typed + QStringLiteral(" corrected=")),
+        QVERIFY2(stored.startsWith(QStringLiteral("store: checks=1 original=") + ObservationLog::oneLine(checked(selected))
+                                   + QStringLiteral(" corrected=")),
                  qPrintable(stored));
         QVERIFY2(stored.endsWith(QStringLiteral(" source=Zenity")), qPrintable(stored));
-        QVERIFY2(fixed != typed && !fixed.isEmpty(), qPrintable(stored));
-        if (live)
-            QCOMPARE(fixed, liveFix);
+        QVERIFY2(!fixed.isEmpty(), qPrintable(stored));
+        QCOMPARE(fixed, checked(after));
+        QCOMPARE(fixed == checked(selected), nothingToFix);
         // The result view draws the change over the original: every word of the fix, in order.
         QVERIFY2(showsInOrder(done, fixed), qPrintable(done));
         QCOMPARE(done.contains(QStringLiteral("Offline — this is a local answer")), !live);
+        QCOMPARE(done.contains(QStringLiteral("Looks good. Nothing to fix.")), nothingToFix);
 
         // It streamed: before the answer, the panel drew part of it with the typing cursor.
         const QStringList lines = observed();
         const QString firstWord = fixed.section(QLatin1Char(' '), 0, 0);
         const bool streamed = std::any_of(lines.cbegin(), lines.cend(), [&](const QString &line) {
+            // (With nothing to fix the original, shown above the answer, reads as the fix.)
             return line.startsWith(QLatin1String("panel text:")) && line.contains(QStringLiteral("▍"))
-                && line.contains(firstWord) && !line.contains(fixed);
+                && line.contains(firstWord) && (nothingToFix || !line.contains(fixed.simplified()));
         });
         QVERIFY2(streamed, qPrintable(lines.join(QLatin1Char('\n'))));
         if (live) {
             const auto &requests = server.requests();
             const auto correct = std::find_if(requests.cbegin(), requests.cend(), [](const auto &r) { return r.path == "/correct"; });
             QVERIFY(correct != requests.cend());
-            QCOMPARE(QJsonDocument::fromJson(correct->body).object().value(QStringLiteral("text")).toString(), typed);
+            QCOMPARE(QJsonDocument::fromJson(correct->body).object().value(QStringLiteral("text")).toString(), checked(selected));
         }
 
         // Ctrl+Return: the panel closes, the fix replaces the selection, the clipboard comes back.
@@ -203,13 +281,21 @@ private Q_SLOTS:
         QVERIFY2(waitForObserved([](const QString &line) { return line == QLatin1String("panel hidden"); }),
                  qPrintable(program.standardError()));
         // The fix goes through the clipboard for the paste, then the user's contents return.
-        QVERIFY2(AsyncTest::waitUntil([&] { return clipboardTarget(QStringLiteral("text/plain")) == fixed.toUtf8(); },
+        // The whole selection was replaced, so the paste is the editor's whole text.
+        QVERIFY2(AsyncTest::waitUntil([&] { return clipboardTarget(QStringLiteral("text/plain")) == after.toUtf8(); },
                                       std::chrono::seconds(10)),
                  qPrintable(QStringLiteral("the fix never reached the clipboard\n") + program.standardError()));
         QVERIFY2(AsyncTest::waitUntil([&] { return readTargets() == before; }, std::chrono::seconds(10)),
                  qPrintable(QStringLiteral("the user's clipboard was not put back\n") + program.standardError()));
+        // The editor's OK: the entry's default, the text view's next focus.
+        if (textView)
+            xdotool({QStringLiteral("key"), QStringLiteral("ctrl+Tab")});
         xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-        QVERIFY2(entry.waitForLine(QString()) == fixed, qPrintable(entry.lines().join(QLatin1Char('\n')) + program.standardError()));
+        QVERIFY2(AsyncTest::waitUntil([&] { return editor.process().state() == QProcess::NotRunning; }, std::chrono::seconds(10)),
+                 "the editor did not close");
+        QCOMPARE(editor.process().exitCode(), 0);
+        // zenity writes the entry's text with a line break, and the text view's as it is.
+        QCOMPARE(editor.output(), textView ? after.toUtf8() : after.toUtf8() + '\n');
         QCOMPARE(readTargets(), before);
         m_program = nullptr;
     }

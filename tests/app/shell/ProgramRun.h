@@ -19,6 +19,9 @@ public:
         standard.setValue(QStringLiteral("baseURL"), QStringLiteral("http://127.0.0.1:9/"));
         standard.setValue(QStringLiteral("onboardingDone"), true);
         standard.setValue(QStringLiteral("aiConsentAsked"), true);
+        // A new installation: an older one links its account over the private network's
+        // address, which is no loopback one.
+        standard.setValue(QStringLiteral("authLegacyInstall"), false);
         standard.sync();
     }
 
