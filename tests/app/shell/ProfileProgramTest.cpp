@@ -14,6 +14,8 @@ namespace {
 const QString profileTitle = QStringLiteral("Mistake Profile");
 const QString popoverTitle = QStringLiteral("Quendix");
 const QString checked = QStringLiteral("She goes to school every day.");
+const QString translatePlaceholder = QStringLiteral("Text to translate and explain");
+const QString checkedEarlier = QStringLiteral("They were at home all evening.");
 
 QString windowNamed(const QString &title)
 {
@@ -47,6 +49,15 @@ class ProfileProgramTest : public QObject
     {
         return AsyncTest::waitUntil([&] { return windowText(title).contains(text); }, std::chrono::seconds(15));
     }
+    // The newest line about the panel: what it shows, or that it was hidden.
+    QString newestPanelLine()
+    {
+        const QStringList lines = program.observed();
+        const auto found = std::find_if(lines.crbegin(), lines.crend(), [](const QString &line) {
+            return line.startsWith(QLatin1String("panel text: ")) || line == QLatin1String("panel hidden");
+        });
+        return found == lines.crend() ? QString() : *found;
+    }
     QString failure(const QString &title)
     {
         return title + QStringLiteral(": ") + windowText(title) + QLatin1Char('\n') + program.standardError().right(3000);
@@ -68,11 +79,15 @@ private Q_SLOTS:
         QDir().mkpath(QFileInfo(storePath).path());
         {
             auto container = makeModelContainer(false, storePath);
-            auto event = std::make_shared<CheckEvent>(QDateTime::currentDateTimeUtc().addSecs(-60), InputMode::check,
-                                                      QStringLiteral("Mail"));
-            event->original = QStringLiteral("She go to school every day.");
-            event->corrected = checked;
-            container->mainContext().insert(event);
+            const auto addCheck = [&](qint64 secondsAgo, const QString &original, const QString &corrected) {
+                auto event = std::make_shared<CheckEvent>(QDateTime::currentDateTimeUtc().addSecs(-secondsAgo),
+                                                          InputMode::check, QStringLiteral("Mail"));
+                event->original = original;
+                event->corrected = corrected;
+                container->mainContext().insert(event);
+            };
+            addCheck(60, QStringLiteral("She go to school every day."), checked);
+            addCheck(90, QStringLiteral("They was at home all evening."), checkedEarlier);
             QVERIFY(container->mainContext().save());
         }
         env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("ai.tessolt.fexlo.mac.observe.debug=true"));
@@ -96,6 +111,19 @@ private Q_SLOTS:
             program.process().kill();
     }
 
+    // Translate mode once, closed with Escape: the panel's last layout is translate's.
+    void translateIsUsedOnce()
+    {
+        press(QStringLiteral("ctrl+shift+d"));
+        QVERIFY2(AsyncTest::waitUntil([&] { return windowText({}).contains(translatePlaceholder); },
+                                      std::chrono::seconds(15)),
+                 qPrintable(failure({})));
+        press(QStringLiteral("Escape"));
+        QVERIFY2(AsyncTest::waitUntil([&] { return newestPanelLine() == QLatin1String("panel hidden"); },
+                                      std::chrono::seconds(15)),
+                 qPrintable(failure({})));
+    }
+
     void theProfileOpensFromThePopover()
     {
         QDBusMessage activate = QDBusMessage::createMethodCall(item, QStringLiteral("/StatusNotifierItem"),
@@ -106,7 +134,7 @@ private Q_SLOTS:
         QVERIFY2(waitForText(popoverTitle, QStringLiteral("Mistake Profile")), qPrintable(failure(popoverTitle)));
         press(QStringLiteral("ctrl+p"));
         QVERIFY2(waitForText(profileTitle, QStringLiteral("How you start your messages")), qPrintable(failure(profileTitle)));
-        QVERIFY(windowText(profileTitle).contains(QStringLiteral("Today | 1")));
+        QVERIFY(windowText(profileTitle).contains(QStringLiteral("Today | 2")));
     }
 
     void everyPageIsVisited()
@@ -120,6 +148,29 @@ private Q_SLOTS:
         }, std::chrono::seconds(15)), qPrintable(failure(profileTitle)));
         click(window, 60, 24);
         QVERIFY2(waitForText(profileTitle, checked), qPrintable(failure(profileTitle)));
+    }
+
+    // The newest row's menu: "Try Again from Memory" opens the panel in fix mode, retrying
+    // that row's sentence, although translate was the panel's last mode.
+    void tryAgainOpensTheFixPanelInRetry()
+    {
+        const QString window = windowNamed(profileTitle);
+        QVERIFY(!window.isEmpty());
+        // Today's first row, below the page's title bar, right of the sidebar.
+        click(window, 420, 80, 3);
+        QVERIFY2(waitForText(profileTitle, QStringLiteral("Try Again from Memory")), qPrintable(failure(profileTitle)));
+        // The menu has the keyboard: its second entry.
+        press(QStringLiteral("Down"));
+        press(QStringLiteral("Down"));
+        press(QStringLiteral("space"));
+        // The fix layout's retry, its field holding the row's sentence as it was written.
+        QVERIFY2(AsyncTest::waitUntil([&] {
+            return newestPanelLine().startsWith(QLatin1String("panel text: She go to school every day. | "))
+                && newestPanelLine().contains(QLatin1String("Write it again from memory"));
+        }, std::chrono::seconds(15)),
+                 qPrintable(failure({})));
+        QVERIFY2(!newestPanelLine().contains(translatePlaceholder), qPrintable(newestPanelLine()));
+        QVERIFY2(!newestPanelLine().contains(QLatin1String("They was")), qPrintable(newestPanelLine()));
     }
 };
 
