@@ -17,14 +17,6 @@ const QString checked = QStringLiteral("She goes to school every day.");
 const QString translatePlaceholder = QStringLiteral("Text to translate and explain");
 const QString checkedEarlier = QStringLiteral("They were at home all evening.");
 
-QString windowNamed(const QString &title)
-{
-    const QByteArray found = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                             QStringLiteral("--name"),
-                                                             QLatin1Char('^') + title + QLatin1Char('$')});
-    return QString::fromUtf8(found).split(QLatin1Char('\n'), Qt::SkipEmptyParts).value(0);
-}
-
 } // namespace
 
 // The profile in the running program, opened from the tray's popover over a store with
@@ -139,7 +131,7 @@ private Q_SLOTS:
 
     void everyPageIsVisited()
     {
-        const QString window = windowNamed(profileTitle);
+        const QString window = windowsNamed(profileTitle).value(0);
         QVERIFY(!window.isEmpty());
         // The sidebar's rows, 30 pixels apart from the top: Today, Overview, Chunk bank.
         click(window, 60, 84);
@@ -154,7 +146,7 @@ private Q_SLOTS:
     // that row's sentence, although translate was the panel's last mode.
     void tryAgainOpensTheFixPanelInRetry()
     {
-        const QString window = windowNamed(profileTitle);
+        const QString window = windowsNamed(profileTitle).value(0);
         QVERIFY(!window.isEmpty());
         // Today's first row, below the page's title bar, right of the sidebar.
         click(window, 420, 80, 3);
