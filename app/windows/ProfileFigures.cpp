@@ -125,8 +125,9 @@ QString checkMeta(const std::optional<QString> &sourceApp, const QDateTime &date
 {
     // The locale's short time. The C locale's carries seconds (real locales' never do);
     // the line leaves them out there too.
+    static const QRegularExpression seconds(QStringLiteral("[:.]ss?"));
     QString format = locale.timeFormat(QLocale::ShortFormat);
-    format.remove(QRegularExpression(QStringLiteral("[:.]ss?")));
+    format.remove(seconds);
     const QString time = locale.toString(calendar.local(date).time(), format);
     return sourceApp ? *sourceApp + separator + time : time;
 }
