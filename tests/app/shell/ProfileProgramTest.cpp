@@ -1,4 +1,5 @@
 #include "app/store/CheckEvent.h"
+#include "app/store/MistakeRecord.h"
 #include "app/store/ModelContainer.h"
 #include "tests/app/platform/DesktopHelpers.h"
 #include "tests/app/shell/ProgramRun.h"
@@ -80,6 +81,12 @@ private Q_SLOTS:
             };
             addCheck(60, QStringLiteral("She go to school every day."), checked);
             addCheck(90, QStringLiteral("They was at home all evening."), checkedEarlier);
+            // A mistake of the past week, for a category page.
+            container->mainContext().insert(std::make_shared<MistakeRecord>(
+                QStringLiteral("Yesterday I go home."), QStringLiteral("Yesterday I went home."),
+                Mistake(QStringLiteral("go"), QStringLiteral("went"), QStringLiteral("tense.past-simple"), QString(),
+                        QStringLiteral("Past tense for yesterday.")),
+                QStringLiteral("Mail"), std::nullopt, false, QDateTime::currentDateTimeUtc().addDays(-2)));
             QVERIFY(container->mainContext().save());
         }
         env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("ai.tessolt.fexlo.mac.observe.debug=true"));
@@ -138,6 +145,10 @@ private Q_SLOTS:
         QVERIFY2(AsyncTest::waitUntil([&] {
             return !windowText(profileTitle).contains(QStringLiteral("How you start your messages"));
         }, std::chrono::seconds(15)), qPrintable(failure(profileTitle)));
+        // The category rows follow under "Last 30 days".
+        QVERIFY(windowText(profileTitle).contains(QStringLiteral("Last 30 days | Past simple | 1")));
+        click(window, 60, 149);
+        QVERIFY2(waitForText(profileTitle, QStringLiteral("Yesterday I go went home.")), qPrintable(failure(profileTitle)));
         click(window, 60, 24);
         QVERIFY2(waitForText(profileTitle, checked), qPrintable(failure(profileTitle)));
     }
