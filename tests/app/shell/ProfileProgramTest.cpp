@@ -21,7 +21,9 @@ const QString checkedEarlier = QStringLiteral("They were at home all evening.");
 } // namespace
 
 // The profile in the running program, opened from the tray's popover over a store with
-// one check made today: the overview first, then the other pages by their sidebar rows.
+// two checks made today and a mistake of the week: the overview first, then the other
+// pages by their sidebar rows; from Today, "Try Again from Memory" after a use of
+// translate mode.
 class ProfileProgramTest : public QObject
 {
     Q_OBJECT
