@@ -44,15 +44,6 @@ class ProfileProgramTest : public QObject
     {
         return AsyncTest::waitUntil([&] { return windowText(title).contains(text); }, std::chrono::seconds(15));
     }
-    // The newest line about the panel: what it shows, or that it was hidden.
-    QString newestPanelLine()
-    {
-        const QStringList lines = program.observed();
-        const auto found = std::find_if(lines.crbegin(), lines.crend(), [](const QString &line) {
-            return line.startsWith(QLatin1String("panel text: ")) || line == QLatin1String("panel hidden");
-        });
-        return found == lines.crend() ? QString() : *found;
-    }
     QString failure(const QString &title)
     {
         return title + QStringLiteral(": ") + windowText(title) + QLatin1Char('\n') + program.standardError().right(3000);
@@ -120,7 +111,7 @@ private Q_SLOTS:
                                       std::chrono::seconds(15)),
                  qPrintable(failure({})));
         press(QStringLiteral("Escape"));
-        QVERIFY2(AsyncTest::waitUntil([&] { return newestPanelLine() == QLatin1String("panel hidden"); },
+        QVERIFY2(AsyncTest::waitUntil([&] { return program.newestPanelLine() == QLatin1String("panel hidden"); },
                                       std::chrono::seconds(15)),
                  qPrintable(failure({})));
     }
@@ -170,12 +161,12 @@ private Q_SLOTS:
         press(QStringLiteral("space"));
         // The fix layout's retry, its field holding the row's sentence as it was written.
         QVERIFY2(AsyncTest::waitUntil([&] {
-            return newestPanelLine().startsWith(QLatin1String("panel text: She go to school every day. | "))
-                && newestPanelLine().contains(QLatin1String("Write it again from memory"));
+            return program.newestPanelLine().startsWith(QLatin1String("panel text: She go to school every day. | "))
+                && program.newestPanelLine().contains(QLatin1String("Write it again from memory"));
         }, std::chrono::seconds(15)),
                  qPrintable(failure({})));
-        QVERIFY2(!newestPanelLine().contains(translatePlaceholder), qPrintable(newestPanelLine()));
-        QVERIFY2(!newestPanelLine().contains(QLatin1String("They was")), qPrintable(newestPanelLine()));
+        QVERIFY2(!program.newestPanelLine().contains(translatePlaceholder), qPrintable(program.newestPanelLine()));
+        QVERIFY2(!program.newestPanelLine().contains(QLatin1String("They was")), qPrintable(program.newestPanelLine()));
     }
 };
 

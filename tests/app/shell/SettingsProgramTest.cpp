@@ -4,6 +4,7 @@
 #include "app/windows/FirstRunWindows.h"
 #include "app/windows/QuickWindowHost.h"
 #include "tests/app/platform/DesktopHelpers.h"
+#include "tests/app/qa/ServiceStandIn.h"
 #include "tests/app/settings/SettingsFixture.h"
 #include "tests/app/shell/ProgramRun.h"
 #include "tests/app/shell/QuietBus.h"
@@ -35,7 +36,7 @@ const QString newShortcut = QStringLiteral("Ctrl+Alt+U");
 
 QByteArray event(const QByteArray &name, const QJsonObject &data)
 {
-    return "event: " + name + "\ndata: " + QJsonDocument(data).toJson(QJsonDocument::Compact) + "\n\n";
+    return ServiceStandIn::sse(name, QJsonDocument(data).toJson(QJsonDocument::Compact));
 }
 
 // The service on loopback: healthy, and a fix for every check.
@@ -127,20 +128,9 @@ Spot settingsItem(SettingsPane pane, const std::function<bool(QQuickItem *)> &ma
     APIRouter::Backends backends;
     backends.makeOffline = [] { return std::make_shared<TestAPI>(); };
     APIRouter router(f.prefs, std::move(backends));
-    SettingsWindow::Services services;
-    services.prefs = &f.prefs;
-    services.router = &router;
-    services.context = &f.context();
-    services.standardDefaults = f.standard.get();
-    services.shortcuts = &f.shortcuts;
-    services.grabber = &f.grabber;
-    services.access = &f.access;
-    services.loginItem = &f.loginItem;
-    services.reminder = &f.reminder;
-    services.clock = &f.clock;
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
-    std::unique_ptr<QWidget> window = SettingsWindow::make(engine, services);
+    std::unique_ptr<QWidget> window = SettingsWindow::make(engine, f.windowServices(router));
     return spotIn(*window, matches);
 }
 
@@ -171,17 +161,9 @@ class SettingsProgramTest : public QObject
     {
         const auto &requests = server.requests();
         return std::any_of(requests.cbegin(), requests.cend(), [&](const auto &r) {
-            return r.path == "/correct" && QJsonDocument::fromJson(r.body).object().value(QStringLiteral("text")).toString() == text;
+            return r.path == "/correct"
+                && QJsonDocument::fromJson(r.body).object().value(QStringLiteral("text")).toString() == text;
         });
-    }
-    // The newest line about the panel: what it shows, or that it was hidden.
-    QString newestPanelLine()
-    {
-        const QStringList lines = program.observed();
-        const auto found = std::find_if(lines.crbegin(), lines.crend(), [](const QString &line) {
-            return line.startsWith(QLatin1String("panel text: ")) || line == QLatin1String("panel hidden");
-        });
-        return found == lines.crend() ? QString() : *found;
     }
     QString settingsText()
     {
@@ -202,10 +184,11 @@ class SettingsProgramTest : public QObject
     {
         const QStringList lines = program.standardError().split(QLatin1Char('\n'));
         // The program's own lines first: a long message is cut at its end.
-        return lines.filter(QRegularExpression(QStringLiteral("^(?!ai.tessolt.fexlo.mac.observe)")))
-                   .join(QLatin1Char('\n'))
-                   .right(1500)
-            + QStringLiteral("\n---\n") + newestPanelLine().left(300) + QStringLiteral("\nsettings: ") + settingsText().left(300);
+        const QString own = lines.filter(QRegularExpression(QStringLiteral("^(?!ai.tessolt.fexlo.mac.observe)")))
+                                .join(QLatin1Char('\n'))
+                                .right(1500);
+        return own + QStringLiteral("\n---\n") + program.newestPanelLine().left(300) + QStringLiteral("\nsettings: ")
+            + settingsText().left(300);
     }
 
     static void press(const QString &keys) { xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys}); }
@@ -231,7 +214,7 @@ class SettingsProgramTest : public QObject
         activate(fieldWindow);
         press(QStringLiteral("ctrl+a"));
         xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
-        if (!AsyncTest::waitUntil([&] { return field->lines().value(field->lines().size() - 1) == QStringLiteral("text:") + text; }))
+        if (!AsyncTest::waitUntil([&] { return field->lines().endsWith(QStringLiteral("text:") + text); }))
             return false;
         press(QStringLiteral("ctrl+a"));
         return AsyncTest::waitUntil([&] {
@@ -239,20 +222,26 @@ class SettingsProgramTest : public QObject
                 == text.toUtf8();
         });
     }
-    // Checks `text` with a shortcut: true once the service's fix for it shows.
+    // Waits for the panel's answer to `text` that shows `part`.
+    bool waitForAnswer(const QString &text, const QString &part)
+    {
+        return AsyncTest::waitUntil([&] {
+            const QString line = program.newestPanelLine();
+            return line.startsWith(QStringLiteral("panel text: ") + text) && line.contains(part);
+        }, std::chrono::seconds(20));
+    }
+    // Checks `text` with a shortcut: true once the service's answer to it shows.
     bool checkWithServer(const QString &keys, const QString &text)
     {
         if (!selectInTheField(text))
             return false;
         press(keys);
-        return AsyncTest::waitUntil([&] {
-            return newestPanelLine().startsWith(QStringLiteral("panel text: ") + text) && newestPanelLine().contains(served);
-        }, std::chrono::seconds(20));
+        return waitForAnswer(text, served);
     }
     bool closePanel()
     {
         press(QStringLiteral("Escape"));
-        return AsyncTest::waitUntil([&] { return newestPanelLine() == QLatin1String("panel hidden"); },
+        return AsyncTest::waitUntil([&] { return program.newestPanelLine() == QLatin1String("panel hidden"); },
                                     std::chrono::seconds(15));
     }
     // The settings window in front, showing the pane of Ctrl+<digit>.
@@ -329,9 +318,7 @@ private Q_SLOTS:
 
         QVERIFY(selectInTheField(sentences.at(0)));
         press(QStringLiteral("ctrl+alt+y"));
-        QVERIFY2(AsyncTest::waitUntil([&] {
-            return newestPanelLine().startsWith(QStringLiteral("panel text: ") + sentences.at(0)) && newestPanelLine().contains(QStringLiteral("Offline — this is a local answer, not the AI."));
-        }, std::chrono::seconds(20)),
+        QVERIFY2(waitForAnswer(sentences.at(0), QStringLiteral("Offline — this is a local answer, not the AI.")),
                  qPrintable(failure()));
         QVERIFY2(!corrected(sentences.at(0)), qPrintable(requestLog()));
     }
@@ -360,8 +347,9 @@ private Q_SLOTS:
         QVERIFY2(click(settingsTitle, changeCheckShortcut), qPrintable(failure()));
         QVERIFY2(waitForSettingsText(QStringLiteral("Cancel")), qPrintable(failure()));
         press(QStringLiteral("ctrl+alt+u"));
-        QVERIFY2(AsyncTest::waitUntil([&] { return stored(QStringLiteral("globalShortcuts/checkText")).toString() == newShortcut; }),
-                 qPrintable(stored(QStringLiteral("globalShortcuts/checkText")).toString() + failure()));
+        const QString key = QStringLiteral("globalShortcuts/checkText");
+        QVERIFY2(AsyncTest::waitUntil([&] { return stored(key).toString() == newShortcut; }),
+                 qPrintable(stored(key).toString() + failure()));
 
         QVERIFY2(checkWithServer(QStringLiteral("ctrl+alt+u"), sentences.at(2)), qPrintable(failure()));
         QVERIFY2(corrected(sentences.at(2)), qPrintable(requestLog()));
@@ -371,13 +359,14 @@ private Q_SLOTS:
     // The old combination is free: another client can take it, and gets its presses.
     void oldShortcutIsLetGo()
     {
-        Helper grabber(QStringLiteral(FEXLO_TEST_GRABBER), {QStringLiteral("y"), QStringLiteral("0xc")});
+        // Control and Alt (Mod1).
+        Helper grabber(QStringLiteral(FEXLO_TEST_GRABBER), {QStringLiteral("y"), QStringLiteral("12")});
         QCOMPARE(grabber.waitForLine(QString()), QStringLiteral("grabbed"));
         QVERIFY(selectInTheField(sentences.at(3)));
         press(QStringLiteral("ctrl+alt+y"));
         QVERIFY2(!grabber.waitForLine(QStringLiteral("pressed")).isNull(), qPrintable(failure()));
         QVERIFY2(!corrected(sentences.at(3)), qPrintable(requestLog()));
-        QCOMPARE(newestPanelLine(), QStringLiteral("panel hidden"));
+        QCOMPARE(program.newestPanelLine(), QStringLiteral("panel hidden"));
     }
 };
 
