@@ -53,15 +53,21 @@ QString AppIconProvider::source(const QString &appID)
     return QStringLiteral("image://%1/%2").arg(QLatin1String(providerID), QString::fromUtf8(QUrl::toPercentEncoding(appID)));
 }
 
-QPixmap AppIconProvider::requestPixmap(const QString &id, QSize *size, const QSize &requestedSize)
+QPixmap AppIconProvider::pixmap(const QString &appID, int side)
 {
-    const int side = std::max({requestedSize.width(), requestedSize.height(), 16});
-    const QString appID = QUrl::fromPercentEncoding(id.toUtf8());
+    side = std::max(side, 16);
     QPixmap pixmap;
     if (const QIcon icon = appID.isEmpty() ? QIcon() : entryIcon(appID); !icon.isNull())
         pixmap = icon.pixmap(side, side);
     if (pixmap.isNull())
         pixmap = genericIcon(side);
+    return pixmap;
+}
+
+QPixmap AppIconProvider::requestPixmap(const QString &id, QSize *size, const QSize &requestedSize)
+{
+    const QPixmap pixmap = AppIconProvider::pixmap(QUrl::fromPercentEncoding(id.toUtf8()),
+                                                   std::max(requestedSize.width(), requestedSize.height()));
     if (size)
         *size = pixmap.size();
     return pixmap;

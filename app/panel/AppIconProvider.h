@@ -17,6 +17,8 @@ public:
     static void install(QQmlEngine &engine);
     // The image source of an application id for the views.
     static QString source(const QString &appID);
+    // The icon of an application id as a square of `side` pixels (at least 16).
+    static QPixmap pixmap(const QString &appID, int side);
 
     QPixmap requestPixmap(const QString &id, QSize *size, const QSize &requestedSize) override;
 };

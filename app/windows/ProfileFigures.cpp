@@ -2,6 +2,8 @@
 
 #include "app/ui/RelativeTime.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cmath>
 
@@ -121,7 +123,12 @@ QString feedbackConfirmation(const FeedbackOutcome &outcome)
 QString checkMeta(const std::optional<QString> &sourceApp, const QDateTime &date, const Calendar &calendar,
                   const QLocale &locale)
 {
-    const QString time = locale.toString(calendar.local(date).time(), QLocale::ShortFormat);
+    // The locale's short time. The C locale's carries seconds (real locales' never do);
+    // the line leaves them out there too.
+    static const QRegularExpression seconds(QStringLiteral("[:.]ss?"));
+    QString format = locale.timeFormat(QLocale::ShortFormat);
+    format.remove(seconds);
+    const QString time = locale.toString(calendar.local(date).time(), format);
     return sourceApp ? *sourceApp + separator + time : time;
 }
 

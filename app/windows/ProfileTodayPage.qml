@@ -33,11 +33,21 @@ Item {
             width: list.width
             height: column.implicitHeight + 8 + 1
 
-            Column {
-                id: column
+            AppIcon {
+                id: icon
                 x: 8
                 y: 4
-                width: row.width - 16
+                width: 20
+                height: 20
+                appID: row.modelData.appID
+                Accessible.ignored: true
+            }
+
+            Column {
+                id: column
+                x: icon.x + icon.width + 12
+                y: 4
+                width: row.width - x - 8
                 spacing: 3
 
                 TextEdit {

@@ -1,7 +1,6 @@
 #include "app/windows/ProfileWindow.h"
 
 #include "app/windows/ProfileViewModel.h"
-#include "app/panel/AppIconProvider.h"
 #include "app/windows/QuickWindowHost.h"
 #include "core/system/Clock.h"
 
@@ -53,8 +52,6 @@ namespace ProfileWindow {
 std::unique_ptr<QWidget> make(QQmlEngine &engine, ModelContext &context, Preferences &prefs, Clock &clock,
                               ProfileRoutes routes)
 {
-    // Today's rows show the icon of the application each check came from.
-    AppIconProvider::install(engine);
     auto model = std::make_unique<ProfileViewModel>(context, prefs, clock, std::move(routes));
     ProfileViewModel &viewModel = *model;
     auto host = std::make_unique<QuickWindowHost>(engine, viewFile, std::move(model), QStringLiteral("Mistake Profile"));

@@ -1,6 +1,5 @@
 #include "app/windows/TodayPageModel.h"
 
-#include "app/panel/AppIconProvider.h"
 #include "app/windows/ProfileFigures.h"
 #include "app/windows/ProfilePageInputs.h"
 
@@ -22,7 +21,7 @@ void TodayPageModel::update(const QList<RecentCheck> &checks, const ProfilePageI
             {QStringLiteral("original"), struck ? check.original : QString()},
             {QStringLiteral("meta"), ProfileFigures::checkMeta(check.sourceApp, check.date, inputs.calendar,
                                                                inputs.locale)},
-            {QStringLiteral("iconSource"), AppIconProvider::source(check.sourceBundleID.value_or(QString()))},
+            {QStringLiteral("appID"), check.sourceBundleID.value_or(QString())},
         });
     }
     Q_EMIT changed();

@@ -6,6 +6,8 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSize>
 #include <QStringList>
 
 #include <chrono>
@@ -101,6 +103,30 @@ inline QByteArray clipboardTarget(const QString &target)
 inline void xdotool(const QStringList &arguments)
 {
     run(QStringLiteral("xdotool"), arguments);
+}
+
+// The visible top-level windows with exactly this title (no characters special to
+// regular expressions in it).
+inline QStringList windowsNamed(const QString &title)
+{
+    const QByteArray found = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                             QStringLiteral("--name"),
+                                                             QLatin1Char('^') + title + QLatin1Char('$')});
+    return QString::fromUtf8(found).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// A window's size as the X server has it.
+inline QSize windowSize(const QString &window)
+{
+    const QString shape = QString::fromUtf8(
+        run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}));
+    const auto value = [&](const QString &name) {
+        return QRegularExpression(QLatin1Char('^') + name + QStringLiteral("=(\\d+)$"), QRegularExpression::MultilineOption)
+            .match(shape)
+            .captured(1)
+            .toInt();
+    };
+    return {value(QStringLiteral("WIDTH")), value(QStringLiteral("HEIGHT"))};
 }
 
 // The arguments of every Notify that python3-dbusmock's notification daemon received, in

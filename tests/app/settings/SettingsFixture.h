@@ -2,6 +2,7 @@
 
 #include "app/platform/fake/FakeNotifications.h"
 #include "app/services/DrillReminder.h"
+#include "app/settings/SettingsWindow.h"
 #include "app/store/ModelContainer.h"
 #include "tests/app/windows/FirstRunFixture.h"
 #include "tests/support/FakeClock.h"
@@ -19,4 +20,21 @@ struct SettingsFixture : FirstRunFixture
     DrillReminder reminder{&notifications, clock, [this] { return waiting; }, Calendar(QTimeZone::utc())};
 
     ModelContext &context() { return container->mainContext(); }
+
+    // What the settings window is made with here: these fakes and `router`, no sync.
+    SettingsWindow::Services windowServices(APIRouter &router)
+    {
+        SettingsWindow::Services services;
+        services.prefs = &prefs;
+        services.router = &router;
+        services.context = &context();
+        services.standardDefaults = standard.get();
+        services.shortcuts = &shortcuts;
+        services.grabber = &grabber;
+        services.access = &access;
+        services.loginItem = &loginItem;
+        services.reminder = &reminder;
+        services.clock = &clock;
+        return services;
+    }
 };

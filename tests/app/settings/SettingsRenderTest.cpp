@@ -47,22 +47,10 @@ private Q_SLOTS:
         backends.makeOffline = [] { return std::make_shared<TestAPI>(); };
         APIRouter router(f.prefs, std::move(backends));
 
-        SettingsWindow::Services services;
-        services.prefs = &f.prefs;
-        services.router = &router;
-        services.context = &f.context();
-        services.standardDefaults = f.standard.get();
-        services.shortcuts = &f.shortcuts;
-        services.grabber = &f.grabber;
-        services.access = &f.access;
-        services.loginItem = &f.loginItem;
-        services.reminder = &f.reminder;
-        services.clock = &f.clock;
-
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/"));
         LogCapture log;
-        std::unique_ptr<QWidget> window = SettingsWindow::make(engine, services);
+        std::unique_ptr<QWidget> window = SettingsWindow::make(engine, f.windowServices(router));
         auto *host = static_cast<QuickWindowHost *>(window.get());
         QCOMPARE(window->windowTitle(), QStringLiteral("Quendix Settings"));
         window->show();

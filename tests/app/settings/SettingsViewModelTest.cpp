@@ -24,21 +24,7 @@ struct Frame : SettingsFixture
         router = std::make_unique<APIRouter>(prefs, std::move(backends));
     }
 
-    SettingsWindow::Services services()
-    {
-        SettingsWindow::Services s;
-        s.prefs = &prefs;
-        s.router = router.get();
-        s.context = &context();
-        s.standardDefaults = standard.get();
-        s.shortcuts = &shortcuts;
-        s.grabber = &grabber;
-        s.access = &access;
-        s.loginItem = &loginItem;
-        s.reminder = &reminder;
-        s.clock = &clock;
-        return s;
-    }
+    SettingsWindow::Services services() { return windowServices(*router); }
 };
 
 const char *paneClass(SettingsPane pane)

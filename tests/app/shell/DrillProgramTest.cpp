@@ -17,14 +17,6 @@ namespace {
 const QString drillTitle = QStringLiteral("Today's Drill");
 const QString popoverTitle = QStringLiteral("Quendix");
 
-QStringList windowsNamed(const QString &title)
-{
-    const QByteArray found = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                             QStringLiteral("--name"),
-                                                             QLatin1Char('^') + title + QLatin1Char('$')});
-    return QString::fromUtf8(found).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
 QRect windowFrame(const QString &window)
 {
     const QString shape = QString::fromUtf8(

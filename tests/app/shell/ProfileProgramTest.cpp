@@ -1,4 +1,5 @@
 #include "app/store/CheckEvent.h"
+#include "app/store/MistakeRecord.h"
 #include "app/store/ModelContainer.h"
 #include "tests/app/platform/DesktopHelpers.h"
 #include "tests/app/shell/ProgramRun.h"
@@ -14,19 +15,15 @@ namespace {
 const QString profileTitle = QStringLiteral("Mistake Profile");
 const QString popoverTitle = QStringLiteral("Quendix");
 const QString checked = QStringLiteral("She goes to school every day.");
-
-QString windowNamed(const QString &title)
-{
-    const QByteArray found = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                             QStringLiteral("--name"),
-                                                             QLatin1Char('^') + title + QLatin1Char('$')});
-    return QString::fromUtf8(found).split(QLatin1Char('\n'), Qt::SkipEmptyParts).value(0);
-}
+const QString translatePlaceholder = QStringLiteral("Text to translate and explain");
+const QString checkedEarlier = QStringLiteral("They were at home all evening.");
 
 } // namespace
 
 // The profile in the running program, opened from the tray's popover over a store with
-// one check made today: the overview first, then the other pages by their sidebar rows.
+// two checks made today and a mistake of the week: the overview first, then the other
+// pages by their sidebar rows; from Today, "Try Again from Memory" after a use of
+// translate mode.
 class ProfileProgramTest : public QObject
 {
     Q_OBJECT
@@ -68,11 +65,21 @@ private Q_SLOTS:
         QDir().mkpath(QFileInfo(storePath).path());
         {
             auto container = makeModelContainer(false, storePath);
-            auto event = std::make_shared<CheckEvent>(QDateTime::currentDateTimeUtc().addSecs(-60), InputMode::check,
-                                                      QStringLiteral("Mail"));
-            event->original = QStringLiteral("She go to school every day.");
-            event->corrected = checked;
-            container->mainContext().insert(event);
+            const auto addCheck = [&](qint64 secondsAgo, const QString &original, const QString &corrected) {
+                auto event = std::make_shared<CheckEvent>(QDateTime::currentDateTimeUtc().addSecs(-secondsAgo),
+                                                          InputMode::check, QStringLiteral("Mail"));
+                event->original = original;
+                event->corrected = corrected;
+                container->mainContext().insert(event);
+            };
+            addCheck(60, QStringLiteral("She go to school every day."), checked);
+            addCheck(90, QStringLiteral("They was at home all evening."), checkedEarlier);
+            // A mistake of the past week, for a category page.
+            container->mainContext().insert(std::make_shared<MistakeRecord>(
+                QStringLiteral("Yesterday I go home."), QStringLiteral("Yesterday I went home."),
+                Mistake(QStringLiteral("go"), QStringLiteral("went"), QStringLiteral("tense.past-simple"), QString(),
+                        QStringLiteral("Past tense for yesterday.")),
+                QStringLiteral("Mail"), std::nullopt, false, QDateTime::currentDateTimeUtc().addDays(-2)));
             QVERIFY(container->mainContext().save());
         }
         env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("ai.tessolt.fexlo.mac.observe.debug=true"));
@@ -96,6 +103,19 @@ private Q_SLOTS:
             program.process().kill();
     }
 
+    // Translate mode once, closed with Escape: the panel's last layout is translate's.
+    void translateIsUsedOnce()
+    {
+        press(QStringLiteral("ctrl+shift+d"));
+        QVERIFY2(AsyncTest::waitUntil([&] { return windowText({}).contains(translatePlaceholder); },
+                                      std::chrono::seconds(15)),
+                 qPrintable(failure({})));
+        press(QStringLiteral("Escape"));
+        QVERIFY2(AsyncTest::waitUntil([&] { return program.newestPanelLine() == QLatin1String("panel hidden"); },
+                                      std::chrono::seconds(15)),
+                 qPrintable(failure({})));
+    }
+
     void theProfileOpensFromThePopover()
     {
         QDBusMessage activate = QDBusMessage::createMethodCall(item, QStringLiteral("/StatusNotifierItem"),
@@ -106,20 +126,47 @@ private Q_SLOTS:
         QVERIFY2(waitForText(popoverTitle, QStringLiteral("Mistake Profile")), qPrintable(failure(popoverTitle)));
         press(QStringLiteral("ctrl+p"));
         QVERIFY2(waitForText(profileTitle, QStringLiteral("How you start your messages")), qPrintable(failure(profileTitle)));
-        QVERIFY(windowText(profileTitle).contains(QStringLiteral("Today | 1")));
+        QVERIFY(windowText(profileTitle).contains(QStringLiteral("Today | 2")));
     }
 
     void everyPageIsVisited()
     {
-        const QString window = windowNamed(profileTitle);
+        const QString window = windowsNamed(profileTitle).value(0);
         QVERIFY(!window.isEmpty());
         // The sidebar's rows, 30 pixels apart from the top: Today, Overview, Chunk bank.
         click(window, 60, 84);
         QVERIFY2(AsyncTest::waitUntil([&] {
             return !windowText(profileTitle).contains(QStringLiteral("How you start your messages"));
         }, std::chrono::seconds(15)), qPrintable(failure(profileTitle)));
+        // The category rows follow under "Last 30 days".
+        QVERIFY(windowText(profileTitle).contains(QStringLiteral("Last 30 days | Past simple | 1")));
+        click(window, 60, 149);
+        QVERIFY2(waitForText(profileTitle, QStringLiteral("Yesterday I go went home.")), qPrintable(failure(profileTitle)));
         click(window, 60, 24);
         QVERIFY2(waitForText(profileTitle, checked), qPrintable(failure(profileTitle)));
+    }
+
+    // The newest row's menu: "Try Again from Memory" opens the panel in fix mode, retrying
+    // that row's sentence, although translate was the panel's last mode.
+    void tryAgainOpensTheFixPanelInRetry()
+    {
+        const QString window = windowsNamed(profileTitle).value(0);
+        QVERIFY(!window.isEmpty());
+        // Today's first row, below the page's title bar, right of the sidebar.
+        click(window, 420, 80, 3);
+        QVERIFY2(waitForText(profileTitle, QStringLiteral("Try Again from Memory")), qPrintable(failure(profileTitle)));
+        // The menu has the keyboard: its second entry.
+        press(QStringLiteral("Down"));
+        press(QStringLiteral("Down"));
+        press(QStringLiteral("space"));
+        // The fix layout's retry, its field holding the row's sentence as it was written.
+        QVERIFY2(AsyncTest::waitUntil([&] {
+            return program.newestPanelLine().startsWith(QLatin1String("panel text: She go to school every day. | "))
+                && program.newestPanelLine().contains(QLatin1String("Write it again from memory"));
+        }, std::chrono::seconds(15)),
+                 qPrintable(failure({})));
+        QVERIFY2(!program.newestPanelLine().contains(translatePlaceholder), qPrintable(program.newestPanelLine()));
+        QVERIFY2(!program.newestPanelLine().contains(QLatin1String("They was")), qPrintable(program.newestPanelLine()));
     }
 };
 

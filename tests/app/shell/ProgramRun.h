@@ -5,7 +5,10 @@
 #include <QDir>
 #include <QProcess>
 #include <QSettings>
+#include <QStringList>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 // The program started as its own process with scratch configuration and data folders,
 // its standard settings preset so that it starts quietly (onboarding done, consent asked)
@@ -95,6 +98,15 @@ public:
                 return line->mid(prefix.size());
         }
         return {};
+    }
+    // The newest observation about the panel: the line of what it shows, or "panel hidden".
+    QString newestPanelLine()
+    {
+        const QStringList lines = observed();
+        const auto found = std::find_if(lines.crbegin(), lines.crend(), [](const QString &line) {
+            return line.startsWith(QLatin1String("panel text: ")) || line == QLatin1String("panel hidden");
+        });
+        return found == lines.crend() ? QString() : *found;
     }
 
 private:

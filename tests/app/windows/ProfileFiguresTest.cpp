@@ -172,15 +172,22 @@ private Q_SLOTS:
     void checkMeta_data()
     {
         QTest::addColumn<std::optional<QString>>("app");
+        QTest::addColumn<QLocale>("locale");
         QTest::addColumn<QString>("meta");
-        QTest::newRow("app and time") << std::optional<QString>("Mail") << QString::fromUtf8("Mail \u00B7 15:00");
-        QTest::newRow("time alone") << std::optional<QString>() << "15:00";
+        const QLocale german(QLocale::German, QLocale::Germany);
+        QTest::newRow("app and time") << std::optional<QString>("Mail") << german << QString::fromUtf8("Mail \u00B7 15:00");
+        QTest::newRow("time alone") << std::optional<QString>() << german << "15:00";
+        QTest::newRow("12-hour clock") << std::optional<QString>() << QLocale(QLocale::English, QLocale::UnitedStates)
+                                       << "3:00 PM";
+        // The C locale's short time has seconds; the line never shows them.
+        QTest::newRow("no locale") << std::optional<QString>("Mail") << QLocale::c() << QString::fromUtf8("Mail \u00B7 15:00");
     }
     void checkMeta()
     {
         QFETCH(std::optional<QString>, app);
+        QFETCH(QLocale, locale);
         QFETCH(QString, meta);
-        QCOMPARE(ProfileFigures::checkMeta(app, now, utc, QLocale(QLocale::German, QLocale::Germany)), meta);
+        QCOMPARE(ProfileFigures::checkMeta(app, now, utc, locale), meta);
     }
 };
 

@@ -157,11 +157,11 @@ private Q_SLOTS:
         QCOMPARE(row.value("original").toString(), struck);
         QCOMPARE(row.value("meta").toString(), meta);
         // The icon of the application the check came from, the generic one without it.
-        QCOMPARE(row.value("iconSource").toString(), QStringLiteral("image://appicon/"));
+        QCOMPARE(row.value("appID").toString(), QString());
         event->sourceBundleID = QStringLiteral("org.gnome.Evolution");
         QVERIFY(fixture.context().save());
-        QCOMPARE(model->today()->rows().first().toMap().value("iconSource").toString(),
-                 QStringLiteral("image://appicon/org.gnome.Evolution"));
+        QCOMPARE(model->today()->rows().first().toMap().value("appID").toString(),
+                 QStringLiteral("org.gnome.Evolution"));
     }
 
     void todayActions()
