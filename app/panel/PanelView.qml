@@ -62,7 +62,7 @@ Rectangle {
                 Layout.preferredHeight: 18
                 Layout.alignment: Qt.AlignTop
                 Layout.topMargin: 4
-                FexloMark { anchors.centerIn: parent; size: 15; opacity: 0.7 }
+                FexloMark { anchors.centerIn: parent; size: 15; color: Theme.secondary; Accessible.ignored: true }
             }
 
             TextArea {
