@@ -146,8 +146,10 @@ QCoro::Task<ReplaceOutcome> TextBridge::replaceSelection(QString fix, std::optio
                                                          CancellationToken token)
 {
     const ClipboardSnapshot before = m_clipboard.snapshot();
-    // Control characters from the service never reach the other application.
-    m_clipboard.setText(Unicode::withoutControls(fix));
+    // Control characters from the service never reach the other application, whichever
+    // selection carries the fix there.
+    const QString pasted = Unicode::withoutControls(fix);
+    m_clipboard.setText(pasted);
     const qint64 written = m_clipboard.changeCount();
     if (!m_trust.isTrusted() || !source)
         co_return ReplaceOutcome::copiedOnly;
@@ -172,7 +174,7 @@ QCoro::Task<ReplaceOutcome> TextBridge::replaceSelection(QString fix, std::optio
     case PasteWay::primarySelection: {
         // These terminals paste the PRIMARY selection: offer the fix there for the paste.
         const ClipboardSnapshot primaryBefore = m_clipboard.primarySnapshot();
-        m_clipboard.setPrimaryText(fix);
+        m_clipboard.setPrimaryText(pasted);
         co_await m_keys.send(EditKey::InsertPrimary, token);
         co_await pause(pasteWait, token);
         m_clipboard.restorePrimary(primaryBefore);

@@ -377,19 +377,28 @@ private Q_SLOTS:
     void terminalsPasteTheirWay_data()
     {
         QTest::addColumn<QString>("windowClass");
+        QTest::addColumn<QString>("fix");
         QTest::addColumn<EditKey>("key");
         QTest::addColumn<bool>("fixInPrimary");
-        QTest::newRow("xterm") << "XTerm" << EditKey::InsertPrimary << true;
-        QTest::newRow("urxvt") << "URxvt" << EditKey::InsertPrimary << true;
-        QTest::newRow("gnome-terminal") << "Gnome-terminal" << EditKey::TerminalPaste << false;
-        QTest::newRow("konsole") << "konsole" << EditKey::TerminalPaste << false;
-        QTest::newRow("xfce4-terminal") << "Xfce4-terminal" << EditKey::TerminalPaste << false;
-        QTest::newRow("an editor") << "org.example.Editor" << EditKey::Paste << false;
-        QTest::newRow("no class") << "" << EditKey::Paste << false;
+        const QString fix = QStringLiteral("the cat");
+        // An escape, a backspace and a bell from the service, which a terminal would act on:
+        // whichever selection carries the fix, they are dropped.
+        const QString withControls = QString::fromUtf16(u"the\u001b c\u0008at\u0007");
+        QTest::newRow("xterm") << "XTerm" << fix << EditKey::InsertPrimary << true;
+        QTest::newRow("xterm, fix with controls") << "XTerm" << withControls << EditKey::InsertPrimary << true;
+        QTest::newRow("urxvt") << "URxvt" << fix << EditKey::InsertPrimary << true;
+        QTest::newRow("gnome-terminal") << "Gnome-terminal" << fix << EditKey::TerminalPaste << false;
+        QTest::newRow("gnome-terminal, fix with controls")
+            << "Gnome-terminal" << withControls << EditKey::TerminalPaste << false;
+        QTest::newRow("konsole") << "konsole" << fix << EditKey::TerminalPaste << false;
+        QTest::newRow("xfce4-terminal") << "Xfce4-terminal" << fix << EditKey::TerminalPaste << false;
+        QTest::newRow("an editor") << "org.example.Editor" << fix << EditKey::Paste << false;
+        QTest::newRow("no class") << "" << fix << EditKey::Paste << false;
     }
     void terminalsPasteTheirWay()
     {
         QFETCH(QString, windowClass);
+        QFETCH(QString, fix);
         QFETCH(EditKey, key);
         QFETCH(bool, fixInPrimary);
         Desk desk;
@@ -407,8 +416,7 @@ private Q_SLOTS:
             clipboardAtPaste = desk.clipboard.text();
         };
         const auto outcome = driveWithClock(
-            desk.bridge.replaceSelection(QStringLiteral("the cat"),
-                                         SourceContext{QStringLiteral("Terminal"), terminal.id, 777, true}),
+            desk.bridge.replaceSelection(fix, SourceContext{QStringLiteral("Terminal"), terminal.id, 777, true}),
             desk.clock);
         QCOMPARE(*outcome, ReplaceOutcome::pasted);
         QCOMPARE(desk.keys.sent, QList<EditKey>{key});
