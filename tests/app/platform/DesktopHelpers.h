@@ -6,6 +6,8 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QProcess>
+#include <QRect>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <chrono>
@@ -94,6 +96,36 @@ inline QByteArray clipboardTarget(const QString &target)
 inline void xdotool(const QStringList &arguments)
 {
     run(QStringLiteral("xdotool"), arguments);
+}
+
+// The visible top-level windows whose title is exactly `title`.
+inline QStringList windowsNamed(const QString &title)
+{
+    // POSIX regular expressions: escape only their special characters.
+    QString pattern;
+    for (const QChar c : title) {
+        if (QStringLiteral(".[]()*+?{}|^$\\").contains(c))
+            pattern += QLatin1Char('\\');
+        pattern += c;
+    }
+    const QByteArray found = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                             QStringLiteral("--name"), QLatin1Char('^') + pattern + QLatin1Char('$')});
+    return QString::fromUtf8(found).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// Where a window is on the screen, and its size.
+inline QRect windowFrame(const QString &window)
+{
+    const QString shape = QString::fromUtf8(
+        run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}));
+    const auto value = [&](const QString &name) {
+        return QRegularExpression(QLatin1Char('^') + name + QStringLiteral("=(-?\\d+)$"), QRegularExpression::MultilineOption)
+            .match(shape)
+            .captured(1)
+            .toInt();
+    };
+    return {value(QStringLiteral("X")), value(QStringLiteral("Y")), value(QStringLiteral("WIDTH")),
+            value(QStringLiteral("HEIGHT"))};
 }
 
 // The arguments of every Notify that python3-dbusmock's notification daemon received, in

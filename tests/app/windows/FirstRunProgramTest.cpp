@@ -22,28 +22,6 @@ const QString panelTitle = QStringLiteral("Fexlo");
 // The text the other application has selected when the shortcut is pressed.
 const QString selectedText = QStringLiteral("She go to school yesterday.");
 
-// The visible top-level windows with exactly this title.
-QStringList windowsNamed(const QString &title)
-{
-    const QByteArray found = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                             QStringLiteral("--name"),
-                                                             QLatin1Char('^') + title + QLatin1Char('$')});
-    return QString::fromUtf8(found).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
-QSize windowSize(const QString &window)
-{
-    const QString shape = QString::fromUtf8(
-        run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}));
-    const auto value = [&](const QString &name) {
-        return QRegularExpression(QLatin1Char('^') + name + QStringLiteral("=(\\d+)$"), QRegularExpression::MultilineOption)
-            .match(shape)
-            .captured(1)
-            .toInt();
-    };
-    return {value(QStringLiteral("WIDTH")), value(QStringLiteral("HEIGHT"))};
-}
-
 // Makes the window the active one, so that typed keys reach it.
 void activate(const QString &window)
 {
@@ -179,7 +157,7 @@ private Q_SLOTS:
         activate(window);
         pressKeys(QStringLiteral("Return"));
         // Step 1 is drawn as the copy laid out here.
-        QVERIFY2(AsyncTest::waitUntil([&] { return windowSize(window) == recorder.windowSize; }),
+        QVERIFY2(AsyncTest::waitUntil([&] { return windowFrame(window).size() == recorder.windowSize; }),
                  qPrintable(QStringLiteral("onboarding %1x%2, step 1 laid out %3x%4")
                                 .arg(windowSize(window).width())
                                 .arg(windowSize(window).height())
