@@ -5,6 +5,7 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDir>
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
@@ -126,6 +127,19 @@ inline QRect windowFrame(const QString &window)
     };
     return {value(QStringLiteral("X")), value(QStringLiteral("Y")), value(QStringLiteral("WIDTH")),
             value(QStringLiteral("HEIGHT"))};
+}
+
+// The desktop as it is now, kept as <name>.png in $FEXLO_RENDER_DIR when that is set, for
+// a person to look at.
+inline void keepDesktop(const QString &name)
+{
+    const QString dir = qEnvironmentVariable("FEXLO_RENDER_DIR");
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(dir);
+    // A panel's content eases in, and a terminal draws what it was sent a moment later.
+    AsyncTest::waitUntil([] { return false; }, 400ms);
+    run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QDir(dir).filePath(name + QStringLiteral(".png"))});
 }
 
 // The arguments of every Notify that python3-dbusmock's notification daemon received, in

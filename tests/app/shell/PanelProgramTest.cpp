@@ -279,6 +279,7 @@ private Q_SLOTS:
         QVERIFY2(waitForPanel(selected(sentences[2])), qPrintable(failure()));
         press(QStringLiteral("Down"));
         QVERIFY2(waitForPanel(selected(sentences[1])), qPrintable(failure()));
+        keepDesktop(QStringLiteral("desktop-recent-list"));
 
         // Return copies the selected row's fix; the row says so and the panel stays.
         press(QStringLiteral("Return"));
@@ -425,6 +426,7 @@ private Q_SLOTS:
             return line.contains(QLatin1String(" | Copy | ")) && showsInOrder(line, fix.split(QLatin1Char(' ')));
         }), qPrintable(failure()));
         QCOMPARE(requests("/correct"), 1);
+        keepDesktop(QStringLiteral("desktop-terminal-%1-1-checked").arg(terminal));
         // The selection was read without a copy: nothing reached the program inside.
         QVERIFY2(!logLines(log).contains(QStringLiteral("interrupted")), qPrintable(logLines(log).join(QLatin1Char('\n'))));
 
@@ -435,6 +437,7 @@ private Q_SLOTS:
         // The line break of the selection came back with the fix: the line is read at once.
         QVERIFY2(AsyncTest::waitUntil([&] { return logLines(log).contains(QStringLiteral("got:") + fix); }, 15s),
                  qPrintable(logLines(log).join(QLatin1Char('\n')) + failure()));
+        keepDesktop(QStringLiteral("desktop-terminal-%1-2-pasted").arg(terminal));
         QVERIFY2(!logLines(log).contains(QStringLiteral("interrupted")), qPrintable(logLines(log).join(QLatin1Char('\n'))));
         // The selection holds what it held before the paste, the clipboard the user's contents.
         QVERIFY2(AsyncTest::waitUntil([&] { return selection(QStringLiteral("primary")) == selected; }, 10s),
