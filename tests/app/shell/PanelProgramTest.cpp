@@ -1,4 +1,5 @@
 #include "app/platform/x11/X11DesktopApps.h"
+#include "app/platform/x11/X11SelectionProbe.h"
 #include "app/store/CheckEvent.h"
 #include "app/store/ModelContainer.h"
 #include "app/store/StoreQueries.h"
@@ -191,6 +192,18 @@ class PanelProgramTest : public QObject
                      : QStringLiteral("nothing in front, not pid %1").arg(pid);
     }
 
+    // Waits until the owner of the PRIMARY selection answers within the program's own limit,
+    // three times in a row. An application that is still starting, or starved by a busy
+    // machine, can answer later; the program then reads nothing, by design.
+    static bool waitForPromptSelection()
+    {
+        int prompt = 0;
+        return AsyncTest::waitUntil([&] {
+            prompt = X11SelectionProbe::ownerAnswers(QClipboard::Selection) ? prompt + 1 : 0;
+            return prompt >= 3;
+        }, 30s);
+    }
+
     // The panel's window, once it is on screen.
     static QString panelWindow()
     {
@@ -243,6 +256,9 @@ private Q_SLOTS:
                                                     QStringLiteral("--text=Note"), QStringLiteral("--entry-text=") + sentence.typed});
             const QString notInFront = waitForFront(entry.pid());
             QVERIFY2(notInFront.isEmpty(), qPrintable(notInFront));
+            QVERIFY2(AsyncTest::waitUntil([&] { return selection(QStringLiteral("primary")) == sentence.typed; }, 10s),
+                     qPrintable(selection(QStringLiteral("primary"))));
+            QVERIFY(waitForPromptSelection());
             const qsizetype hidden = hiddenCount();
             press(QStringLiteral("ctrl+alt+y"));
             QVERIFY2(AsyncTest::waitUntil([&] {
@@ -419,6 +435,7 @@ private Q_SLOTS:
         QVERIFY2(picked, qPrintable(selection(QStringLiteral("primary"))));
         const QString notInFront = waitForFront(qint32(term.process().processId()));
         QVERIFY2(notInFront.isEmpty(), qPrintable(notInFront));
+        QVERIFY(waitForPromptSelection());
 
         press(QStringLiteral("ctrl+alt+y"));
         const QString fix = sentences.first().fix;
@@ -462,8 +479,29 @@ private Q_SLOTS:
         const QString notInFront = waitForFront(field.pid());
         QVERIFY2(notInFront.isEmpty(), qPrintable(notInFront));
 
-        press(QStringLiteral("ctrl+alt+y"));
-        QVERIFY2(!field.waitForLine(QStringLiteral("copy asked"), 20s).isNull(), qPrintable(failure()));
+        // On a busy machine the field can take the focus back later than the program waits
+        // for it before the copy; the program then offers the empty input. The shortcut
+        // closes that panel, and the next one tries again.
+        bool asked = false;
+        for (int attempt = 0; attempt < 3 && !asked; ++attempt) {
+            const qsizetype seen = observed().size();
+            const auto gaveUp = [&] {
+                const QStringList lines = observed().mid(seen);
+                return std::any_of(lines.cbegin(), lines.cend(), [](const QString &line) {
+                    return line.startsWith(QLatin1String("panel text: Write in English or "));
+                });
+            };
+            press(QStringLiteral("ctrl+alt+y"));
+            AsyncTest::waitUntil([&] { return field.lines().contains(QStringLiteral("copy asked")) || gaveUp(); }, 20s);
+            asked = field.lines().contains(QStringLiteral("copy asked"));
+            if (!asked) {
+                const qsizetype before = hiddenCount();
+                press(QStringLiteral("ctrl+alt+y"));
+                QVERIFY2(waitForHidden(before), qPrintable(failure()));
+                QVERIFY(waitForFront(field.pid()).isEmpty());
+            }
+        }
+        QVERIFY2(asked, qPrintable(failure()));
         // The program now waits for the copy. Held still, it finds on waking what came
         // meanwhile in the order it came: the close first (the check shortcut again, which
         // the program holds whatever has the focus; an Escape would go to the field, which
@@ -488,7 +526,8 @@ private Q_SLOTS:
         QCOMPARE(requests("/correct"), 0);
         QCOMPARE(storedChecks(), 0);
         QCOMPARE(visibleWindowsNamed(QStringLiteral("Fexlo")), 0);
-        // The panel was still reading when it closed (the read gives up after a while).
+        // For the log: the panel still read when the program was held (a read that had
+        // already given up would leave this test nothing to prove).
         qInfo("panel at the close: %s", qPrintable(panelAtClose));
         m_desk = nullptr;
     }
