@@ -73,7 +73,13 @@ std::optional<QString> TextBridge::readAXSelection(qint32 pid)
 QCoro::Task<std::optional<QString>> TextBridge::readSelection(qint32 pid, CancellationToken token,
                                                               std::function<void()> reclaimFocus)
 {
-    if (!m_trust.isTrusted() || !isFrontmost(pid))
+    if (!m_trust.isTrusted())
+        co_return std::nullopt;
+    // As our panel shows, the window manager may leave no window active for a moment
+    // before it hands the panel the focus: that moment is not the user leaving the source.
+    for (int check = 0; check < focusPolls && !m_desktop.frontmost(); ++check)
+        co_await pause(pollInterval, token);
+    if (!isFrontmost(pid))
         co_return std::nullopt;
     if (auto text = readAXSelection(pid); text && !text->trimmed().isEmpty())
         co_return text;

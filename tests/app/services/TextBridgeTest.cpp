@@ -136,6 +136,33 @@ private Q_SLOTS:
         QCOMPARE(desk.selection.asked, QList<qint32>{777});
     }
 
+    // As our panel shows, the window manager can leave no window active for a moment: the
+    // read waits for the source to be in front again, and gives up when it never is.
+    void readWaitsOutAMomentWithoutAWindowInFront_data()
+    {
+        QTest::addColumn<int>("noFrontFor");
+        QTest::addColumn<std::optional<QString>>("expected");
+        QTest::addColumn<qint64>("elapsed");
+        const std::optional<QString> selected(QStringLiteral("teh cat"));
+        QTest::newRow("a window in front at once") << 0 << selected << qint64(0);
+        QTest::newRow("none for three checks") << 3 << selected << qint64(3 * 20);
+        QTest::newRow("none for longer than the read waits") << 60 << std::optional<QString>() << qint64(50 * 20);
+    }
+    void readWaitsOutAMomentWithoutAWindowInFront()
+    {
+        QFETCH(int, noFrontFor);
+        QFETCH(std::optional<QString>, expected);
+        QFETCH(qint64, elapsed);
+        Desk desk;
+        desk.desktop.front = editor();
+        desk.desktop.noFrontFor = noFrontFor;
+        desk.selection.text = QStringLiteral("teh cat");
+        const auto text = driveWithClock(desk.bridge.readSelection(777), desk.clock);
+        QCOMPARE(*text, expected);
+        QCOMPARE(desk.elapsedMs(), elapsed);
+        QVERIFY(desk.keys.sent.isEmpty());
+    }
+
     void copyFallback_data()
     {
         QTest::addColumn<std::optional<QString>>("direct");
