@@ -73,7 +73,13 @@ std::optional<QString> TextBridge::readAXSelection(qint32 pid)
 QCoro::Task<std::optional<QString>> TextBridge::readSelection(qint32 pid, CancellationToken token,
                                                               std::function<void()> reclaimFocus)
 {
-    if (!m_trust.isTrusted() || !isFrontmost(pid))
+    if (!m_trust.isTrusted())
+        co_return std::nullopt;
+    // As our panel shows, the window manager may leave no window active for a moment
+    // before it hands the panel the focus: that moment is not the user leaving the source.
+    for (int check = 0; check < focusPolls && !m_desktop.frontmost(); ++check)
+        co_await pause(pollInterval, token);
+    if (!isFrontmost(pid))
         co_return std::nullopt;
     if (auto text = readAXSelection(pid); text && !text->trimmed().isEmpty())
         co_return text;
@@ -146,8 +152,10 @@ QCoro::Task<ReplaceOutcome> TextBridge::replaceSelection(QString fix, std::optio
                                                          CancellationToken token)
 {
     const ClipboardSnapshot before = m_clipboard.snapshot();
-    // Control characters from the service never reach the other application.
-    m_clipboard.setText(Unicode::withoutControls(fix));
+    // Control characters from the service never reach the other application, whichever
+    // selection carries the fix there.
+    const QString pasted = Unicode::withoutControls(fix);
+    m_clipboard.setText(pasted);
     const qint64 written = m_clipboard.changeCount();
     if (!m_trust.isTrusted() || !source)
         co_return ReplaceOutcome::copiedOnly;
@@ -172,7 +180,7 @@ QCoro::Task<ReplaceOutcome> TextBridge::replaceSelection(QString fix, std::optio
     case PasteWay::primarySelection: {
         // These terminals paste the PRIMARY selection: offer the fix there for the paste.
         const ClipboardSnapshot primaryBefore = m_clipboard.primarySnapshot();
-        m_clipboard.setPrimaryText(fix);
+        m_clipboard.setPrimaryText(pasted);
         co_await m_keys.send(EditKey::InsertPrimary, token);
         co_await pause(pasteWait, token);
         m_clipboard.restorePrimary(primaryBefore);

@@ -42,7 +42,8 @@ public:
     // The process is not ours and is the frontmost application.
     bool isFrontmost(qint32 pid);
     // The selected text of that process, read directly or with a synthetic copy (the
-    // clipboard is put back afterwards). Nothing without trust or when it isn't frontmost.
+    // clipboard is put back afterwards). Nothing without trust or when it isn't frontmost
+    // (a moment with no window active at all is waited out, up to focusPolls polls).
     // `reclaimFocus`, when given, says a window of ours takes the keyboard focus meanwhile:
     // the focus is then lent back to the process for the copy, and `reclaimFocus` runs once
     // the read is over so that our window can take it again.

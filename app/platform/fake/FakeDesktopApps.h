@@ -8,7 +8,8 @@
 
 // Desktop applications for tests: the test sets who is frontmost and which processes
 // run; activation is recorded, and `focusAfterChecks` says how many focus checks pass
-// before the activated application has focus (-1: never).
+// before the activated application has focus (-1: never), and `noFrontFor` how many
+// calls of frontmost() first find no window at all (a window manager moving the focus).
 class FakeDesktopApps final : public DesktopApps
 {
 public:
@@ -20,8 +21,16 @@ public:
     bool ownWindowFocused = false;
     QList<qint32> activated;
     int focusChecks = 0;
+    int noFrontFor = 0;
 
-    std::optional<DesktopApp> frontmost() override { return front; }
+    std::optional<DesktopApp> frontmost() override
+    {
+        if (noFrontFor > 0) {
+            --noFrontFor;
+            return std::nullopt;
+        }
+        return front;
+    }
     qint32 ownPid() const override { return pid; }
     std::optional<QString> ownID() const override { return id; }
     std::optional<DesktopApp> running(qint32 processID) override

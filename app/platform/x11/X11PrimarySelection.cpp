@@ -10,6 +10,21 @@
 
 #include <cstdlib>
 
+namespace {
+
+// Whether `owner` belongs to the application of `pid`, which is in front.
+bool ownedByFront(xcb_window_t owner, qint32 pid)
+{
+    const xcb_window_t active = X11Display::frontWindow();
+    if (active != XCB_NONE)
+        return X11Display::clientBase(owner) == X11Display::clientBase(active) && X11Display::pidOfWindow(active) == pid;
+    // While our panel takes the focus, the window manager clears the active window for a
+    // moment; the owner's process then stands in for the window the caller found in front.
+    return X11Display::pidOfWindow(owner) == pid;
+}
+
+} // namespace
+
 std::optional<QString> X11PrimarySelection::selectedText(qint32 pid)
 {
     xcb_connection_t *c = X11Display::connection();
@@ -18,13 +33,9 @@ std::optional<QString> X11PrimarySelection::selectedText(qint32 pid)
     auto *reply = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, XCB_ATOM_PRIMARY), nullptr);
     const xcb_window_t owner = reply ? reply->owner : XCB_NONE;
     std::free(reply);
-    const xcb_window_t active = X11Display::frontWindow();
-    if (owner == XCB_NONE || active == XCB_NONE)
+    if (owner == XCB_NONE || X11Display::clientBase(owner) == X11Display::ownClientBase())
         return std::nullopt;
-    if (X11Display::clientBase(owner) != X11Display::clientBase(active)
-        || X11Display::clientBase(owner) == X11Display::ownClientBase())
-        return std::nullopt;
-    if (X11Display::pidOfWindow(active) != pid)
+    if (!ownedByFront(owner, pid))
         return std::nullopt;
     if (!X11SelectionProbe::ownerAnswers(QClipboard::Selection))
         return std::nullopt;

@@ -5,7 +5,9 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDir>
 #include <QProcess>
+#include <QRect>
 #include <QRegularExpression>
 #include <QSize>
 #include <QStringList>
@@ -105,28 +107,53 @@ inline void xdotool(const QStringList &arguments)
     run(QStringLiteral("xdotool"), arguments);
 }
 
-// The visible top-level windows with exactly this title (no characters special to
-// regular expressions in it).
+// The visible top-level windows whose title is exactly `title`.
 inline QStringList windowsNamed(const QString &title)
 {
+    // POSIX regular expressions: escape only their special characters.
+    QString pattern;
+    for (const QChar c : title) {
+        if (QStringLiteral(".[]()*+?{}|^$\\").contains(c))
+            pattern += QLatin1Char('\\');
+        pattern += c;
+    }
     const QByteArray found = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                             QStringLiteral("--name"),
-                                                             QLatin1Char('^') + title + QLatin1Char('$')});
+                                                             QStringLiteral("--name"), QLatin1Char('^') + pattern + QLatin1Char('$')});
     return QString::fromUtf8(found).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// Where a window is on the screen, and its size.
+inline QRect windowFrame(const QString &window)
+{
+    const QString shape = QString::fromUtf8(
+        run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}));
+    const auto value = [&](const QString &name) {
+        return QRegularExpression(QLatin1Char('^') + name + QStringLiteral("=(-?\\d+)$"), QRegularExpression::MultilineOption)
+            .match(shape)
+            .captured(1)
+            .toInt();
+    };
+    return {value(QStringLiteral("X")), value(QStringLiteral("Y")), value(QStringLiteral("WIDTH")),
+            value(QStringLiteral("HEIGHT"))};
 }
 
 // A window's size as the X server has it.
 inline QSize windowSize(const QString &window)
 {
-    const QString shape = QString::fromUtf8(
-        run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}));
-    const auto value = [&](const QString &name) {
-        return QRegularExpression(QLatin1Char('^') + name + QStringLiteral("=(\\d+)$"), QRegularExpression::MultilineOption)
-            .match(shape)
-            .captured(1)
-            .toInt();
-    };
-    return {value(QStringLiteral("WIDTH")), value(QStringLiteral("HEIGHT"))};
+    return windowFrame(window).size();
+}
+
+// The desktop as it is now, kept as <name>.png in $FEXLO_RENDER_DIR when that is set, for
+// a person to look at.
+inline void keepDesktop(const QString &name)
+{
+    const QString dir = qEnvironmentVariable("FEXLO_RENDER_DIR");
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(dir);
+    // A panel's content eases in, and a terminal draws what it was sent a moment later.
+    AsyncTest::waitUntil([] { return false; }, 400ms);
+    run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QDir(dir).filePath(name + QStringLiteral(".png"))});
 }
 
 // The arguments of every Notify that python3-dbusmock's notification daemon received, in

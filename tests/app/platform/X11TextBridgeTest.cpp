@@ -11,7 +11,9 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestRegistry.h"
 
+#include <QClipboard>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QTemporaryFile>
 #include <QWidget>
 
@@ -255,6 +257,33 @@ private Q_SLOTS:
             QCOMPARE(*text, std::optional<QString>(QStringLiteral("teh cat")));
         else
             QCOMPARE(*text, std::optional<QString>());
+    }
+
+    // As our panel maps, the window manager clears the active window for a moment before
+    // it gives the panel the focus; a read in that moment still takes the selection of the
+    // application the caller found in front, and only of that one.
+    void primaryWhileNoWindowIsActive_data()
+    {
+        QTest::addColumn<bool>("ofTheSource");
+        QTest::newRow("the process found in front") << true;
+        QTest::newRow("another process") << false;
+    }
+    void primaryWhileNoWindowIsActive()
+    {
+        QFETCH(bool, ofTheSource);
+        Bridge b;
+        auto zenity = zenityEntry(QStringLiteral("teh cat"));
+        QVERIFY(b.waitForFront(zenity->pid()));
+        QVERIFY(AsyncTest::waitUntil([] { return !QGuiApplication::clipboard()->text(QClipboard::Selection).isEmpty(); }));
+        xcb_connection_t *c = X11Display::connection();
+        const xcb_window_t none = XCB_NONE;
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, X11Display::root(), X11Display::atom("_NET_ACTIVE_WINDOW"),
+                            XCB_ATOM_WINDOW, 32, 1, &none);
+        xcb_flush(c);
+        QVERIFY(AsyncTest::waitUntil([] { return X11Display::activeWindow() == XCB_NONE; }));
+        const qint32 asked = ofTheSource ? zenity->pid() : zenity->pid() + 100000;
+        QCOMPARE(b.selection.selectedText(asked),
+                 ofTheSource ? std::optional<QString>(QStringLiteral("teh cat")) : std::optional<QString>());
     }
 
     void withoutASourceTheFixStaysOnTheClipboard()

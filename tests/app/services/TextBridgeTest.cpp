@@ -136,6 +136,33 @@ private Q_SLOTS:
         QCOMPARE(desk.selection.asked, QList<qint32>{777});
     }
 
+    // As our panel shows, the window manager can leave no window active for a moment: the
+    // read waits for the source to be in front again, and gives up when it never is.
+    void readWaitsOutAMomentWithoutAWindowInFront_data()
+    {
+        QTest::addColumn<int>("noFrontFor");
+        QTest::addColumn<std::optional<QString>>("expected");
+        QTest::addColumn<qint64>("elapsed");
+        const std::optional<QString> selected(QStringLiteral("teh cat"));
+        QTest::newRow("a window in front at once") << 0 << selected << qint64(0);
+        QTest::newRow("none for three checks") << 3 << selected << qint64(3 * 20);
+        QTest::newRow("none for longer than the read waits") << 60 << std::optional<QString>() << qint64(50 * 20);
+    }
+    void readWaitsOutAMomentWithoutAWindowInFront()
+    {
+        QFETCH(int, noFrontFor);
+        QFETCH(std::optional<QString>, expected);
+        QFETCH(qint64, elapsed);
+        Desk desk;
+        desk.desktop.front = editor();
+        desk.desktop.noFrontFor = noFrontFor;
+        desk.selection.text = QStringLiteral("teh cat");
+        const auto text = driveWithClock(desk.bridge.readSelection(777), desk.clock);
+        QCOMPARE(*text, expected);
+        QCOMPARE(desk.elapsedMs(), elapsed);
+        QVERIFY(desk.keys.sent.isEmpty());
+    }
+
     void copyFallback_data()
     {
         QTest::addColumn<std::optional<QString>>("direct");
@@ -377,19 +404,28 @@ private Q_SLOTS:
     void terminalsPasteTheirWay_data()
     {
         QTest::addColumn<QString>("windowClass");
+        QTest::addColumn<QString>("fix");
         QTest::addColumn<EditKey>("key");
         QTest::addColumn<bool>("fixInPrimary");
-        QTest::newRow("xterm") << "XTerm" << EditKey::InsertPrimary << true;
-        QTest::newRow("urxvt") << "URxvt" << EditKey::InsertPrimary << true;
-        QTest::newRow("gnome-terminal") << "Gnome-terminal" << EditKey::TerminalPaste << false;
-        QTest::newRow("konsole") << "konsole" << EditKey::TerminalPaste << false;
-        QTest::newRow("xfce4-terminal") << "Xfce4-terminal" << EditKey::TerminalPaste << false;
-        QTest::newRow("an editor") << "org.example.Editor" << EditKey::Paste << false;
-        QTest::newRow("no class") << "" << EditKey::Paste << false;
+        const QString fix = QStringLiteral("the cat");
+        // An escape, a backspace and a bell from the service, which a terminal would act on:
+        // whichever selection carries the fix, they are dropped.
+        const QString withControls = QString::fromUtf16(u"the\u001b c\u0008at\u0007");
+        QTest::newRow("xterm") << "XTerm" << fix << EditKey::InsertPrimary << true;
+        QTest::newRow("xterm, fix with controls") << "XTerm" << withControls << EditKey::InsertPrimary << true;
+        QTest::newRow("urxvt") << "URxvt" << fix << EditKey::InsertPrimary << true;
+        QTest::newRow("gnome-terminal") << "Gnome-terminal" << fix << EditKey::TerminalPaste << false;
+        QTest::newRow("gnome-terminal, fix with controls")
+            << "Gnome-terminal" << withControls << EditKey::TerminalPaste << false;
+        QTest::newRow("konsole") << "konsole" << fix << EditKey::TerminalPaste << false;
+        QTest::newRow("xfce4-terminal") << "Xfce4-terminal" << fix << EditKey::TerminalPaste << false;
+        QTest::newRow("an editor") << "org.example.Editor" << fix << EditKey::Paste << false;
+        QTest::newRow("no class") << "" << fix << EditKey::Paste << false;
     }
     void terminalsPasteTheirWay()
     {
         QFETCH(QString, windowClass);
+        QFETCH(QString, fix);
         QFETCH(EditKey, key);
         QFETCH(bool, fixInPrimary);
         Desk desk;
@@ -407,8 +443,7 @@ private Q_SLOTS:
             clipboardAtPaste = desk.clipboard.text();
         };
         const auto outcome = driveWithClock(
-            desk.bridge.replaceSelection(QStringLiteral("the cat"),
-                                         SourceContext{QStringLiteral("Terminal"), terminal.id, 777, true}),
+            desk.bridge.replaceSelection(fix, SourceContext{QStringLiteral("Terminal"), terminal.id, 777, true}),
             desk.clock);
         QCOMPARE(*outcome, ReplaceOutcome::pasted);
         QCOMPARE(desk.keys.sent, QList<EditKey>{key});

@@ -8,7 +8,6 @@
 #include "tests/support/TestRegistry.h"
 
 #include <QDBusMessage>
-#include <QRegularExpression>
 
 using namespace DesktopHelpers;
 
@@ -16,20 +15,6 @@ namespace {
 
 const QString drillTitle = QStringLiteral("Today's Drill");
 const QString popoverTitle = QStringLiteral("Quendix");
-
-QRect windowFrame(const QString &window)
-{
-    const QString shape = QString::fromUtf8(
-        run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}));
-    const auto value = [&](const QString &name) {
-        return QRegularExpression(QLatin1Char('^') + name + QStringLiteral("=(-?\\d+)$"), QRegularExpression::MultilineOption)
-            .match(shape)
-            .captured(1)
-            .toInt();
-    };
-    return {value(QStringLiteral("X")), value(QStringLiteral("Y")), value(QStringLiteral("WIDTH")),
-            value(QStringLiteral("HEIGHT"))};
-}
 
 } // namespace
 

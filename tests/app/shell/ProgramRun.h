@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/app/platform/DesktopHelpers.h"
 #include "tests/support/AsyncTest.h"
 
 #include <QDir>
@@ -118,16 +119,5 @@ private:
 // The number of visible top-level windows with this exact title.
 inline int visibleWindowsNamed(const QString &title)
 {
-    // POSIX regular expressions: escape only their special characters.
-    QString pattern;
-    for (const QChar c : title) {
-        if (QStringLiteral(".[]()*+?{}|^$\\").contains(c))
-            pattern += QLatin1Char('\\');
-        pattern += c;
-    }
-    QProcess search;
-    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                             QStringLiteral("--name"), QLatin1Char('^') + pattern + QLatin1Char('$')});
-    search.waitForFinished(5000);
-    return QString::fromUtf8(search.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size();
+    return int(DesktopHelpers::windowsNamed(title).size());
 }

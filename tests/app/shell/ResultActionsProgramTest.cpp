@@ -184,18 +184,6 @@ class ResultActionsProgramTest : public QObject
                 QStringLiteral("--entry-text=") + typed};
     }
 
-    // The desktop as it is now, kept as <name>.png in $FEXLO_RENDER_DIR when that is set,
-    // for a person to look at.
-    static void keepDesktop(const QString &name)
-    {
-        const QString dir = qEnvironmentVariable("FEXLO_RENDER_DIR");
-        if (dir.isEmpty())
-            return;
-        QDir().mkpath(dir);
-        QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
-                                                     QDir(dir).filePath(name + QStringLiteral(".png"))});
-    }
-
     // Ctrl+K: the actions list opens with its search field.
     bool openActions()
     {

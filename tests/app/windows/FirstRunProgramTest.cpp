@@ -157,10 +157,10 @@ private Q_SLOTS:
         activate(window);
         pressKeys(QStringLiteral("Return"));
         // Step 1 is drawn as the copy laid out here.
-        QVERIFY2(AsyncTest::waitUntil([&] { return windowSize(window) == recorder.windowSize; }),
+        QVERIFY2(AsyncTest::waitUntil([&] { return windowFrame(window).size() == recorder.windowSize; }),
                  qPrintable(QStringLiteral("onboarding %1x%2, step 1 laid out %3x%4")
-                                .arg(windowSize(window).width())
-                                .arg(windowSize(window).height())
+                                .arg(windowFrame(window).width())
+                                .arg(windowFrame(window).height())
                                 .arg(recorder.windowSize.width())
                                 .arg(recorder.windowSize.height())));
 

@@ -4,10 +4,13 @@
 // "ready <window id>" once it has focus (or is shown, with --no-focus) and
 // "text:<text>" whenever the field's text changes. Lines on standard input:
 // "select" selects the whole text again, "drop-primary" gives up the PRIMARY selection.
+// With --copy-on-command the field is an application slow to copy: Ctrl+C only says
+// "copy asked", and the selection reaches the clipboard on a "copy" line ("copied").
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QSocketNotifier>
@@ -75,6 +78,28 @@ int main(int argc, char **argv)
         field.setWindowFlag(Qt::WindowDoesNotAcceptFocus);
     QObject::connect(&field, &QLineEdit::textChanged, [](const QString &text) { say(QStringLiteral("text:") + text); });
 
+    // A slow copy: the key press is taken here, the copy happens on command.
+    class SlowCopy : public QObject
+    {
+    protected:
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+                return false;
+            if (!static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy))
+                return false;
+            if (event->type() == QEvent::ShortcutOverride)
+                event->accept();
+            else
+                say(QStringLiteral("copy asked"));
+            return true;
+        }
+    };
+    const bool copyOnCommand = option(QStringLiteral("--copy-on-command"));
+    SlowCopy slowCopy;
+    if (copyOnCommand)
+        field.installEventFilter(&slowCopy);
+
     bool announced = false;
     const auto announce = [&] {
         if (announced)
@@ -110,6 +135,10 @@ int main(int argc, char **argv)
             field.selectAll();
         if (commands.contains(QLatin1String("drop-primary")))
             QGuiApplication::clipboard()->clear(QClipboard::Selection);
+        if (copyOnCommand && commands.contains(QLatin1String("copy"))) {
+            field.copy();
+            say(QStringLiteral("copied"));
+        }
     });
     return app.exec();
 }
