@@ -154,9 +154,9 @@ QCoro::Task<ReplaceOutcome> TextBridge::replaceSelection(QString fix, std::optio
     const ClipboardSnapshot before = m_clipboard.snapshot();
     // Control characters from the service never reach the other application, whichever
     // selection carries the fix there.
-    const QString pasted = Unicode::withoutControls(fix);
+    QString pasted = Unicode::withoutControls(fix);
     m_clipboard.setText(pasted);
-    const qint64 written = m_clipboard.changeCount();
+    qint64 written = m_clipboard.changeCount();
     if (!m_trust.isTrusted() || !source)
         co_return ReplaceOutcome::copiedOnly;
     const auto target = m_desktop.running(source->pid);
@@ -168,7 +168,18 @@ QCoro::Task<ReplaceOutcome> TextBridge::replaceSelection(QString fix, std::optio
                            + QStringLiteral(" never took focus back; the fix is on the clipboard"));
         co_return ReplaceOutcome::copiedOnly;
     }
-    switch (TerminalApps::pasteWay(target->id)) {
+    const PasteWay way = TerminalApps::pasteWay(target->id);
+    if (way != PasteWay::standard) {
+        // A terminal takes a pasted line break as Return: a selected line's break would
+        // run the fixed command before the user has read it.
+        const QString line = pasted.chopped(Unicode::whitespaceAndNewlineMargins(pasted).trailing.size());
+        if (line != pasted) {
+            pasted = line;
+            m_clipboard.setText(pasted);
+            written = m_clipboard.changeCount();
+        }
+    }
+    switch (way) {
     case PasteWay::standard:
         co_await m_keys.send(EditKey::Paste, token);
         co_await pause(pasteWait, token);

@@ -407,20 +407,28 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fix");
         QTest::addColumn<EditKey>("key");
         QTest::addColumn<bool>("fixInPrimary");
+        QTest::addColumn<QString>("pasted");
         const QString fix = QStringLiteral("the cat");
         // An escape, a backspace and a bell from the service, which a terminal would act on:
         // whichever selection carries the fix, they are dropped.
         const QString withControls = QString::fromUtf16(u"the\u001b c\u0008at\u0007");
-        QTest::newRow("xterm") << "XTerm" << fix << EditKey::InsertPrimary << true;
-        QTest::newRow("xterm, fix with controls") << "XTerm" << withControls << EditKey::InsertPrimary << true;
-        QTest::newRow("urxvt") << "URxvt" << fix << EditKey::InsertPrimary << true;
-        QTest::newRow("gnome-terminal") << "Gnome-terminal" << fix << EditKey::TerminalPaste << false;
+        // A triple-clicked line brings its line break, which a terminal would take as Return.
+        const QString line = QStringLiteral("the cat\n");
+        QTest::newRow("xterm") << "XTerm" << fix << EditKey::InsertPrimary << true << fix;
+        QTest::newRow("xterm, fix with controls") << "XTerm" << withControls << EditKey::InsertPrimary << true << fix;
+        QTest::newRow("xterm, a selected line") << "XTerm" << line << EditKey::InsertPrimary << true << fix;
+        QTest::newRow("urxvt") << "URxvt" << fix << EditKey::InsertPrimary << true << fix;
+        QTest::newRow("gnome-terminal") << "Gnome-terminal" << fix << EditKey::TerminalPaste << false << fix;
         QTest::newRow("gnome-terminal, fix with controls")
-            << "Gnome-terminal" << withControls << EditKey::TerminalPaste << false;
-        QTest::newRow("konsole") << "konsole" << fix << EditKey::TerminalPaste << false;
-        QTest::newRow("xfce4-terminal") << "Xfce4-terminal" << fix << EditKey::TerminalPaste << false;
-        QTest::newRow("an editor") << "org.example.Editor" << fix << EditKey::Paste << false;
-        QTest::newRow("no class") << "" << fix << EditKey::Paste << false;
+            << "Gnome-terminal" << withControls << EditKey::TerminalPaste << false << fix;
+        QTest::newRow("lxterminal, a selected line with CRLF")
+            << "Lxterminal" << QStringLiteral("the cat\r\n") << EditKey::TerminalPaste << false << fix;
+        QTest::newRow("konsole") << "konsole" << fix << EditKey::TerminalPaste << false << fix;
+        QTest::newRow("xfce4-terminal") << "Xfce4-terminal" << fix << EditKey::TerminalPaste << false << fix;
+        QTest::newRow("an editor") << "org.example.Editor" << fix << EditKey::Paste << false << fix;
+        QTest::newRow("an editor keeps a selected line's break")
+            << "org.example.Editor" << line << EditKey::Paste << false << line;
+        QTest::newRow("no class") << "" << fix << EditKey::Paste << false << fix;
     }
     void terminalsPasteTheirWay()
     {
@@ -428,6 +436,7 @@ private Q_SLOTS:
         QFETCH(QString, fix);
         QFETCH(EditKey, key);
         QFETCH(bool, fixInPrimary);
+        QFETCH(QString, pasted);
         Desk desk;
         DesktopApp terminal = editor();
         terminal.id = windowClass.isEmpty() ? std::nullopt : std::optional<QString>(windowClass);
@@ -447,8 +456,8 @@ private Q_SLOTS:
             desk.clock);
         QCOMPARE(*outcome, ReplaceOutcome::pasted);
         QCOMPARE(desk.keys.sent, QList<EditKey>{key});
-        QCOMPARE(clipboardAtPaste, std::optional<QString>(QStringLiteral("the cat")));
-        QCOMPARE(primaryAtPaste == QStringLiteral("the cat"), fixInPrimary);
+        QCOMPARE(clipboardAtPaste, std::optional<QString>(pasted));
+        QCOMPARE(primaryAtPaste == pasted, fixInPrimary);
         QCOMPARE(desk.clipboard.primary, userPrimary);
         QCOMPARE(desk.clipboard.content, userClipboard);
     }

@@ -451,16 +451,19 @@ private Q_SLOTS:
         const qsizetype hidden = hiddenCount();
         press(QStringLiteral("ctrl+Return"));
         QVERIFY2(waitForHidden(hidden), qPrintable(failure()));
-        // The line break of the selection came back with the fix: the line is read at once.
-        QVERIFY2(AsyncTest::waitUntil([&] { return logLines(log).contains(QStringLiteral("got:") + fix); }, 15s),
-                 qPrintable(logLines(log).join(QLatin1Char('\n')) + failure()));
-        keepDesktop(QStringLiteral("desktop-terminal-%1-2-pasted").arg(terminal));
-        QVERIFY2(!logLines(log).contains(QStringLiteral("interrupted")), qPrintable(logLines(log).join(QLatin1Char('\n'))));
         // The selection holds what it held before the paste, the clipboard the user's contents.
         QVERIFY2(AsyncTest::waitUntil([&] { return selection(QStringLiteral("primary")) == selected; }, 10s),
                  qPrintable(selection(QStringLiteral("primary"))));
         QVERIFY2(AsyncTest::waitUntil([&] { return clipboardTarget(QStringLiteral("text/plain")) == userClipboard; }, 10s),
                  clipboardTarget(QStringLiteral("text/plain")).constData());
+        keepDesktop(QStringLiteral("desktop-terminal-%1-2-pasted").arg(terminal));
+        // The fix waits at the prompt without the selected line's break: nothing ran that
+        // the user did not submit. Return submits it.
+        QVERIFY2(!logLines(log).contains(QStringLiteral("got:") + fix), qPrintable(logLines(log).join(QLatin1Char('\n'))));
+        press(QStringLiteral("Return"));
+        QVERIFY2(AsyncTest::waitUntil([&] { return logLines(log).contains(QStringLiteral("got:") + fix); }, 15s),
+                 qPrintable(logLines(log).join(QLatin1Char('\n')) + failure()));
+        QVERIFY2(!logLines(log).contains(QStringLiteral("interrupted")), qPrintable(logLines(log).join(QLatin1Char('\n'))));
         m_desk = nullptr;
     }
 
