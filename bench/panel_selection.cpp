@@ -1,14 +1,17 @@
-// The panel's models with a 1 MB selection: the text goes through the correction run,
-// the answer (one word in ten changed) through the word difference, and the panel's
-// view models take every change. A timer that should fire every 5 ms records the
-// longest time the event loop was kept from it, from the fix to the marked answer.
-// The QML views are not rendered here; they receive at most a bounded text.
+// The panel's models with a 1 MB selection, English or mixed with Turkish: the text
+// goes through the correction run (its language worked out first), the answer (one word
+// in ten of the English changed) through the word difference, and the panel's view
+// models take every change, their texts read as the views read them. A timer that should
+// fire every 5 ms records the longest time the event loop was kept from it, from the fix
+// to the marked answer. The QML views are not rendered here; they receive at most a
+// bounded text.
 #include "app/panel/BottomBarModel.h"
 #include "app/panel/PanelInputModel.h"
 #include "app/panel/PanelSessionAdapter.h"
 #include "app/panel/PanelViewModel.h"
 #include "app/panel/ResultViewModel.h"
 #include "app/platform/fake/FakeClipboard.h"
+#include "core/text/LanguageDetector.h"
 #include "tests/app/session/SessionFixture.h"
 
 #include <benchmark/benchmark.h>
@@ -19,21 +22,36 @@
 
 namespace {
 
-std::pair<QString, QString> selection(qsizetype bytes)
+enum Kind { english = 0, mixed = 1 };
+
+// Sentences of ten varied words; in the mixed text each is followed by a Turkish one.
+QString selection(Kind kind, qsizetype chars)
 {
+    const QString turkish = QStringLiteral("Yani demek istediğim şey bu, yarın konuşuruz. ");
     QString text;
-    QString corrected;
-    for (int k = 0; text.size() < bytes; ++k) {
-        const QString word = QStringLiteral("word%1").arg(k % 5000);
-        text += word + u' ';
-        corrected += (k % 10 == 5 ? word + QStringLiteral("ed") : word) + u' ';
+    for (int k = 0; text.size() < chars; ++k) {
+        text += QStringLiteral("word%1").arg(k % 5000);
+        text += k % 10 == 9 ? QStringLiteral(". ") : QStringLiteral(" ");
+        if (kind == mixed && k % 10 == 9)
+            text += turkish;
     }
-    return {text.trimmed(), corrected.trimmed()};
+    return text.trimmed();
+}
+
+// The service's answer: the English part with one word in ten changed.
+QString corrected(const QString &text)
+{
+    const LanguageDetector::Split split = LanguageDetector::detect(text);
+    QStringList words = split.english.split(u' ');
+    for (qsizetype k = 5; k < words.size(); k += 10)
+        words[k] += QStringLiteral("ed");
+    return words.join(u' ');
 }
 
 void largeSelection(benchmark::State &state)
 {
-    const auto [text, corrected] = selection(qsizetype(state.range(0)));
+    const QString text = selection(Kind(state.range(0)), qsizetype(state.range(1)));
+    const QString answer = corrected(text);
     double longestStall = 0;
     double untilMarked = 0;
     for (auto _ : state) {
@@ -51,9 +69,16 @@ void largeSelection(benchmark::State &state)
         PanelSessionAdapter adapter(*f.session, *f.prefs, PanelSessionAdapter::Views{&panel, &result, &input, &bar},
                                     std::move(services));
         TestAPI::Script script;
-        script.events = {StreamEvent::delta(corrected), StreamEvent::result(makeAnswer(corrected)),
+        script.events = {StreamEvent::delta(answer), StreamEvent::result(makeAnswer(answer)),
                          StreamEvent::done(10, 5, QStringLiteral("run-1"))};
         f.liveAPI->scripts.push_back(script);
+
+        // What the views read at each change.
+        QObject::connect(&input, &PanelInputModel::changed, [&] {
+            benchmark::DoNotOptimize(input.modeBadge());
+            benchmark::DoNotOptimize(input.placeholder());
+            benchmark::DoNotOptimize(input.loaderLabel());
+        });
 
         QElapsedTimer clock;
         qint64 lastTick = 0;
@@ -86,15 +111,22 @@ void largeSelection(benchmark::State &state)
         }
         longestStall = double(stall) / 1e6;
         state.counters["diff_state"] = double(int(f.session->diffState()));
+        state.counters["mixed_mode"] = double(f.session->mode() == InputMode::mixed);
         state.counters["shown_chars"] = double(result.correctedRichText().size());
     }
+    state.counters["chars"] = double(text.size());
     state.counters["longest_stall_ms"] = longestStall;
     state.counters["until_marked_ms"] = untilMarked;
 }
 
 } // namespace
 
-BENCHMARK(largeSelection)->Arg(1 << 20)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(largeSelection)
+    ->ArgNames({"english0_mixed1", "chars"})
+    ->Args({english, 1 << 20})
+    ->Args({mixed, 1 << 20})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -1,7 +1,6 @@
 #include "app/panel/PanelInputModel.h"
 
 #include "core/client/Brand.h"
-#include "core/text/LanguageDetector.h"
 #include "core/text/NativeLanguage.h"
 #include "core/text/Unicode.h"
 
@@ -59,9 +58,9 @@ QString PanelInputModel::editorText() const
 
 QString PanelInputModel::modeBadgeFor(const PanelRunState &state, const QString &englishName)
 {
-    if (state.phase != PanelPhase::input || state.input.isEmpty())
+    if (state.phase != PanelPhase::input || state.input.isEmpty() || !state.inputMode)
         return {};
-    const InputMode mode = LanguageDetector::detect(state.input).mode;
+    const InputMode mode = *state.inputMode;
     if (mode == InputMode::check)
         return {};
     if (mode == InputMode::say)

@@ -26,7 +26,9 @@ struct PanelRunState
     QString input;
     // Ask for the message in the native language (the say-it hint).
     bool sayItHint = false;
-    // How the text was written, and the answer as it streams in.
+    // How the input is written, once known (a long input is read off the main thread).
+    std::optional<InputMode> inputMode;
+    // How the text of the run was written, and the answer as it streams in.
     InputMode mode = InputMode::check;
     QString streamed;
     std::optional<CorrectionResult> result;

@@ -145,6 +145,7 @@ PanelRunState PanelSessionAdapter::snapshot(const CorrectionSession &session)
     state.failure = session.phase().message();
     state.input = session.input();
     state.sayItHint = session.sayItHint();
+    state.inputMode = session.inputMode();
     state.mode = session.mode();
     state.streamed = session.streamed();
     state.result = session.result();

@@ -75,12 +75,19 @@ QCoro::Task<std::optional<QString>> TextBridge::readSelection(qint32 pid, Cancel
 {
     if (!m_trust.isTrusted())
         co_return std::nullopt;
-    // As our panel shows, the window manager may leave no window active for a moment
-    // before it hands the panel the focus: that moment is not the user leaving the source.
-    for (int check = 0; check < focusPolls && !m_desktop.frontmost(); ++check)
-        co_await pause(pollInterval, token);
-    if (!isFrontmost(pid))
-        co_return std::nullopt;
+    if (reclaimFocus) {
+        // Our window is taking the focus: until it has it, the window manager may name no
+        // front window at all, or ours. The caller found the process frontmost before.
+        for (int check = 0; check < focusPolls && !m_desktop.ownWindowHasFocus(); ++check)
+            co_await pause(pollInterval, token);
+    } else {
+        // As our panel shows, the window manager may leave no window active for a moment
+        // before it hands the panel the focus: that moment is not the user leaving the source.
+        for (int check = 0; check < focusPolls && !m_desktop.frontmost(); ++check)
+            co_await pause(pollInterval, token);
+        if (!isFrontmost(pid))
+            co_return std::nullopt;
+    }
     if (auto text = readAXSelection(pid); text && !text->trimmed().isEmpty())
         co_return text;
     // A synthetic Ctrl+C would interrupt the program running in a terminal.
@@ -94,12 +101,10 @@ QCoro::Task<std::optional<QString>> TextBridge::copySelectionFallback(qint32 pid
 {
     if (!reclaimFocus)
         co_return co_await copySelection(token);
-    // A copy sent while our window has the keyboard focus reaches our window. Ours takes
-    // it a moment after it shows, so wait for that first, then lend it back to the source.
+    // A copy sent while our window has the keyboard focus reaches our window (which has
+    // taken it by now): lend it back to the source first.
     std::optional<QString> text;
     if (const std::optional<DesktopApp> source = m_desktop.running(pid)) {
-        for (int check = 0; check < focusPolls && !m_desktop.ownWindowHasFocus(); ++check)
-            co_await pause(pollInterval, token);
         if (co_await reactivateTarget(*source, token))
             text = co_await copySelection(token);
     } else {

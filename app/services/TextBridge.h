@@ -45,8 +45,10 @@ public:
     // clipboard is put back afterwards). Nothing without trust or when it isn't frontmost
     // (a moment with no window active at all is waited out, up to focusPolls polls).
     // `reclaimFocus`, when given, says a window of ours takes the keyboard focus meanwhile:
-    // the focus is then lent back to the process for the copy, and `reclaimFocus` runs once
-    // the read is over so that our window can take it again.
+    // the caller found the process frontmost before showing that window (while it takes
+    // the focus the front window is in flux), the read waits until it has the focus, the
+    // focus is lent back to the process for the copy, and `reclaimFocus` runs once the read
+    // is over so that our window can take it again.
     QCoro::Task<std::optional<QString>> readSelection(qint32 pid, CancellationToken token = {},
                                                       std::function<void()> reclaimFocus = {});
     // Pastes the fix over the selection of the source and puts the clipboard back.

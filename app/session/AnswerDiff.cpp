@@ -1,8 +1,6 @@
 #include "app/session/AnswerDiff.h"
 
-#include <QCoreApplication>
-#include <QPointer>
-#include <QThreadPool>
+#include "app/session/OffThread.h"
 
 AnswerDiff::AnswerDiff(Limits limits, QObject *parent)
     : QObject(parent)
@@ -36,22 +34,11 @@ void AnswerDiff::compute(const QString &text, const QString &corrected)
     m_state = State::computing;
     m_tokens.clear();
     Q_EMIT changed();
-    // The answer comes back through the application object, which outlives every
-    // session; the guard drops it when this object is gone.
-    QPointer<AnswerDiff> self(this);
-    QThreadPool::globalInstance()->start([self, generation, text, corrected, maxEdits] {
-        std::optional<QList<WordDiff::Token>> tokens = WordDiff::diff(text, corrected, maxEdits);
-        QCoreApplication *application = QCoreApplication::instance();
-        if (!application)
-            return; // the program is ending
-        QMetaObject::invokeMethod(
-            application,
-            [self, generation, tokens = std::move(tokens)] {
-                if (self)
-                    self->finish(generation, tokens);
-            },
-            Qt::QueuedConnection);
-    });
+    runOffThread(
+        this, [text, corrected, maxEdits] { return WordDiff::diff(text, corrected, maxEdits); },
+        [generation](AnswerDiff &diff, const std::optional<QList<WordDiff::Token>> &tokens) {
+            diff.finish(generation, tokens);
+        });
 }
 
 void AnswerDiff::finish(quint64 generation, const std::optional<QList<WordDiff::Token>> &tokens)

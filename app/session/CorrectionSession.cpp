@@ -124,6 +124,13 @@ CorrectionSession::CorrectionSession(APIRouter &router, Preferences &prefs, Resu
     // Once per answer, before anyone reads the new result.
     connect(this, &CorrectionSession::resultChanged, this, &CorrectionSession::updateDiff);
     connect(&m_diff, &AnswerDiff::changed, this, &CorrectionSession::diffChanged);
+    connect(this, &CorrectionSession::inputChanged, this, [this] {
+        m_split.compute(m_input);
+        followSplit();
+    });
+    connect(&m_split, &InputSplit::ready, this, &CorrectionSession::followSplit);
+    m_split.compute(m_input);
+    followSplit();
 }
 
 CorrectionSession::~CorrectionSession()
@@ -135,8 +142,21 @@ CorrectionSession::~CorrectionSession()
 
 void CorrectionSession::cancelTask()
 {
+    m_pendingStart.reset();
     if (m_task)
         m_task->cancel();
+}
+
+void CorrectionSession::followSplit()
+{
+    const std::optional<LanguageDetector::Split> split = m_split.split();
+    assign(m_inputMode, split ? std::optional<InputMode>(split->mode) : std::nullopt, &CorrectionSession::inputModeChanged);
+    if (split && m_pendingStart) {
+        const PendingStart start = *m_pendingStart;
+        m_pendingStart.reset();
+        assign(m_mode, split->mode, &CorrectionSession::modeChanged);
+        beginRun(start.intent, start.preview);
+    }
 }
 
 void CorrectionSession::reset(const std::optional<SourceContext> &source)
@@ -184,8 +204,11 @@ QString CorrectionSession::englishInput() const
     // What was checked: the white space around a selection is not part of it.
     const QString checked = Unicode::trimmedWhitespaceAndNewlines(m_input);
     QString english = checked;
-    if (m_mode == InputMode::mixed)
-        english = LanguageDetector::detect(checked).english;
+    if (m_mode == InputMode::mixed) {
+        // Known once a run has started; a staged answer may come before it.
+        const std::optional<LanguageDetector::Split> &split = m_split.split();
+        english = split ? split->english : LanguageDetector::detect(checked).english;
+    }
     return english.isEmpty() ? checked : english;
 }
 
@@ -203,10 +226,9 @@ void CorrectionSession::startFix(const std::optional<QString> &intent, bool prev
         return;
     cancelTask();
     assign(m_intent, intent, &CorrectionSession::intentChanged);
-    const QString text = Unicode::trimmedWhitespaceAndNewlines(m_input);
-    assign(m_mode, LanguageDetector::detect(text).mode, &CorrectionSession::modeChanged);
-    CorrectRequest request(text, m_prefs.level(), m_prefs.explainIn(), QStringLiteral("casual"), m_mode, intent,
-                           m_prefs.myWords(), preview, NativeLanguage::current());
+    const std::optional<InputMode> mode = m_inputMode;
+    if (mode)
+        assign(m_mode, *mode, &CorrectionSession::modeChanged);
     assign(m_streamed, QString(), &CorrectionSession::streamedChanged);
     assign(m_result, std::optional<CorrectionResult>(), &CorrectionSession::resultChanged);
     assign(m_runID, std::optional<QString>(), &CorrectionSession::runIDChanged);
@@ -217,7 +239,20 @@ void CorrectionSession::startFix(const std::optional<QString> &intent, bool prev
     setPhase(CorrectionPhase::streaming());
     setShowFeedback(false);
     setFeedbackConfirmation(std::nullopt);
+    if (!mode) {
+        // A long input whose language is still being worked out on a worker thread: the
+        // panel shows the run as started, and the request goes out once it is known.
+        m_pendingStart = PendingStart{intent, preview};
+        return;
+    }
+    beginRun(intent, preview);
+}
 
+void CorrectionSession::beginRun(const std::optional<QString> &intent, bool preview)
+{
+    const QString text = Unicode::trimmedWhitespaceAndNewlines(m_input);
+    CorrectRequest request(text, m_prefs.level(), m_prefs.explainIn(), QStringLiteral("casual"), m_mode, intent,
+                           m_prefs.myWords(), preview, NativeLanguage::current());
     auto source = std::make_shared<CancellationSource>();
     auto run = std::make_shared<Run>(Run{std::move(request), ++m_runToken, {}, source->token(), {}, {}, {}});
     run->started.start();

@@ -8,6 +8,7 @@
 #include "core/system/Cancellation.h"
 #include "core/text/RetryScore.h"
 #include "app/session/AnswerDiff.h"
+#include "app/session/InputSplit.h"
 #include "core/text/WordDiff.h"
 
 #include <QCoro/QCoroTask>
@@ -65,6 +66,8 @@ public:
     std::optional<SourceContext> source() const { return m_source; }
     void setSource(const std::optional<SourceContext> &value) { assign(m_source, value, &CorrectionSession::sourceChanged); }
     InputMode mode() const { return m_mode; }
+    // How the input is written, once known: a long input is read off the main thread.
+    std::optional<InputMode> inputMode() const { return m_inputMode; }
     QString streamed() const { return m_streamed; }
     std::optional<CorrectionResult> result() const { return m_result; }
     ExplainLanguage explainIn() const { return m_explainIn; }
@@ -138,6 +141,8 @@ public:
     QString englishInput() const;
 
     // ---- runs ----
+    // Starts a fix of the input; a long input's run starts once its language is known
+    // (the phase is `streaming` meanwhile).
     void startFix(const std::optional<QString> &intent = std::nullopt, bool preview = false);
     void rerun(const std::optional<QString> &intent = std::nullopt);
 
@@ -188,9 +193,13 @@ Q_SIGNALS:
     void retryScoreChanged();
     void intentChanged();
     void diffChanged();
+    void inputModeChanged();
 
 private:
     void updateDiff();
+    void followSplit();
+    // The request of a started fix, sent with the input's known mode.
+    void beginRun(const std::optional<QString> &intent, bool preview);
 
     template<typename T>
     void assign(T &member, const T &value, void (CorrectionSession::*signal)())
@@ -235,6 +244,15 @@ private:
     std::optional<RetryScore> m_retryScore;
     std::optional<QString> m_intent;
     AnswerDiff m_diff;
+    InputSplit m_split;
+    std::optional<InputMode> m_inputMode;
+    // A fix asked for while the input's language was still being worked out.
+    struct PendingStart
+    {
+        std::optional<QString> intent;
+        bool preview = false;
+    };
+    std::optional<PendingStart> m_pendingStart;
 
     // The current run's cancellation: the run task's handle.
     std::shared_ptr<CancellationSource> m_task;

@@ -135,6 +135,8 @@ private:
     bool panelVisible() const;
     void onWake();
     bool shouldReopen() const;
+    // The source is frontmost and the desktop lets the program read its selection.
+    bool canReadSelection(const std::optional<SourceContext> &source) const;
     static QCoro::Task<void> fixSelection(QPointer<AppModel> model, SourceContext source, bool reopen,
                                           CancellationToken token);
     // The translate road's selection read: the selected text goes into the translate

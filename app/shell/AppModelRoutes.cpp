@@ -91,6 +91,13 @@ bool AppModel::shouldReopen() const
     return closedAt->msecsTo(m_services.clock->now()) < std::chrono::milliseconds(reopenWindow).count();
 }
 
+bool AppModel::canReadSelection(const std::optional<SourceContext> &source) const
+{
+    // Asked before the panel shows: while it takes the keyboard focus, the window
+    // manager may name no front window for a moment.
+    return source && m_services.trust->isTrusted() && m_services.text->isFrontmost(source->pid);
+}
+
 void AppModel::checkSelection()
 {
     if (isPaused())
@@ -105,6 +112,7 @@ void AppModel::checkSelection()
     }
     setPanelMode(TextMode::fix);
     const std::optional<SourceContext> source = m_services.text->captureSourceContext();
+    const bool readable = canReadSelection(source);
     CorrectionSession &session = *m_session;
     const bool reopen = shouldReopen() && sameSourceWindow(session.source(), source);
     if (reopen) {
@@ -112,12 +120,12 @@ void AppModel::checkSelection()
         session.setShowFeedback(false);
     } else {
         session.reset(source);
-        if (source && (!m_services.trust->isTrusted() || !m_services.text->isFrontmost(source->pid)))
+        if (source && !readable)
             session.setPhase(CorrectionPhase::input());
     }
     panel().show();
     QTimer::singleShot(0, this, &AppModel::warmServer);
-    if (source) {
+    if (readable) {
         // The read belongs to this opening: a close ends it with nothing started or stored.
         if (m_selectionRead)
             m_selectionRead->cancel();
@@ -169,13 +177,14 @@ void AppModel::translateSelection()
         return;
     }
     const std::optional<SourceContext> source = m_services.text->captureSourceContext();
+    const bool readable = canReadSelection(source);
     setPanelMode(TextMode::translate);
     m_translate->reset(QString());
     m_session->reset(source);
     m_session->setPhase(CorrectionPhase::input());
     panel().show();
     QTimer::singleShot(0, this, &AppModel::warmServer);
-    if (source && m_services.trust->isTrusted() && m_services.text->isFrontmost(source->pid)) {
+    if (readable) {
         // The read belongs to this opening: a close ends it with nothing sent.
         if (m_selectionRead)
             m_selectionRead->cancel();

@@ -55,14 +55,15 @@ void symbolize(const QStringList &a, const QStringList &b, Symbols &sa, Symbols 
 // algorithm. Layer d holds, for each diagonal k = x - y reachable with d edits, the
 // smallest x whose distance to the end is at most d; along a diagonal the distance never
 // grows towards the end, so "distance(x, y) <= d" is "x >= layer[d][k]".
-// Only every `m_stride`-th layer is kept; the others are recomputed a block at a time when
-// asked for, which keeps memory near O(D * sqrt(D)) instead of O(D^2).
+// Every layer is kept up to a memory budget; past it, only every `m_stride`-th layer is
+// kept and the others are recomputed a block at a time when asked for, which keeps
+// memory near O(D * sqrt(D)) instead of O(D^2).
 class RemainingEdits
 {
 public:
     RemainingEdits(const Symbols &a, const Symbols &b, qint64 maxEdits)
-        : m_a(a)
-        , m_b(b)
+        : m_a(guarded(a, -1))
+        , m_b(guarded(b, -2))
         , m_n(qint32(a.size()))
         , m_m(qint32(b.size()))
         , m_k0(m_n - m_m)
@@ -70,7 +71,21 @@ public:
         Layer layer = first();
         for (qint32 d = 0;; ++d) {
             if (d > 0)
-                layer = next(layer, d);
+                layer = next(m_keepAll ? m_all.back() : layer, d);
+            if (m_keepAll) {
+                m_keptCells += layer.size();
+                if (m_keptCells <= maxKeptCells) {
+                    m_all.push_back(std::move(layer));
+                    if (reachesStart(m_all.back(), d)) {
+                        m_total = d;
+                        return;
+                    }
+                    if (d >= maxEdits)
+                        return;
+                    continue;
+                }
+                keepCheckpointsFrom(d);
+            }
             // The layers since the last kept one are the block the walk asks for first.
             if (d % m_stride == 0) {
                 m_checkpoints.emplace(d, layer);
@@ -118,47 +133,56 @@ private:
 
     static constexpr qint32 unreachable = std::numeric_limits<qint32>::max();
 
-    // Moves from (x, y) towards the start while the words match.
-    void slide(qint32 &x, qint32 &y) const
+    static Symbols guarded(const Symbols &words, qint32 guard)
     {
-        while (x > 0 && y > 0 && m_a[size_t(x - 1)] == m_b[size_t(y - 1)]) {
+        Symbols symbols;
+        symbols.reserve(words.size() + 1);
+        symbols.push_back(guard);
+        symbols.insert(symbols.end(), words.cbegin(), words.cend());
+        return symbols;
+    }
+
+    // Moves from (x, y) towards the start while the words match.
+    // The x from which (x, y) is reached by matching words only, as far towards the start
+    // as they go. The symbols carry a different guard before their first word.
+    qint32 slid(qint32 x, qint32 y) const
+    {
+        const qint32 *a = m_a.data();
+        const qint32 *b = m_b.data();
+        while (a[x] == b[y]) {
             --x;
             --y;
         }
+        return x;
     }
 
-    Layer first() const
-    {
-        qint32 x = m_n;
-        qint32 y = m_m;
-        slide(x, y);
-        return Layer{x};
-    }
+    Layer first() const { return Layer{slid(m_n, m_m)}; }
 
     // Layer d from layer d - 1: index t stands for diagonal k0 - d + 2t.
     Layer next(const Layer &previous, qint32 d) const
     {
-        Layer layer(size_t(d) + 1, unreachable);
+        Layer layer;
+        layer.reserve(size_t(d) + 1);
+        const qint32 *before = previous.data();
+        const qint32 low = m_k0 - d;
         for (qint32 t = 0; t <= d; ++t) {
-            const qint32 k = m_k0 - d + 2 * t;
+            const qint32 k = low + 2 * t;
             qint32 best = unreachable;
             // One removal back from diagonal k + 1 (same t in the previous layer).
-            if (t <= d - 1) {
-                const qint32 x = previous[size_t(t)];
+            if (t < d) {
+                const qint32 x = before[t];
                 if (x != unreachable && x >= 1)
                     best = x - 1;
             }
             // One addition back from diagonal k - 1.
-            if (t >= 1) {
-                const qint32 x = previous[size_t(t - 1)];
-                if (x != unreachable && x - (k - 1) >= 1)
-                    best = std::min(best, x);
+            if (t > 0) {
+                const qint32 x = before[t - 1];
+                if (x != unreachable && x - k >= 0 && x < best)
+                    best = x;
             }
-            if (best == unreachable)
-                continue;
-            qint32 y = best - k;
-            slide(best, y);
-            layer[size_t(t)] = best;
+            if (best != unreachable)
+                best = slid(best, best - k);
+            layer.push_back(best);
         }
         return layer;
     }
@@ -169,8 +193,32 @@ private:
         return offset >= 0 && offset <= 2 * d && offset % 2 == 0 && layer[size_t(offset / 2)] == 0;
     }
 
+    // Over the budget at layer d: from the layers kept so far, only every stride-th stays,
+    // and those since the last of them as the current block.
+    void keepCheckpointsFrom(qint32 d)
+    {
+        while (qint64(d) >= 4 * qint64(m_stride) * m_stride)
+            m_stride *= 2;
+        const qint32 base = d - d % m_stride;
+        for (qint32 e = 0; e < d; e += m_stride)
+            m_checkpoints.emplace(e, std::move(m_all[size_t(e)]));
+        m_block.clear();
+        m_blockBase = -1;
+        if (base < d) {
+            m_block.push_back(m_checkpoints.at(base));
+            for (qint32 e = base + 1; e < d; ++e)
+                m_block.push_back(std::move(m_all[size_t(e)]));
+            m_blockBase = base;
+        }
+        m_all.clear();
+        m_all.shrink_to_fit();
+        m_keepAll = false;
+    }
+
     const Layer &layer(qint32 d)
     {
+        if (m_keepAll)
+            return m_all[size_t(d)];
         const qint32 base = d - d % m_stride;
         if (m_blockBase != base || m_block.empty()) {
             m_block.clear();
@@ -183,11 +231,19 @@ private:
         return m_block[size_t(d - base)];
     }
 
-    const Symbols &m_a;
-    const Symbols &m_b;
+    // The words of each text after a guard that matches nothing (index i + 1 holds word i).
+    const Symbols m_a;
+    const Symbols m_b;
     const qint32 m_n;
     const qint32 m_m;
     const qint32 m_k0;
+    // Every layer is kept while they hold at most this many cells (32 MiB): the walk then
+    // reads them instead of computing them again. 4,000 edits (20,000 words with one in
+    // ten replaced) need 8 million.
+    static constexpr size_t maxKeptCells = size_t(8) << 20;
+    bool m_keepAll = true;
+    size_t m_keptCells = 0;
+    std::vector<Layer> m_all;
     qint32 m_stride = 16;
     std::optional<qint32> m_total;
     std::map<qint32, Layer> m_checkpoints;
@@ -241,6 +297,7 @@ std::optional<QList<Token>> walk(const QString &text, const QString &corrected, 
 }
 
 } // namespace
+
 
 QList<Token> diff(const QString &text, const QString &corrected)
 {

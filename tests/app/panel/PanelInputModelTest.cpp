@@ -1,4 +1,5 @@
 #include "app/panel/PanelInputModel.h"
+#include "core/text/LanguageDetector.h"
 #include "core/text/NativeLanguage.h"
 #include "tests/app/panel/PanelPhaseNames.h"
 #include "tests/support/TestRegistry.h"
@@ -56,19 +57,29 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("phase");
         QTest::addColumn<QString>("input");
+        QTest::addColumn<bool>("modeKnown");
         QTest::addColumn<QString>("badge");
-        QTest::newRow("English shows none") << "input" << "I want to go home today." << "";
-        QTest::newRow("Turkish says it") << "input" << "Bugün çok yorgunum ve eve gitmek istiyorum" << "Turkish → Say it";
-        QTest::newRow("mixed") << "input" << "I want to go home yani" << "Mixed → fix toward meaning";
-        QTest::newRow("empty") << "input" << "" << "";
-        QTest::newRow("gone once a run starts") << "streaming" << "Bugün çok yorgunum ve eve gitmek istiyorum" << "";
+        QTest::newRow("English shows none") << "input" << "I want to go home today." << true << "";
+        QTest::newRow("Turkish says it") << "input" << "Bugün çok yorgunum ve eve gitmek istiyorum" << true
+                                         << "Turkish → Say it";
+        QTest::newRow("mixed") << "input" << "I want to go home yani" << true << "Mixed → fix toward meaning";
+        QTest::newRow("empty") << "input" << "" << true << "";
+        QTest::newRow("gone once a run starts") << "streaming" << "Bugün çok yorgunum ve eve gitmek istiyorum" << true
+                                                << "";
+        // A long input is read off the main thread; until then no badge shows.
+        QTest::newRow("not known yet") << "input" << "Bugün çok yorgunum ve eve gitmek istiyorum" << false << "";
     }
     void modeBadge()
     {
         QFETCH(QString, phase);
         QFETCH(QString, input);
+        QFETCH(bool, modeKnown);
         QFETCH(QString, badge);
-        QCOMPARE(PanelInputModel::modeBadgeFor(stateIn(phase, input), QStringLiteral("Turkish")), badge);
+        PanelRunState state = stateIn(phase, input);
+        // What the session reports for its input.
+        if (modeKnown)
+            state.inputMode = LanguageDetector::detect(input).mode;
+        QCOMPARE(PanelInputModel::modeBadgeFor(state, QStringLiteral("Turkish")), badge);
     }
 
     void loaderLabel_data()

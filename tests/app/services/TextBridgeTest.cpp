@@ -260,6 +260,30 @@ private Q_SLOTS:
         QCOMPARE(desk.elapsedMs(), elapsed);
     }
 
+    // Our window takes the focus while the selection is read: the read waits until it has
+    // it (the window manager names no front window meanwhile), then reads directly.
+    void lentReadWaitsForOurWindowToTakeTheFocus_data()
+    {
+        QTest::addColumn<bool>("focused");
+        QTest::addColumn<qint64>("elapsed");
+        QTest::newRow("focused already") << true << qint64(0);
+        QTest::newRow("never focused: after the last poll") << false << qint64(1000);
+    }
+    void lentReadWaitsForOurWindowToTakeTheFocus()
+    {
+        QFETCH(bool, focused);
+        QFETCH(qint64, elapsed);
+        Desk desk;
+        desk.desktop.apps = {editor()};
+        desk.desktop.ownWindowFocused = focused;
+        desk.selection.text = QStringLiteral("selected");
+        const auto text = driveWithClock(desk.bridge.readSelection(777, {}, [] {}), desk.clock);
+        QCOMPARE(*text, std::optional<QString>(QStringLiteral("selected")));
+        QCOMPARE(desk.elapsedMs(), elapsed);
+        QVERIFY(desk.keys.sent.isEmpty());
+        QCOMPARE(desk.selection.asked, QList<qint32>{777});
+    }
+
     void replaceThatCannotPasteLeavesTheFix_data()
     {
         QTest::addColumn<bool>("trusted");

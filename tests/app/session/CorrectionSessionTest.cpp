@@ -3,6 +3,9 @@
 #include "tests/support/TestRegistry.h"
 
 #include <QSignalSpy>
+#include <QThreadPool>
+
+Q_DECLARE_METATYPE(InputMode)
 
 namespace {
 
@@ -341,6 +344,82 @@ private Q_SLOTS:
         QCOMPARE(f.session->result()->mode, InputMode(InputMode::mixed));
         QCOMPARE(f.session->diffTokens(),
                  WordDiff::diff(QStringLiteral("I am tired"), QStringLiteral("I am so tired.")));
+    }
+
+    // A long input's language is worked out off the main thread: the run shows as started
+    // at once and its request goes out with the mode once it is known. A short input's
+    // mode is known at once.
+    void longInputIsReadOffTheMainThread_data()
+    {
+        QTest::addColumn<QString>("sentence");
+        QTest::addColumn<qsizetype>("chars");
+        QTest::addColumn<InputMode>("mode");
+        QTest::addColumn<bool>("atOnce");
+        const QString english = QStringLiteral("Yesterday I go to office and say me the meeting is cancel. ");
+        const QString mixed = QStringLiteral("I want to say that. Yani demek istediğim şey bu. ");
+        const QString turkish = QStringLiteral("yarın konuşuruz, seni çok özledim ve bugün işe gidiyorum. ");
+        const qsizetype longChars = InputSplit::inlineChars + 1000;
+        QTest::newRow("short English") << english << qsizetype(200) << InputMode(InputMode::check) << true;
+        QTest::newRow("long English") << english << longChars << InputMode(InputMode::check) << false;
+        QTest::newRow("long mixed") << mixed << longChars << InputMode(InputMode::mixed) << false;
+        QTest::newRow("long Turkish") << turkish << longChars << InputMode(InputMode::say) << false;
+    }
+    void longInputIsReadOffTheMainThread()
+    {
+        QFETCH(QString, sentence);
+        QFETCH(qsizetype, chars);
+        QFETCH(InputMode, mode);
+        QFETCH(bool, atOnce);
+        SessionFixture f;
+        f.goLive();
+        CorrectionSession &s = *f.session;
+        QString text;
+        while (text.size() < chars)
+            text += sentence;
+        s.setInput(text);
+        QCOMPARE(s.inputMode().has_value(), atOnce);
+        s.startFix();
+        QCOMPARE(s.phase(), CorrectionPhase::streaming());
+        QCOMPARE(f.liveAPI->calls.size(), atOnce ? 1 : 0);
+        QVERIFY(AsyncTest::waitUntil([&] { return f.liveAPI->calls.size() == 1; }));
+        QCOMPARE(s.inputMode(), std::optional<InputMode>(mode));
+        QCOMPARE(s.mode(), mode);
+        QCOMPARE(f.liveAPI->calls[0].request.mode, mode);
+        QCOMPARE(f.liveAPI->calls[0].request.text, text.trimmed());
+        QCOMPARE(s.phase(), CorrectionPhase::streaming());
+    }
+
+    // Stopped while a long input's language is still being worked out: nothing is sent.
+    void stoppedBeforeALongInputIsReadSendsNothing_data()
+    {
+        QTest::addColumn<QString>("stop");
+        QTest::addColumn<InputMode>("inputMode");
+        QTest::newRow("cancel") << "cancel" << InputMode(InputMode::mixed);
+        // The emptied input's mode stays: the long text's late answer is dropped.
+        QTest::newRow("reset") << "reset" << InputMode(InputMode::check);
+    }
+    void stoppedBeforeALongInputIsReadSendsNothing()
+    {
+        QFETCH(QString, stop);
+        QFETCH(InputMode, inputMode);
+        SessionFixture f;
+        f.goLive();
+        CorrectionSession &s = *f.session;
+        QString text;
+        while (text.size() <= InputSplit::inlineChars)
+            text += QStringLiteral("I want to say that. Yani demek istediğim şey bu. ");
+        s.setInput(text);
+        s.startFix();
+        if (stop == QLatin1String("cancel"))
+            s.cancel();
+        else
+            s.reset(std::nullopt);
+        // The split's answer comes back all the same.
+        QThreadPool::globalInstance()->waitForDone();
+        SessionFixture::settle();
+        QCOMPARE(s.inputMode(), std::optional<InputMode>(inputMode));
+        QCOMPARE(f.liveAPI->calls.size(), 0);
+        QVERIFY(f.recorded.isEmpty());
     }
 
     void observedFieldsNotifyOnlyOnChange()

@@ -20,6 +20,8 @@
 #include "tests/support/TempSettings.h"
 #include "tests/support/TestAPI.h"
 
+#include <functional>
+
 // The panel's window as the controller sees it, in memory.
 class FakePanelSurface final : public PanelSurface
 {
@@ -29,6 +31,9 @@ public:
     double alpha = 1;
     int shows = 0;
     int activations = 0; // shows that took the keyboard focus
+    // Run at each show (with whether it takes the keyboard focus) and each hide.
+    std::function<void(bool)> onOrderFront;
+    std::function<void()> onOrderOut;
     QRect frame() const override { return rect; }
     void setFrame(const QRect &frame) override { rect = frame; }
     bool isVisible() const override { return visible; }
@@ -41,8 +46,15 @@ public:
         visible = true;
         ++shows;
         activations += int(activate);
+        if (onOrderFront)
+            onOrderFront(activate);
     }
-    void orderOut() override { visible = false; }
+    void orderOut() override
+    {
+        visible = false;
+        if (onOrderOut)
+            onOrderOut();
+    }
     void renderUnmapped() override { }
     QQuickWindow *quickWindow() const override { return nullptr; }
     void setListener(PanelSurfaceListener *) override { }
@@ -62,7 +74,8 @@ class TestSystemEvents final : public SystemEvents
 };
 
 // The application model over fakes of the whole desktop: scratch settings, an in-memory
-// store, a fake clock, a scripted service, and a panel that never maps a window.
+// store, a fake clock, a scripted service, and a panel that never maps a window but takes
+// the desktop's keyboard focus as it shows.
 struct AppModelFixture
 {
     TempSettings settings;
@@ -80,6 +93,8 @@ struct AppModelFixture
     std::shared_ptr<QSettings> standard = SettingsValues::openStandardDomain();
     std::shared_ptr<GlobalShortcuts> shortcuts = std::make_shared<GlobalShortcuts>(hotkeys, *standard);
     FakePanelSurface *surface = nullptr;
+    // Runs each time the panel shows, after it took the keyboard focus (when it does).
+    std::function<void()> onPanelShown;
     int quits = 0;
     std::unique_ptr<AppModel> model;
 
@@ -113,6 +128,13 @@ struct AppModelFixture
             auto controller = std::make_shared<PanelController>(
                 [this]() -> std::unique_ptr<PanelSurface> {
                     auto made = std::make_unique<FakePanelSurface>();
+                    made->onOrderFront = [this](bool activate) {
+                        if (activate)
+                            desktop.ownWindowFocused = true;
+                        if (onPanelShown)
+                            onPanelShown();
+                    };
+                    made->onOrderOut = [this] { desktop.ownWindowFocused = false; };
                     surface = made.get();
                     return made;
                 },

@@ -1,5 +1,6 @@
 #include "tests/app/shell/AppModelFixture.h"
 
+#include "app/session/TranslateSession.h"
 #include "app/shell/StatusItemController.h"
 #include "app/store/CheckEvent.h"
 #include "app/store/StoreQueries.h"
@@ -117,6 +118,36 @@ private Q_SLOTS:
         QCOMPARE(f.keys.sent, QList<EditKey>{EditKey::Copy});
         QVERIFY(f.panelVisible());
         QCOMPARE(f.surface->activations, 2); // it took the focus back
+    }
+
+    // While the panel takes the keyboard focus the window manager may name no front
+    // window; the source was frontmost when the shortcut came, and its selection is read.
+    void selectionIsReadWhileThePanelTakesTheFocus_data()
+    {
+        QTest::addColumn<bool>("translate");
+        QTest::newRow("check") << false;
+        QTest::newRow("translate") << true;
+    }
+    void selectionIsReadWhileThePanelTakesTheFocus()
+    {
+        QFETCH(bool, translate);
+        AppModelFixture f;
+        const QString selected = QStringLiteral("Haftaya görüşürüz.");
+        f.selectInEditor(selected);
+        f.onPanelShown = [&] { f.desktop.front = std::nullopt; };
+        if (translate)
+            f.model->translateSelection();
+        else
+            f.model->checkSelection();
+        QVERIFY(f.finishSelectionRead());
+        QVERIFY(f.keys.sent.isEmpty()); // read directly, no synthetic copy
+        if (translate) {
+            QCOMPARE(f.model->translate().input(), selected);
+            QCOMPARE(f.liveAPI->translateCalls.size() + f.offlineAPI->translateCalls.size(), 1);
+        } else {
+            QCOMPARE(f.session().input(), selected);
+            QCOMPARE(f.liveAPI->calls.size() + f.offlineAPI->calls.size(), 1);
+        }
     }
 
     // Closing the panel while the selection is still being read ends that check: no

@@ -311,10 +311,6 @@ private Q_SLOTS:
     }
     void selectionIsTranslated()
     {
-        // Open: the read selection does not always reach the translate field in the
-        // running program (the panel can stay idle and empty), and Tab there and back can
-        // leave it loading.
-        QSKIP("the translate road from the shortcut is not reliable in the running program yet");
         QFETCH(bool, live);
         LoopbackHttpServer server;
         serveCorrections(server);
@@ -380,17 +376,28 @@ private Q_SLOTS:
         QCOMPARE(translateRequests(), live ? 1 : 0);
 
         // Tab: the fix layout with the same text; Tab again: the same answer, no new request.
-        const qsizetype before = observed().size();
+        // Each wait reads only the frames drawn after its key: the translate panel's own
+        // loading frame also shows the text without "Copy & Close". The program logs a
+        // frame only when it differs from the one before, and the fix layout in between
+        // makes the translation's frame a new one.
+        const auto waitForObservedAfter = [&](qsizetype from, const std::function<bool(const QString &)> &matches) {
+            return AsyncTest::waitUntil([&] {
+                const QStringList lines = observed().mid(from);
+                return std::any_of(lines.cbegin(), lines.cend(), matches);
+            }, std::chrono::seconds(20));
+        };
+        const qsizetype beforeFix = observed().size();
         xdotool({QStringLiteral("key"), QStringLiteral("Tab")});
-        QVERIFY2(waitForObserved([&](const QString &line) {
+        QVERIFY2(waitForObservedAfter(beforeFix, [&](const QString &line) {
             return line.startsWith(QLatin1String("panel text:")) && line.contains(selected)
-                && !line.contains(QLatin1String("Copy & Close"));
+                && line.contains(QStringLiteral("Press ↩ to fix it at your level.")) && !line.contains(QLatin1String("Copy & Close"));
         }), qPrintable(observed().join(QLatin1Char('\n'))));
+        const qsizetype beforeBack = observed().size();
         xdotool({QStringLiteral("key"), QStringLiteral("Tab")});
-        QVERIFY2(AsyncTest::waitUntil([&] {
-            const QStringList lines = observed().mid(before);
-            return !lines.isEmpty() && lines.last().contains(QLatin1String("Copy & Close"));
-        }, std::chrono::seconds(20)), qPrintable(observed().join(QLatin1Char('\n'))));
+        QVERIFY2(waitForObservedAfter(beforeBack, [&](const QString &line) {
+            return line.startsWith(QLatin1String("panel text:")) && line.contains(QLatin1String("Copy & Close"))
+                && line.contains(marker);
+        }), qPrintable(observed().join(QLatin1Char('\n'))));
         QCOMPARE(translateRequests(), live ? 1 : 0);
 
         // Ctrl+Return: the translation on the clipboard and the panel closed.

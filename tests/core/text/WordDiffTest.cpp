@@ -109,6 +109,26 @@ private Q_SLOTS:
         }
     }
 
+    // Texts that differ by more edits than the walk keeps every layer for (about 4,000):
+    // it keeps some and computes the others again, with the same result.
+    void sameAsFullTablePastTheKeptLayers()
+    {
+        QRandomGenerator random(20261217);
+        const auto sentence = [&](const QStringList &vocabulary) {
+            QStringList words;
+            for (int k = 0; k < 3000; ++k)
+                words.append(vocabulary[random.bounded(int(vocabulary.size()))]);
+            return words.join(QLatin1Char(' '));
+        };
+        const QString text = sentence({"a", "b", "c", "d", "e"});
+        const QString corrected = sentence({"a", "f", "g", "h", "i"});
+        const QList<WordDiff::Token> tokens = WordDiff::diff(text, corrected);
+        const auto edits = std::count_if(tokens.cbegin(), tokens.cend(),
+                                         [](const WordDiff::Token &token) { return token.kind != WordDiff::Kind::same; });
+        QVERIFY2(edits > 4200, qPrintable(QString::number(edits)));
+        QCOMPARE(render(tokens), render(QuadraticWordDiff::diff(text, corrected)));
+    }
+
     void limit_data()
     {
         QTest::addColumn<QString>("text");
