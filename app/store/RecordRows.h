@@ -21,7 +21,9 @@ inline QVariant date(const QDateTime &value)
 }
 inline QDateTime date(const QVariant &value)
 {
-    return value.isNull() ? QDateTime() : QDateTime::fromMSecsSinceEpoch(value.toLongLong(), QTimeZone::utc());
+    // Made once: every date of every row read is placed in it.
+    static const QTimeZone utc = QTimeZone::utc();
+    return value.isNull() ? QDateTime() : QDateTime::fromMSecsSinceEpoch(value.toLongLong(), utc);
 }
 inline QVariant text(const std::optional<QString> &value)
 {
