@@ -16,6 +16,10 @@ class CheckEvent : public StoredRecord
 {
 public:
     CheckEvent() = default;
+    explicit CheckEvent(FromRow)
+        : id(std::nullopt)
+    {
+    }
     CheckEvent(const QDateTime &date, InputMode mode, std::optional<QString> sourceApp);
 
     QDateTime date;

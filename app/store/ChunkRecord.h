@@ -17,6 +17,10 @@ class ChunkRecord : public StoredRecord
 {
 public:
     ChunkRecord() = default;
+    explicit ChunkRecord(FromRow)
+        : id()
+    {
+    }
     ChunkRecord(const Chunk &chunk, std::optional<QString> sourceApp, const QDateTime &now,
                 const Calendar &calendar = Calendar::current());
 

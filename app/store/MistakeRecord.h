@@ -17,6 +17,10 @@ class MistakeRecord : public StoredRecord
 {
 public:
     MistakeRecord() = default;
+    explicit MistakeRecord(FromRow)
+        : id()
+    {
+    }
     // A first sighting: seen once, created and last seen at `now`, a new review card
     // due at the start of the next day in `calendar`.
     MistakeRecord(QString original, QString corrected, const Mistake &mistake,

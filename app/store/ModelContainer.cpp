@@ -99,6 +99,8 @@ std::unique_ptr<ModelContainer> ModelContainer::open(const QString &path, QStrin
         if (QString problem = StoreSchema::create(database); !problem.isEmpty())
             return fail(problem);
     }
+    if (QString problem = StoreSchema::addIndexes(database); !problem.isEmpty())
+        return fail(problem);
 
     container->m_context = std::make_unique<ModelContext>(database);
     return container;

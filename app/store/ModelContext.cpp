@@ -35,17 +35,11 @@ ModelContext::Table<CheckEvent> &ModelContext::table<CheckEvent>()
 }
 
 template<typename T>
-bool ModelContext::readRows(Table<T> &state, QSqlQuery &query, bool prepared, QList<std::shared_ptr<T>> &records)
+bool ModelContext::readRows(Table<T> &state, SqliteRows &query, QList<std::shared_ptr<T>> &records)
 {
     using Rows = RecordRows<T>;
-    // A failed prepare keeps its own error (a missing table, say); exec would replace it.
-    if (!prepared || !query.exec()) {
-        // What this context holds stays usable; the store as a whole has failed.
-        stopWriting(query.lastError().text());
-        return false;
-    }
     while (query.next()) {
-        const qint64 row = query.value(0).toLongLong();
+        const qint64 row = query.integer(0);
         if (state.deleted.contains(row))
             continue;
         auto found = state.registered.find(row);
@@ -53,11 +47,16 @@ bool ModelContext::readRows(Table<T> &state, QSqlQuery &query, bool prepared, QL
             records.append(found->second.object);
             continue;
         }
-        auto record = std::make_shared<T>();
+        auto record = std::make_shared<T>(FromRow());
         Rows::read(query, 1, *record);
         record->m_rowID = row;
         state.registered.emplace(row, typename Table<T>::Entry{record, *record});
         records.append(record);
+    }
+    if (!query.error().isEmpty()) {
+        // What this context holds stays usable; the store as a whole has failed.
+        stopWriting(query.error());
+        return false;
     }
     return true;
 }
@@ -73,12 +72,10 @@ QList<std::shared_ptr<T>> ModelContext::fetchAll()
         for (const auto &[row, entry] : state.registered)
             records.append(entry.object);
     } else if (!state.deleteAll) {
-        QSqlQuery query(m_database);
-        query.setForwardOnly(true);
-        const bool prepared = query.prepare(QStringLiteral("SELECT rowid, %1 FROM %2")
-                                                .arg(QLatin1StringView(Rows::columns), QLatin1StringView(Rows::table)));
+        SqliteRows query(m_database, QStringLiteral("SELECT rowid, %1 FROM %2")
+                                         .arg(QLatin1StringView(Rows::columns), QLatin1StringView(Rows::table)));
         records.reserve(qsizetype(state.registered.size() + state.inserted.size()));
-        if (readRows(state, query, prepared, records)) {
+        if (readRows(state, query, records)) {
             state.complete = true;
         } else {
             records.clear();
@@ -100,13 +97,11 @@ QList<std::shared_ptr<CheckEvent>> ModelContext::fetchEventsSince(const QDateTim
     const auto recent = [&from](const std::shared_ptr<CheckEvent> &event) { return event->date >= from; };
     bool read = state.complete || state.deleteAll;
     if (!read) {
-        QSqlQuery query(m_database);
-        query.setForwardOnly(true);
-        const bool prepared = query.prepare(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE date >= ?")
-                                                .arg(QLatin1StringView(RecordRows<CheckEvent>::columns),
-                                                     QLatin1StringView(RecordRows<CheckEvent>::table)));
-        query.addBindValue(RowValues::date(from));
-        read = readRows(state, query, prepared, records);
+        SqliteRows query(m_database, QStringLiteral("SELECT rowid, %1 FROM %2 WHERE date >= ?")
+                                         .arg(QLatin1StringView(RecordRows<CheckEvent>::columns),
+                                              QLatin1StringView(RecordRows<CheckEvent>::table)));
+        query.bind(1, from.isValid() ? std::optional<qint64>(from.toMSecsSinceEpoch()) : std::nullopt);
+        read = readRows(state, query, records);
     }
     if (!read || state.complete) {
         records.clear();

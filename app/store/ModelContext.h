@@ -15,6 +15,7 @@ class ChunkRecord;
 class CheckEvent;
 class QDateTime;
 class QSqlQuery;
+class SqliteRows;
 
 // The unit of work over the store: records are loaded once per row and kept, so every
 // fetch hands out the same object for the same row and changes made in memory show in
@@ -101,7 +102,7 @@ private:
     // Registers the rows a query gives (its first column the row id) and appends their
     // records, the ones already loaded as they are; false when the query fails.
     template<typename T>
-    bool readRows(Table<T> &table, QSqlQuery &query, bool prepared, QList<std::shared_ptr<T>> &records);
+    bool readRows(Table<T> &table, SqliteRows &query, QList<std::shared_ptr<T>> &records);
     template<typename T>
     bool hasChanges(Table<T> &table) const;
     template<typename T>

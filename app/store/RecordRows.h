@@ -3,6 +3,7 @@
 #include "app/store/CheckEvent.h"
 #include "app/store/ChunkRecord.h"
 #include "app/store/MistakeRecord.h"
+#include "app/store/SqliteRows.h"
 
 #include <QSqlQuery>
 #include <QTimeZone>
@@ -10,6 +11,7 @@
 
 // How each record type maps to its table: the column list in schema order, reading a
 // row (columns after the row id) and binding a record's values in the same order.
+// Rows are read through SqliteRows and written through QSqlQuery.
 template<typename T>
 struct RecordRows;
 
@@ -19,25 +21,27 @@ inline QVariant date(const QDateTime &value)
 {
     return value.isValid() ? QVariant(value.toMSecsSinceEpoch()) : QVariant(QMetaType::fromType<qint64>());
 }
-inline QDateTime date(const QVariant &value)
+inline QDateTime date(const SqliteRows &row, int column)
 {
-    return value.isNull() ? QDateTime() : QDateTime::fromMSecsSinceEpoch(value.toLongLong(), QTimeZone::utc());
+    // Made once: every date of every row read is placed in it.
+    static const QTimeZone utc = QTimeZone::utc();
+    return row.isNull(column) ? QDateTime() : QDateTime::fromMSecsSinceEpoch(row.integer(column), utc);
 }
 inline QVariant text(const std::optional<QString> &value)
 {
     return value ? QVariant(*value) : QVariant(QMetaType::fromType<QString>());
 }
-inline std::optional<QString> optionalText(const QVariant &value)
+inline std::optional<QString> optionalText(const SqliteRows &row, int column)
 {
-    return value.isNull() ? std::nullopt : std::optional<QString>(value.toString());
+    return row.isNull(column) ? std::nullopt : std::optional<QString>(row.text(column));
 }
 inline QVariant integer(const std::optional<qint64> &value)
 {
     return value ? QVariant(*value) : QVariant(QMetaType::fromType<qint64>());
 }
-inline std::optional<qint64> optionalInteger(const QVariant &value)
+inline std::optional<qint64> optionalInteger(const SqliteRows &row, int column)
 {
-    return value.isNull() ? std::nullopt : std::optional<qint64>(value.toLongLong());
+    return row.isNull(column) ? std::nullopt : std::optional<qint64>(row.integer(column));
 }
 inline QVariant uuid(const QUuid &value)
 {
@@ -47,11 +51,11 @@ inline QVariant uuid(const std::optional<QUuid> &value)
 {
     return value ? uuid(*value) : QVariant(QMetaType::fromType<QString>());
 }
-inline std::optional<QUuid> optionalUuid(const QVariant &value)
+inline std::optional<QUuid> optionalUuid(const SqliteRows &row, int column)
 {
-    if (value.isNull())
+    if (row.isNull(column))
         return std::nullopt;
-    const QUuid id = QUuid::fromString(value.toString());
+    const QUuid id = QUuid::fromString(row.text(column));
     return id.isNull() ? std::nullopt : std::optional<QUuid>(id);
 }
 
@@ -67,31 +71,31 @@ struct RecordRows<MistakeRecord>
         " retriesCorrect, ease, intervalDays, reps, lapses, due";
     static constexpr int count = 22;
 
-    static void read(const QSqlQuery &q, int c, MistakeRecord &r)
+    static void read(const SqliteRows &q, int c, MistakeRecord &r)
     {
         using namespace RowValues;
-        r.id = QUuid::fromString(q.value(c++).toString());
-        r.createdAt = date(q.value(c++));
-        r.lastSeenAt = date(q.value(c++));
-        r.seenCount = q.value(c++).toLongLong();
-        r.original = q.value(c++).toString();
-        r.corrected = q.value(c++).toString();
-        r.wrong = q.value(c++).toString();
-        r.fix = q.value(c++).toString();
-        r.category = q.value(c++).toString();
-        r.explanationTR = q.value(c++).toString();
-        r.explanationEN = q.value(c++).toString();
-        r.sourceApp = optionalText(q.value(c++));
-        r.remoteID = optionalInteger(q.value(c++));
-        r.runID = optionalText(q.value(c++));
-        r.needsSync = q.value(c++).toLongLong() != 0;
-        r.retries = q.value(c++).toLongLong();
-        r.retriesCorrect = q.value(c++).toLongLong();
-        r.ease = q.value(c++).toDouble();
-        r.intervalDays = q.value(c++).toLongLong();
-        r.reps = q.value(c++).toLongLong();
-        r.lapses = q.value(c++).toLongLong();
-        r.due = date(q.value(c++));
+        r.id = QUuid::fromString(q.text(c++));
+        r.createdAt = date(q, c++);
+        r.lastSeenAt = date(q, c++);
+        r.seenCount = q.integer(c++);
+        r.original = q.text(c++);
+        r.corrected = q.text(c++);
+        r.wrong = q.text(c++);
+        r.fix = q.text(c++);
+        r.category = q.text(c++);
+        r.explanationTR = q.text(c++);
+        r.explanationEN = q.text(c++);
+        r.sourceApp = optionalText(q, c++);
+        r.remoteID = optionalInteger(q, c++);
+        r.runID = optionalText(q, c++);
+        r.needsSync = q.integer(c++) != 0;
+        r.retries = q.integer(c++);
+        r.retriesCorrect = q.integer(c++);
+        r.ease = q.real(c++);
+        r.intervalDays = q.integer(c++);
+        r.reps = q.integer(c++);
+        r.lapses = q.integer(c++);
+        r.due = date(q, c++);
     }
 
     static void bind(QSqlQuery &q, const MistakeRecord &r)
@@ -117,24 +121,24 @@ struct RecordRows<ChunkRecord>
         " retriesCorrect, ease, intervalDays, reps, lapses, due";
     static constexpr int count = 15;
 
-    static void read(const QSqlQuery &q, int c, ChunkRecord &r)
+    static void read(const SqliteRows &q, int c, ChunkRecord &r)
     {
         using namespace RowValues;
-        r.id = QUuid::fromString(q.value(c++).toString());
-        r.createdAt = date(q.value(c++));
-        r.english = q.value(c++).toString();
-        r.turkish = q.value(c++).toString();
-        r.noteTR = q.value(c++).toString();
-        r.noteEN = q.value(c++).toString();
-        r.sourceApp = optionalText(q.value(c++));
-        r.seenCount = q.value(c++).toLongLong();
-        r.retries = q.value(c++).toLongLong();
-        r.retriesCorrect = q.value(c++).toLongLong();
-        r.ease = q.value(c++).toDouble();
-        r.intervalDays = q.value(c++).toLongLong();
-        r.reps = q.value(c++).toLongLong();
-        r.lapses = q.value(c++).toLongLong();
-        r.due = date(q.value(c++));
+        r.id = QUuid::fromString(q.text(c++));
+        r.createdAt = date(q, c++);
+        r.english = q.text(c++);
+        r.turkish = q.text(c++);
+        r.noteTR = q.text(c++);
+        r.noteEN = q.text(c++);
+        r.sourceApp = optionalText(q, c++);
+        r.seenCount = q.integer(c++);
+        r.retries = q.integer(c++);
+        r.retriesCorrect = q.integer(c++);
+        r.ease = q.real(c++);
+        r.intervalDays = q.integer(c++);
+        r.reps = q.integer(c++);
+        r.lapses = q.integer(c++);
+        r.due = date(q, c++);
     }
 
     static void bind(QSqlQuery &q, const ChunkRecord &r)
@@ -157,18 +161,18 @@ struct RecordRows<CheckEvent>
         "date, modeRaw, sourceApp, id, original, corrected, sourceBundleID, wrong, fix";
     static constexpr int count = 9;
 
-    static void read(const QSqlQuery &q, int c, CheckEvent &r)
+    static void read(const SqliteRows &q, int c, CheckEvent &r)
     {
         using namespace RowValues;
-        r.date = date(q.value(c++));
-        r.modeRaw = q.value(c++).toString();
-        r.sourceApp = optionalText(q.value(c++));
-        r.id = optionalUuid(q.value(c++));
-        r.original = optionalText(q.value(c++));
-        r.corrected = optionalText(q.value(c++));
-        r.sourceBundleID = optionalText(q.value(c++));
-        r.wrong = optionalText(q.value(c++));
-        r.fix = optionalText(q.value(c++));
+        r.date = date(q, c++);
+        r.modeRaw = q.text(c++);
+        r.sourceApp = optionalText(q, c++);
+        r.id = optionalUuid(q, c++);
+        r.original = optionalText(q, c++);
+        r.corrected = optionalText(q, c++);
+        r.sourceBundleID = optionalText(q, c++);
+        r.wrong = optionalText(q, c++);
+        r.fix = optionalText(q, c++);
     }
 
     static void bind(QSqlQuery &q, const CheckEvent &r)

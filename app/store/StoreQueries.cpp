@@ -153,7 +153,7 @@ std::optional<RecentCheck> recentCheck(const CheckEvent &event)
     if (!event.corrected)
         return std::nullopt;
     RecentCheck check;
-    check.id = event.id.value_or(QUuid::createUuid()).toString(QUuid::WithoutBraces).toUpper();
+    check.id = (event.id ? *event.id : QUuid::createUuid()).toString(QUuid::WithoutBraces).toUpper();
     check.date = event.date;
     check.original = event.original.value_or(QString());
     check.corrected = *event.corrected;

@@ -25,6 +25,12 @@ const char *const createStatements[] = {
     " sourceBundleID TEXT, wrong TEXT, fix TEXT)",
 };
 
+// Kept beside the tables, in new and older stores alike; the layout check ignores them.
+const char *const indexStatements[] = {
+    // Views of recent days read the events of those days only.
+    "CREATE INDEX IF NOT EXISTS CheckEventDate ON CheckEvent (date)",
+};
+
 QString failure(const QSqlQuery &query)
 {
     return query.lastError().text();
@@ -103,5 +109,15 @@ QString StoreSchema::create(QSqlDatabase &database)
     }
     if (!database.commit())
         return database.lastError().text();
+    return {};
+}
+
+QString StoreSchema::addIndexes(QSqlDatabase &database)
+{
+    QSqlQuery query(database);
+    for (const char *statement : indexStatements) {
+        if (!query.exec(QString::fromLatin1(statement)))
+            return failure(query);
+    }
     return {};
 }

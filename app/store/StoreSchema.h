@@ -17,5 +17,8 @@ QString inspect(QSqlDatabase &database, bool *isEmpty);
 // Creates the tables in an empty database and records the version. Gives an error
 // text, empty on success.
 QString create(QSqlDatabase &database);
+// Adds the indexes a store of this schema lacks (a store made before them). Gives an
+// error text, empty on success.
+QString addIndexes(QSqlDatabase &database);
 
 } // namespace StoreSchema

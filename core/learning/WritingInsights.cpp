@@ -84,21 +84,57 @@ const QSet<QString> &stopWords()
 
 QList<Count> topWords(const QStringList &texts, qsizetype limit, qsizetype minLength)
 {
+    // A history repeats its words: each spelling is judged once (its equivalence key, its
+    // length, the stop words), and a text's words are then counted by the key's number.
+    struct Spelling
+    {
+        qsizetype key = 0;
+        bool counted = false;
+    };
+    struct Key
+    {
+        QString firstCounted; // the spelling the count is shown with
+        qint64 count = 0;
+        qsizetype lastText = -1; // the last text the key was seen in
+    };
     const QSet<QString> &stop = stopWords();
-    Tally tally;
-    for (const QString &text : texts) {
-        QSet<QString> seen;
-        for (const QString &word : LanguageDetector::words(Unicode::lowercased(text))) {
-            if (seen.contains(Unicode::equivalenceKey(word)))
+    QHash<QString, Spelling> spellings;
+    QHash<QString, qsizetype> keyNumbers;
+    QList<Key> keys;
+    QList<qsizetype> countedOrder; // keys in the order of their first count
+    const auto judge = [&](const QString &word) {
+        const QString composed = Unicode::equivalenceKey(word);
+        auto number = keyNumbers.constFind(composed);
+        if (number == keyNumbers.cend()) {
+            number = keyNumbers.insert(composed, keys.size());
+            keys.append(Key{});
+        }
+        const bool counted = Unicode::graphemeCount(word) >= minLength && !stop.contains(word)
+                             && !stop.contains(LanguageDetector::fold(word));
+        return Spelling{*number, counted};
+    };
+    for (qsizetype text = 0; text < texts.size(); ++text) {
+        for (const QString &word : LanguageDetector::words(Unicode::lowercased(texts.at(text)))) {
+            auto spelling = spellings.constFind(word);
+            if (spelling == spellings.cend())
+                spelling = spellings.insert(word, judge(word));
+            // Each text counts a key once, whichever of its spellings comes first.
+            Key &key = keys[spelling->key];
+            if (key.lastText == text)
                 continue;
-            seen.insert(Unicode::equivalenceKey(word));
-            if (Unicode::graphemeCount(word) < minLength)
+            key.lastText = text;
+            if (!spelling->counted)
                 continue;
-            if (stop.contains(word) || stop.contains(LanguageDetector::fold(word)))
-                continue;
-            tally.add(word, 1);
+            if (key.count == 0) {
+                key.firstCounted = word;
+                countedOrder.append(spelling->key);
+            }
+            key.count += 1;
         }
     }
+    Tally tally;
+    for (const qsizetype number : std::as_const(countedOrder))
+        tally.add(keys.at(number).firstCounted, keys.at(number).count);
     QList<Count> result = tally.sorted(2);
     if (result.size() > limit)
         result.resize(std::max<qsizetype>(limit, 0));

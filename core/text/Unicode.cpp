@@ -144,8 +144,21 @@ bool isGraphemeBoundary(const QString &text, qsizetype offset)
 
 QString lowercased(const QString &text)
 {
-    // QString's case mapping is the locale-independent Unicode default mapping.
-    return text.toLower();
+    // ASCII text maps letter by letter; QString's general mapping (the locale-independent
+    // Unicode default mapping) looks every character up in its tables, which the word
+    // statistics over a year of texts noticed.
+    QString result;
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        const char16_t unit = text[k].unicode();
+        if (unit >= 0x80)
+            return text.toLower();
+        if (unit >= u'A' && unit <= u'Z') {
+            if (result.isNull())
+                result = text;
+            result[k] = QChar(unit + (u'a' - u'A'));
+        }
+    }
+    return result.isNull() ? text : result;
 }
 
 QString uppercased(const QString &text)

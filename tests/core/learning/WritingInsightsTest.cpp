@@ -37,6 +37,8 @@ private Q_SLOTS:
             << QStringList{u"Çok güzel"_qs, u"çok GÜZEL bir gün"_qs} << 8 << QStringList{u"güzel 2"_qs};
         QTest::newRow("decomposed and composed are one word")
             << QStringList{u"gu\u0308zel"_qs, u"g\u00FCzel"_qs} << 8 << QStringList{u"gu\u0308zel 2"_qs};
+        QTest::newRow("both spellings in one text count once")
+            << QStringList{u"gu\u0308zel g\u00FCzel"_qs, u"g\u00FCzel"_qs} << 8 << QStringList{u"gu\u0308zel 2"_qs};
         QTest::newRow("ascii contraction is a stop word")
             << QStringList{"don't stop", "don't stop"} << 8 << QStringList{"stop 2"};
         QTest::newRow("typographic apostrophe splits")

@@ -34,6 +34,15 @@ private Q_SLOTS:
         QCOMPARE(Unicode::uppercased(QStringLiteral("\u0131")), QStringLiteral("I"));
     }
 
+    // ASCII text has its own path: letters only, the neighbours of A and Z stay; a later
+    // non-ASCII character lower-cases the whole text the general way.
+    void lowerCasingOfAsciiAndMixedText()
+    {
+        QCOMPARE(Unicode::lowercased(QStringLiteral("@AZ[`az{ 09")), QStringLiteral("@az[`az{ 09"));
+        QCOMPARE(Unicode::lowercased(QStringLiteral("WE \u00C7OK")), QStringLiteral("we \u00E7ok"));
+        QCOMPARE(Unicode::lowercased(QString()), QString());
+    }
+
     void canonicalEquivalenceAndOrder()
     {
         QVERIFY(Unicode::equal(QStringLiteral("\u015F"), QStringLiteral("s\u0327")));
