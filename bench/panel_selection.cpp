@@ -1,16 +1,20 @@
 // The panel's models with a 1 MB selection, English or mixed with Turkish: the text
-// goes through the correction run (its language worked out first), the answer (one word
-// in ten of the English changed) through the word difference, and the panel's view
-// models take every change, their texts read as the views read them. A timer that should
-// fire every 5 ms records the longest time the event loop was kept from it, from the fix
-// to the marked answer. The QML views are not rendered here; they receive at most a
-// bounded text.
+// goes through the correction run (its language worked out first), the answer through
+// the word difference, and the panel's view models take every change, their texts read
+// as the views read them. With AI on, a scripted service answers with the English part,
+// one word in ten changed, and the run is followed to the marked answer. With AI off,
+// the offline client works out its answer and streams it a word at a time at the
+// program's pace (a 1 MB answer takes an hour), and the run is followed until its first
+// words have shown or a short answer is marked. A timer that should fire every 5 ms records the longest time the
+// event loop was kept from it. The QML views are not rendered here; they receive at most
+// a bounded text.
 #include "app/panel/BottomBarModel.h"
 #include "app/panel/PanelInputModel.h"
 #include "app/panel/PanelSessionAdapter.h"
 #include "app/panel/PanelViewModel.h"
 #include "app/panel/ResultViewModel.h"
 #include "app/platform/fake/FakeClipboard.h"
+#include "core/client/FakeAPIClient.h"
 #include "core/text/LanguageDetector.h"
 #include "tests/app/session/SessionFixture.h"
 
@@ -23,6 +27,12 @@
 namespace {
 
 enum Kind { english = 0, mixed = 1 };
+enum Service { aiOn = 0, aiOff = 1 };
+
+// The offline client's pause before each streamed word, as in the program.
+constexpr std::chrono::milliseconds offlineLatency{28};
+// With AI off, the run is followed until this many words have streamed.
+constexpr int offlineWords = 20;
 
 // Sentences of ten varied words; in the mixed text each is followed by a Turkish one.
 QString selection(Kind kind, qsizetype chars)
@@ -51,12 +61,17 @@ QString corrected(const QString &text)
 void largeSelection(benchmark::State &state)
 {
     const QString text = selection(Kind(state.range(0)), qsizetype(state.range(1)));
+    const Service service = Service(state.range(2));
     const QString answer = corrected(text);
     double longestStall = 0;
-    double untilMarked = 0;
+    double untilEnd = 0;
     for (auto _ : state) {
-        SessionFixture f;
-        f.goLive();
+        std::shared_ptr<FexloAPI> offline;
+        if (service == aiOff)
+            offline = std::make_shared<FakeAPIClient>(offlineLatency, true, Clock::system());
+        SessionFixture f(service == aiOff ? 0 : 1, offline);
+        if (service == aiOn)
+            f.goLive();
         FakeClipboard clipboard;
         PanelViewModel panel;
         ResultViewModel result{nullptr};
@@ -79,6 +94,8 @@ void largeSelection(benchmark::State &state)
             benchmark::DoNotOptimize(input.placeholder());
             benchmark::DoNotOptimize(input.loaderLabel());
         });
+        int streamedWords = 0;
+        QObject::connect(f.session.get(), &CorrectionSession::streamedChanged, [&] { ++streamedWords; });
 
         QElapsedTimer clock;
         qint64 lastTick = 0;
@@ -96,35 +113,41 @@ void largeSelection(benchmark::State &state)
             input.editText(text);
             input.submitText();
         });
-        const bool marked = AsyncTest::waitUntil(
+        const bool ended = AsyncTest::waitUntil(
             [&] {
-                return f.session->phase() == CorrectionPhase::done() && f.session->diffState() != AnswerDiff::State::computing
-                    && !result.correctedRichText().isEmpty();
+                const bool marked = f.session->phase() == CorrectionPhase::done()
+                    && f.session->diffState() != AnswerDiff::State::computing && !result.correctedRichText().isEmpty();
+                return marked || (service == aiOff && streamedWords >= offlineWords);
             },
             std::chrono::seconds(60));
-        untilMarked = double(clock.nsecsElapsed()) / 1e6;
+        untilEnd = double(clock.nsecsElapsed()) / 1e6;
         // The last stretch, from the last tick to the end, counts as well.
         stall = std::max(stall, clock.nsecsElapsed() - lastTick);
-        if (!marked) {
-            state.SkipWithError("the answer was not marked within a minute");
+        if (!ended) {
+            state.SkipWithError("the run did not get far enough within a minute");
             return;
         }
         longestStall = double(stall) / 1e6;
         state.counters["diff_state"] = double(int(f.session->diffState()));
         state.counters["mixed_mode"] = double(f.session->mode() == InputMode::mixed);
-        state.counters["shown_chars"] = double(result.correctedRichText().size());
+        state.counters["shown_chars"] = double(f.session->phase() == CorrectionPhase::done()
+                                                   ? result.correctedRichText().size()
+                                                   : f.session->streamed().size());
     }
     state.counters["chars"] = double(text.size());
     state.counters["longest_stall_ms"] = longestStall;
-    state.counters["until_marked_ms"] = untilMarked;
+    // Until the marked answer, or the first words of a long one with AI off.
+    state.counters["until_end_ms"] = untilEnd;
 }
 
 } // namespace
 
 BENCHMARK(largeSelection)
-    ->ArgNames({"english0_mixed1", "chars"})
-    ->Args({english, 1 << 20})
-    ->Args({mixed, 1 << 20})
+    ->ArgNames({"english0_mixed1", "chars", "ai_on0_off1"})
+    ->Args({english, 1 << 20, aiOn})
+    ->Args({mixed, 1 << 20, aiOn})
+    ->Args({english, 1 << 20, aiOff})
+    ->Args({mixed, 1 << 20, aiOff})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

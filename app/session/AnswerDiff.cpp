@@ -1,6 +1,6 @@
 #include "app/session/AnswerDiff.h"
 
-#include "app/session/OffThread.h"
+#include "core/system/OffThread.h"
 
 AnswerDiff::AnswerDiff(Limits limits, QObject *parent)
     : QObject(parent)

@@ -1,6 +1,6 @@
 #include "app/session/InputSplit.h"
 
-#include "app/session/OffThread.h"
+#include "core/system/OffThread.h"
 
 InputSplit::InputSplit(QObject *parent)
     : QObject(parent)

@@ -3,6 +3,7 @@
 #include "core/learning/DrillScheduler.h"
 #include "core/models/APIError.h"
 #include "core/models/TranslateStub.h"
+#include "core/system/OffThread.h"
 #include "core/text/Unicode.h"
 
 #include <algorithm>
@@ -64,7 +65,17 @@ QCoro::Task<void> produceCorrection(std::shared_ptr<FakeAPIClient::State> state,
         producer.fail(std::current_exception());
         co_return;
     }
-    const CorrectionResult result = FakeAPIClient::respond(request);
+    std::optional<CorrectionResult> answer;
+    if (request.text.size() <= FakeAPIClient::inlineChars) {
+        answer = FakeAPIClient::respond(request);
+    } else {
+        try {
+            answer = co_await awaitOffThread([request] { return FakeAPIClient::respond(request); }, cancel);
+        } catch (const OperationCancelled &) {
+            co_return; // the consumer has gone: its answer is dropped when it comes
+        }
+    }
+    const CorrectionResult result = std::move(*answer);
     // Split at every single space, keeping empty pieces, so the deltas add up exactly.
     const QStringList pieces = result.corrected.split(u' ', Qt::KeepEmptyParts);
     for (qsizetype i = 0; i < pieces.size(); ++i) {

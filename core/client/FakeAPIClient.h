@@ -29,7 +29,8 @@
 // phrases, translations from the built-in sample, and the drill, answers, mistakes and
 // profile from an in-memory store of the mistakes it has corrected itself. Nothing is
 // persisted. A switch makes it fail like an unreachable service. Main thread; waits go
-// through the injected clock.
+// through the injected clock. The answer to a long text is worked out on a worker
+// thread, so that a long selection never holds the event loop.
 class FEXLOCORE_EXPORT FakeAPIClient final : public FexloAPI
 {
 public:
@@ -54,6 +55,10 @@ public:
     FakeAPIClient(std::chrono::milliseconds latency, bool healthy, Clock &clock,
                   Calendar calendar = Calendar::current());
     ~FakeAPIClient() override;
+
+    // Texts up to this many characters are answered on the calling thread (a few
+    // milliseconds at most).
+    static constexpr qsizetype inlineChars = 20000;
 
     static const QList<Rule> &rules() { return OfflineRules::rules(); }
     static const QList<Phrase> &phrases() { return OfflineRules::phrases(); }

@@ -15,7 +15,9 @@ namespace {
 
 icu::UnicodeString toIcu(const QString &text)
 {
-    return icu::UnicodeString(reinterpret_cast<const char16_t *>(text.utf16()), int32_t(text.size()));
+    // constData(), not utf16(): utf16() reallocates a static string in place to end it with
+    // a null, which races when the rule tables are read from two threads.
+    return icu::UnicodeString(reinterpret_cast<const char16_t *>(text.constData()), int32_t(text.size()));
 }
 
 QString fromIcu(const icu::UnicodeString &text)

@@ -11,8 +11,9 @@
 
 #include <QTest>
 
-// A session over a router whose live and offline clients are scripted test clients.
-// `goLive()` runs one check so that the router holds the live client.
+// A session over a router whose live and offline clients are scripted test clients
+// (`offlineClient`, when given, serves as the offline one instead). `goLive()` runs one
+// check so that the router holds the live client.
 struct SessionFixture
 {
     TempSettings settings;
@@ -30,7 +31,7 @@ struct SessionFixture
     QList<Recorded> recorded;
     qint64 seenToReturn = 3;
 
-    explicit SessionFixture(qint64 consent = 1)
+    explicit SessionFixture(qint64 consent = 1, std::shared_ptr<FexloAPI> offlineClient = nullptr)
     {
         prefs = std::make_unique<Preferences>(SettingsValues::openDomain(QStringLiteral("session-test")),
                                               [] { return QStringList(); });
@@ -40,7 +41,7 @@ struct SessionFixture
         APIRouter::Backends backends;
         backends.clock = &clock;
         auto live = liveAPI;
-        auto offline = offlineAPI;
+        std::shared_ptr<FexloAPI> offline = offlineClient ? std::move(offlineClient) : offlineAPI;
         backends.makeLive = [live](const QUrl &, const QString &) { return live; };
         backends.makeOffline = [offline] { return offline; };
         router = std::make_unique<APIRouter>(*prefs, std::move(backends));

@@ -6,6 +6,7 @@
 #include "tests/support/TestRegistry.h"
 
 #include <QTest>
+#include <QThreadPool>
 
 using namespace std::chrono_literals;
 
@@ -73,6 +74,23 @@ std::optional<qint64> savedID(const Drained &drained)
             return saved->mistakeID;
     }
     return std::nullopt;
+}
+
+// `sentence` repeated past the length the client answers on its own thread.
+QString longText(const QString &sentence)
+{
+    QString text;
+    while (text.size() <= FakeAPIClient::inlineChars)
+        text += sentence;
+    return text;
+}
+
+// Lets every worker finish and its result reach the main thread.
+void settleWorkers()
+{
+    QThreadPool::globalInstance()->waitForDone();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
 }
 
 template<typename T>
@@ -274,6 +292,81 @@ private Q_SLOTS:
         auto translated = m_client->translate(sample);
         m_clock->advance(4 * kLatency);
         QCOMPARE(*AsyncTest::run(std::move(translated)), TranslateStub::respond(sample));
+    }
+
+    // Long texts are answered on a worker thread; the stream is the same as for the
+    // answer worked out on the spot.
+    void anyLengthStreamsTheRulesAnswer_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<InputMode>("mode");
+        QTest::addColumn<bool>("recorded");
+        QTest::newRow("short English") << u"Yesterday I go home"_qs << InputMode(InputMode::check) << true;
+        QTest::newRow("long English") << longText(u"Yesterday I go home and then we talk about it. "_qs)
+                                      << InputMode(InputMode::check) << true;
+        QTest::newRow("long Turkish") << longText(u"yarin konusuruz, "_qs) << InputMode(InputMode::say) << false;
+        QTest::newRow("long mixed") << longText(u"I want learn English. Yani demek istediğim şey bu, yarın konuşuruz. "_qs)
+                                    << InputMode(InputMode::mixed) << true;
+    }
+    void anyLengthStreamsTheRulesAnswer()
+    {
+        QFETCH(QString, text);
+        QFETCH(InputMode, mode);
+        QFETCH(bool, recorded);
+        const CorrectionResult expected = FakeAPIClient::respond(request(text));
+        QCOMPARE(expected.mode, mode);
+
+        const Drained drained = correct(text);
+        QVERIFY(!drained.error);
+        QCOMPARE(deltas(drained).join(QString()), expected.corrected);
+        QCOMPARE(drained.events.size(), deltas(drained).size() + 3);
+        const auto *result = drained.events[drained.events.size() - 3].as<StreamEvent::Result>();
+        QVERIFY(result);
+        QCOMPARE(result->result, expected);
+        QCOMPARE(savedID(drained), recorded ? std::optional<qint64>(1) : std::nullopt);
+        QCOMPARE(m_client->store().size(), recorded ? 1 : 0);
+    }
+
+    // A consumer that leaves while a long text's answer is still being worked out gets
+    // nothing more, and the answer, when it comes, is dropped.
+    void leavingWhileTheAnswerIsWorkedOut_data()
+    {
+        QTest::addColumn<bool>("dropStream");
+        QTest::newRow("stream dropped") << true;
+        QTest::newRow("wait cancelled") << false;
+    }
+    void leavingWhileTheAnswerIsWorkedOut()
+    {
+        QFETCH(bool, dropStream);
+        std::optional<EventStream<StreamEvent>> stream = m_client->correct(request(longText(u"Yesterday I go home. "_qs)));
+        QCOMPARE(m_clock->pendingSleeps(), 0); // no word yet: the answer is not known
+
+        int received = 0;
+        if (dropStream) {
+            stream.reset();
+        } else {
+            CancellationSource leave;
+            bool cancelled = false;
+            auto reader = [](EventStream<StreamEvent> s, CancellationToken token, int &count,
+                             bool &stopped) -> QCoro::Task<void> {
+                try {
+                    while (co_await s.next(token))
+                        ++count;
+                } catch (const OperationCancelled &) {
+                    stopped = true;
+                }
+            }(std::move(*stream), leave.token(), received, cancelled);
+            leave.cancel();
+            QVERIFY(AsyncTest::waitUntil([&] { return cancelled; }));
+        }
+        settleWorkers();
+        m_clock->advance(10 * kLatency);
+        QCoreApplication::processEvents();
+
+        QCOMPARE(received, 0);
+        QCOMPARE(m_clock->pendingSleeps(), 0);
+        QVERIFY(m_clock->requestedSleeps().isEmpty()); // no word was ever on its way
+        QVERIFY(m_client->store().isEmpty());
     }
 
     void droppingTheStreamStopsTheProducer()
