@@ -70,7 +70,10 @@ QCoro::Task<void> produceCorrection(std::shared_ptr<FakeAPIClient::State> state,
         answer = FakeAPIClient::respond(request);
     } else {
         try {
-            answer = co_await awaitOffThread([request] { return FakeAPIClient::respond(request); }, cancel);
+            // Bound to locals first: g++ 12 destroys a lambda made inside co_await twice.
+            auto work = [request] { return FakeAPIClient::respond(request); };
+            auto answering = awaitOffThread(std::move(work), cancel);
+            answer = co_await std::move(answering);
         } catch (const OperationCancelled &) {
             co_return; // the consumer has gone: its answer is dropped when it comes
         }
