@@ -22,7 +22,7 @@ PACKAGES=(
   libxcb-keysyms1-dev libxcb-damage0-dev libx11-dev libxtst-dev
   # test harness
   xvfb openbox xdotool xclip x11-utils x11-xkb-utils zenity dbus dbus-x11 gnome-keyring libsecret-tools
-  xterm lxterminal
+  xterm lxterminal trayer dunst
   python3 python3-dbusmock imagemagick tzdata
   # fonts: icons, the fourteen languages, emoji
   fonts-material-design-icons-iconfont fonts-noto-core fonts-noto-color-emoji
@@ -30,9 +30,14 @@ PACKAGES=(
 )
 
 # One dpkg query for all of them: a check that finds everything installed stays fast.
+# A package counts as there when it is unpacked and configured; one whose triggers have
+# not run yet (another apt is still at work) is there too, and is not installed again.
 declare -A installed=()
-while read -r name status; do
-  [ "$status" = "install ok installed" ] && installed[$name]=1
+while read -r name want flag status; do
+  [ "$flag" = ok ] && [ "$want" != purge ] || continue
+  case "$status" in
+    installed|triggers-pending|triggers-awaited) installed[${name%%:*}]=1 ;;
+  esac
 done < <(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null || true)
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -46,8 +51,30 @@ fi
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
+# Another apt (unattended upgrades right after boot, say) may hold the locks: wait for them
+# for up to ten minutes instead of failing.
+lock_wait=600
+apt_options=(-o "DPkg::Lock::Timeout=$lock_wait")
+
+# The package lists' lock is not covered by that option on every apt: retry while it is held.
+update_lists() {
+  local waited=0 output
+  while :; do
+    if output=$($SUDO apt-get "${apt_options[@]}" update -qq 2>&1); then
+      return 0
+    fi
+    if ! grep -q 'Could not get lock' <<<"$output" || [ "$waited" -ge "$lock_wait" ]; then
+      printf '%s\n' "$output" >&2
+      return 1
+    fi
+    [ "$waited" -eq 0 ] && echo "setup: another apt holds the package lists; waiting"
+    sleep 5
+    waited=$((waited + 5))
+  done
+}
+
 echo "setup: installing ${#missing[@]} packages: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+update_lists
+$SUDO apt-get "${apt_options[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 echo "setup: done"
