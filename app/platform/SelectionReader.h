@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/platform/DesktopApps.h"
+
 #include <QString>
 
 #include <optional>
@@ -9,7 +11,8 @@ class SelectionReader
 {
 public:
     virtual ~SelectionReader();
-    // The selected text of the application with that process while it has focus, or
-    // nothing when it cannot be read this way.
-    virtual std::optional<QString> selectedText(qint32 pid) = 0;
+    // The selected text of `source`, the application whose window (`source.window`, when
+    // known) was in front when the user asked, or nothing when it cannot be read this way.
+    // Which window is in front by now does not matter: our panel may have taken the focus.
+    virtual std::optional<QString> selectedText(const DesktopApp &source) = 0;
 };

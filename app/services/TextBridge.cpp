@@ -67,7 +67,9 @@ QCoro::Task<void> TextBridge::pause(std::chrono::milliseconds duration, Cancella
 
 std::optional<QString> TextBridge::readAXSelection(qint32 pid)
 {
-    return m_selection.selectedText(pid);
+    // The desktop remembers the window it found the process in front with, when the
+    // shortcut was pressed; by now our panel may be in front.
+    return m_selection.selectedText(m_desktop.running(pid).value_or(DesktopApp{{}, {}, pid, 0}));
 }
 
 QCoro::Task<std::optional<QString>> TextBridge::readSelection(qint32 pid, CancellationToken token,

@@ -7,9 +7,9 @@ class FakeSelectionReader final : public SelectionReader
 public:
     std::optional<QString> text;
     QList<qint32> asked;
-    std::optional<QString> selectedText(qint32 pid) override
+    std::optional<QString> selectedText(const DesktopApp &source) override
     {
-        asked.append(pid);
+        asked.append(source.pid);
         return text;
     }
 };

@@ -6,6 +6,7 @@
 #include <xcb/res.h>
 
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 
 namespace X11Display {
@@ -101,28 +102,43 @@ xcb_window_t activeWindow()
     return windowProperty(root(), "_NET_ACTIVE_WINDOW").value_or(XCB_NONE);
 }
 
+namespace {
+
+// Whether the window's _NET_WM_WINDOW_TYPE names any of `types`.
+bool hasWindowType(xcb_window_t window, std::initializer_list<const char *> types)
+{
+    const auto value = property(window, atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32);
+    if (!value)
+        return false;
+    const auto *atoms = reinterpret_cast<const xcb_atom_t *>(value->constData());
+    for (qsizetype i = 0; i < value->size() / 4; ++i) {
+        for (const char *type : types) {
+            if (atoms[i] == atom(type))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 xcb_window_t frontWindow()
 {
     const xcb_window_t active = activeWindow();
     if (active == XCB_NONE || clientBase(active) != ownClientBase())
         return active;
-    const auto types = property(active, atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32);
-    const xcb_atom_t utility = atom("_NET_WM_WINDOW_TYPE_UTILITY");
-    bool isUtility = false;
-    if (types) {
-        const auto *atoms = reinterpret_cast<const xcb_atom_t *>(types->constData());
-        for (qsizetype i = 0; i < types->size() / 4 && !isUtility; ++i)
-            isUtility = atoms[i] == utility;
-    }
-    if (!isUtility)
+    if (!hasWindowType(active, {"_NET_WM_WINDOW_TYPE_UTILITY"}))
         return active;
-    // Bottom to top: the highest window of another client is the one the user left.
+    // Bottom to top: the highest window of another client is the one the user left. A
+    // dock (a panel or a tray) and the desktop are stacked apart from the windows people
+    // work in, a dock above them all: never the one the user left.
     const auto stacking = property(root(), atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW, 32);
     if (!stacking)
         return active;
     const auto *ids = reinterpret_cast<const xcb_window_t *>(stacking->constData());
     for (qsizetype i = stacking->size() / 4 - 1; i >= 0; --i) {
-        if (clientBase(ids[i]) != ownClientBase())
+        if (clientBase(ids[i]) != ownClientBase()
+            && !hasWindowType(ids[i], {"_NET_WM_WINDOW_TYPE_DOCK", "_NET_WM_WINDOW_TYPE_DESKTOP"}))
             return ids[i];
     }
     return active;

@@ -24,7 +24,8 @@ QList<xcb_window_t> clientList();
 xcb_window_t activeWindow();
 // The window the user works in: the active window, except that our own floating panel
 // (a utility window, which leaves the application the user came from in front, as a
-// non-activating panel would) gives way to the topmost window of another client.
+// non-activating panel would) gives way to the topmost window of another client that is
+// neither a dock nor the desktop.
 xcb_window_t frontWindow();
 
 // Every window of one client shares the bits outside the resource-id mask.

@@ -12,20 +12,19 @@
 
 namespace {
 
-// Whether `owner` belongs to the application of `pid`, which is in front.
-bool ownedByFront(xcb_window_t owner, qint32 pid)
+// Whether `owner` belongs to the client of the source's window, or to its process when
+// the window is not known.
+bool ownedBySource(xcb_window_t owner, const DesktopApp &source)
 {
-    const xcb_window_t active = X11Display::frontWindow();
-    if (active != XCB_NONE)
-        return X11Display::clientBase(owner) == X11Display::clientBase(active) && X11Display::pidOfWindow(active) == pid;
-    // While our panel takes the focus, the window manager clears the active window for a
-    // moment; the owner's process then stands in for the window the caller found in front.
-    return X11Display::pidOfWindow(owner) == pid;
+    if (source.window != XCB_NONE)
+        return X11Display::clientBase(owner) == X11Display::clientBase(source.window)
+            && X11Display::pidOfWindow(source.window) == source.pid;
+    return X11Display::pidOfWindow(owner) == source.pid;
 }
 
 } // namespace
 
-std::optional<QString> X11PrimarySelection::selectedText(qint32 pid)
+std::optional<QString> X11PrimarySelection::selectedText(const DesktopApp &source)
 {
     xcb_connection_t *c = X11Display::connection();
     if (!c)
@@ -35,7 +34,7 @@ std::optional<QString> X11PrimarySelection::selectedText(qint32 pid)
     std::free(reply);
     if (owner == XCB_NONE || X11Display::clientBase(owner) == X11Display::ownClientBase())
         return std::nullopt;
-    if (!ownedByFront(owner, pid))
+    if (!ownedBySource(owner, source))
         return std::nullopt;
     if (!X11SelectionProbe::ownerAnswers(QClipboard::Selection))
         return std::nullopt;

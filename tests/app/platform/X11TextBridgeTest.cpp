@@ -50,6 +50,24 @@ struct Bridge
     }
 };
 
+// A tray host as on a user's desktop: a dock at the bottom right, stacked above the
+// windows people work in. Nothing when it never showed.
+std::unique_ptr<Helper> startTray()
+{
+    auto tray = std::make_unique<Helper>(QStringLiteral("trayer"),
+                                         QStringList{QStringLiteral("--edge"), QStringLiteral("bottom"),
+                                                     QStringLiteral("--align"), QStringLiteral("right")});
+    const bool shown = AsyncTest::waitUntil([] {
+        const QList<xcb_window_t> clients = X11Display::clientList();
+        return std::any_of(clients.cbegin(), clients.cend(), [](xcb_window_t window) {
+            return X11Display::property(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8).value_or(QByteArray()).contains("trayer");
+        });
+    }, 15s);
+    if (!shown)
+        return nullptr;
+    return tray;
+}
+
 // Our panel: it takes focus from the other application and closes before a replace.
 void showAndClosePanel()
 {
@@ -227,17 +245,26 @@ private Q_SLOTS:
     void ourFloatingPanelLeavesTheSourceInFront_data()
     {
         QTest::addColumn<bool>("utility");
+        QTest::addColumn<bool>("tray");
         QTest::addColumn<bool>("sourceInFront");
-        QTest::newRow("floating panel") << true << true;
-        QTest::newRow("ordinary window of ours") << false << false;
+        QTest::newRow("floating panel") << true << false << true;
+        QTest::newRow("floating panel, a tray's dock above the source") << true << true << true;
+        QTest::newRow("ordinary window of ours") << false << false << false;
     }
     void ourFloatingPanelLeavesTheSourceInFront()
     {
         // The panel takes the focus as soon as it shows, while the selection is still being
-        // read: the application the user came from stays the one in front.
+        // read: the application the user came from stays the one in front, also when a
+        // tray's dock is stacked above it.
         QFETCH(bool, utility);
+        QFETCH(bool, tray);
         QFETCH(bool, sourceInFront);
         Bridge b;
+        std::unique_ptr<Helper> trayHost;
+        if (tray) {
+            trayHost = startTray();
+            QVERIFY(trayHost);
+        }
         auto zenity = zenityEntry(QStringLiteral("teh cat"));
         QVERIFY(b.waitForFront(zenity->pid()));
         QWidget ours;
@@ -259,29 +286,51 @@ private Q_SLOTS:
             QCOMPARE(*text, std::optional<QString>());
     }
 
-    // As our panel maps, the window manager clears the active window for a moment before
-    // it gives the panel the focus; a read in that moment still takes the selection of the
-    // application the caller found in front, and only of that one.
-    void primaryWhileNoWindowIsActive_data()
+    // PRIMARY is judged against the window that was in front when the user asked, whatever
+    // is in front by the time of the read: the window manager may clear the active window for
+    // a moment as our panel maps, and once the panel has the focus the highest window of
+    // another client can be a tray's dock above the source. Only the source's selection is
+    // taken, never that of another process.
+    void primaryOfTheWindowFoundInFront_data()
     {
+        QTest::addColumn<QString>("now");
         QTest::addColumn<bool>("ofTheSource");
-        QTest::newRow("the process found in front") << true;
-        QTest::newRow("another process") << false;
+        QTest::newRow("no window active, the source") << "none" << true;
+        QTest::newRow("no window active, another process") << "none" << false;
+        QTest::newRow("our panel over a tray, the source") << "panel over tray" << true;
+        QTest::newRow("our panel over a tray, another process") << "panel over tray" << false;
     }
-    void primaryWhileNoWindowIsActive()
+    void primaryOfTheWindowFoundInFront()
     {
+        QFETCH(QString, now);
         QFETCH(bool, ofTheSource);
         Bridge b;
         auto zenity = zenityEntry(QStringLiteral("teh cat"));
         QVERIFY(b.waitForFront(zenity->pid()));
         QVERIFY(AsyncTest::waitUntil([] { return !QGuiApplication::clipboard()->text(QClipboard::Selection).isEmpty(); }));
-        xcb_connection_t *c = X11Display::connection();
-        const xcb_window_t none = XCB_NONE;
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, X11Display::root(), X11Display::atom("_NET_ACTIVE_WINDOW"),
-                            XCB_ATOM_WINDOW, 32, 1, &none);
-        xcb_flush(c);
-        QVERIFY(AsyncTest::waitUntil([] { return X11Display::activeWindow() == XCB_NONE; }));
-        const qint32 asked = ofTheSource ? zenity->pid() : zenity->pid() + 100000;
+        const std::optional<DesktopApp> found = b.desktop.frontmost();
+        QVERIFY(found);
+        std::unique_ptr<Helper> tray;
+        QWidget panel;
+        if (now == QLatin1String("none")) {
+            xcb_connection_t *c = X11Display::connection();
+            const xcb_window_t none = XCB_NONE;
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, X11Display::root(), X11Display::atom("_NET_ACTIVE_WINDOW"),
+                                XCB_ATOM_WINDOW, 32, 1, &none);
+            xcb_flush(c);
+            QVERIFY(AsyncTest::waitUntil([] { return X11Display::activeWindow() == XCB_NONE; }));
+        } else {
+            tray = startTray();
+            QVERIFY(tray);
+            panel.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+            panel.resize(200, 80);
+            panel.show();
+            panel.activateWindow();
+            QVERIFY(AsyncTest::waitUntil([] { return activeWindowIsOurs(); }));
+        }
+        DesktopApp asked = *found;
+        if (!ofTheSource)
+            asked = DesktopApp{QStringLiteral("Other"), std::nullopt, zenity->pid() + 100000, 0};
         QCOMPARE(b.selection.selectedText(asked),
                  ofTheSource ? std::optional<QString>(QStringLiteral("teh cat")) : std::optional<QString>());
     }

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -375,17 +376,44 @@ private Q_SLOTS:
     // A terminal's selection is read from PRIMARY: the program inside is never sent a
     // Ctrl+C. The fix goes back with the terminal's own paste key (xterm pastes PRIMARY
     // with Shift+Insert, which holds the fix for the paste and then its old text again;
-    // lxterminal pastes the clipboard with Ctrl+Shift+V).
+    // lxterminal pastes the clipboard with Ctrl+Shift+V). On a desktop like a user's, a
+    // tray host's dock stands above the terminal and a notification daemon runs.
     void terminalSelectionIsReadAndPastedBack_data()
     {
         QTest::addColumn<QString>("terminal");
-        QTest::newRow("xterm") << "xterm";
-        QTest::newRow("lxterminal") << "lxterminal";
+        QTest::addColumn<bool>("userDesktop");
+        QTest::newRow("xterm") << "xterm" << false;
+        QTest::newRow("lxterminal") << "lxterminal" << false;
+        QTest::newRow("xterm, tray and notifications") << "xterm" << true;
+        QTest::newRow("lxterminal, tray and notifications") << "lxterminal" << true;
     }
     void terminalSelectionIsReadAndPastedBack()
     {
         QFETCH(QString, terminal);
+        QFETCH(bool, userDesktop);
         Desk desk;
+        std::unique_ptr<Helper> tray;
+        std::unique_ptr<Helper> notifications;
+        if (userDesktop) {
+            tray = std::make_unique<Helper>(QStringLiteral("trayer"),
+                                            QStringList{QStringLiteral("--edge"), QStringLiteral("bottom"),
+                                                        QStringLiteral("--align"), QStringLiteral("right")});
+            notifications = std::make_unique<Helper>(
+                QStringLiteral("env"),
+                QStringList{QStringLiteral("DBUS_SESSION_BUS_ADDRESS=") + desk.bus.address(), QStringLiteral("dunst")});
+            QVERIFY(AsyncTest::waitUntil([] {
+                return !run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                        QStringLiteral("--class"), QStringLiteral("trayer")})
+                            .trimmed()
+                            .isEmpty();
+            }, 15s));
+        }
+        const auto endHelpers = qScopeGuard([&] {
+            for (Helper *helper : {tray.get(), notifications.get()}) {
+                if (helper)
+                    helper->process().kill();
+            }
+        });
         start(desk);
         if (QTest::currentTestFailed())
             return;
