@@ -35,8 +35,12 @@ QuickPanelSurface::QuickPanelSurface(QQmlEngine &engine, const QVariantMap &prop
         if (m_listener && !m_window->isActive() && m_window->isVisible())
             m_listener->surfaceFocusLost();
     });
+    // Only the user moves the panel, by dragging it with a button held. As the window
+    // manager maps the window it can report a passing position (the corner of a frame not
+    // placed yet); taken for the panel's place, the next change of height would move the
+    // panel there for good.
     const auto moved = [this] {
-        if (m_listener)
+        if (m_listener && QGuiApplication::mouseButtons() != Qt::NoButton)
             m_listener->surfaceMoved();
     };
     connect(m_window.get(), &QWindow::xChanged, this, moved);
