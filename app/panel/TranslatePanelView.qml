@@ -82,6 +82,9 @@ Rectangle {
                         return
                     showingModelText = true
                     text = root.model.fieldText
+                    // A field that opens with text kept from before (or read from the
+                    // selection) takes new typing after it, not in front of it.
+                    cursorPosition = length
                     showingModelText = false
                 }
                 Component.onCompleted: showModelText()

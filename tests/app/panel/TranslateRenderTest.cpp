@@ -78,6 +78,12 @@ struct TranslateRender
 
     static QCoro::Task<ReplaceOutcome> pasted() { co_return ReplaceOutcome::pasted; }
 
+    static void typeInto(QQuickWindow *window, const QString &text)
+    {
+        for (const QChar c : text)
+            QTest::keyClick(window, c.toLatin1());
+    }
+
     ~TranslateRender()
     {
         panel.reset();
@@ -155,6 +161,35 @@ private Q_SLOTS:
         QVERIFY(!r.panel->controller().isVisible());
         r.f.clock.advance(TranslatePanelModel::copiedFor);
         SessionFixture::settle();
+    }
+
+    // The field opens with the text it kept: what the user types goes after it, never in
+    // front of it, whether the text was there before the first opening or typed in an
+    // earlier one.
+    void typingAfterKeptTextGoesAtItsEnd_data()
+    {
+        QTest::addColumn<bool>("typedInAnEarlierOpening");
+        QTest::newRow("kept before the opening") << false;
+        QTest::newRow("typed in an earlier opening") << true;
+    }
+    void typingAfterKeptTextGoesAtItsEnd()
+    {
+        QFETCH(bool, typedInAnEarlierOpening);
+        TranslateRender r(QStringLiteral("idle"));
+        if (typedInAnEarlierOpening) {
+            QQuickWindow *first = r.showActive();
+            QVERIFY(first);
+            TranslateRender::typeInto(first, QStringLiteral("merhaba dunya 0"));
+            r.panel->controller().close();
+            SessionFixture::settle();
+        } else {
+            r.translate->editText(QStringLiteral("merhaba dunya 0"));
+        }
+        QCOMPARE(r.session->input(), QStringLiteral("merhaba dunya 0"));
+        QQuickWindow *window = r.showActive();
+        QVERIFY(window);
+        TranslateRender::typeInto(window, QStringLiteral(" 1"));
+        QCOMPARE(r.session->input(), QStringLiteral("merhaba dunya 0 1"));
     }
 };
 
