@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The panel's speed and memory as the X server sees them, beside the floor (a bare Qt
-# Quick window of the panel's size opened by the same key press), in one run:
+# Quick window of the panel's size opened by a key press of its own), in one run:
 #   bench/panel_first_frame.sh [build dir (build/release)] [starts (5)] [openings (100)]
-# Runs itself on a private Xvfb + openbox, with a selection in a zenity entry; a scratch
-# home holds the settings of a user past onboarding and a closed service address.
+# The floor runs twice: with the software renderer the program draws with, and with Qt
+# Quick's default (GL); the three take turns at every start and opening, and the last
+# lines give the program's ratios to each floor. Runs itself on a private Xvfb + openbox,
+# with a selection in a zenity entry; a scratch home holds the settings of a user past
+# onboarding and a closed service address.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 if [ -z "${FEXLO_BENCH_X11:-}" ]; then
@@ -51,8 +54,10 @@ xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
 sleep 0.5
 xdotool key --window "$window" ctrl+a
 
-"$probe" --label floor --starts "$starts" --openings "$openings" --ready ready -- "$floor"
-
 export HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data"
 export QT_LOGGING_RULES="ai.tessolt.fexlo.mac.observe.debug=true"
-"$probe" --label fexlo --starts "$starts" --openings "$openings" --ready "watchdog started: checkText=ok" -- "$program"
+# The probe ends every program it started, also when it fails.
+"$probe" --starts "$starts" --openings "$openings" \
+  --subject floor-software u ready QT_QUICK_BACKEND=software -- "$floor" u \
+  --subject floor-gl i ready QT_QUICK_BACKEND= -- "$floor" i \
+  --subject fexlo y "watchdog started: checkText=ok" QT_QUICK_BACKEND= -- "$program"

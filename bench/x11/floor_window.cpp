@@ -1,6 +1,9 @@
 // The floor for the panel benchmark: a bare Qt Quick window of the panel's size and
-// window kind, shown and hidden by Ctrl+Alt+Y grabbed on the root window, as the
-// program's shortcut does. It says "ready" on standard error once the key is grabbed.
+// window kind, shown and hidden by a Ctrl+Alt shortcut grabbed on the root window (Y, or
+// the letter given as the first argument), as the program's shortcut does. Its native
+// window is made before it says "ready" on standard error, as the program makes its
+// panel's window at start, so that a probe sees the window made long before it maps.
+// The renderer is Qt Quick's default unless QT_QUICK_BACKEND chooses one.
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -63,7 +66,8 @@ int main(int argc, char **argv)
     xcb_connection_t *connection = x11->connection();
     xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     xcb_key_symbols_t *symbols = xcb_key_symbols_alloc(connection);
-    xcb_keycode_t *codes = xcb_key_symbols_get_keycode(symbols, XK_y);
+    const char letter = argc > 1 && argv[1][0] >= 'a' && argv[1][0] <= 'z' && argv[1][1] == '\0' ? argv[1][0] : 'y';
+    xcb_keycode_t *codes = xcb_key_symbols_get_keycode(symbols, xcb_keysym_t(XK_a + (letter - 'a')));
     const xcb_keycode_t key = codes ? codes[0] : 0;
     free(codes);
     xcb_key_symbols_free(symbols);
@@ -75,6 +79,8 @@ int main(int argc, char **argv)
     QQuickWindow window;
     window.setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     window.setColor(QColor(QStringLiteral("#f7f5f0")));
+    window.setGeometry(200, 120, panelWidth, panelHeight);
+    window.create();
     ShortcutFilter filter(key, window);
     app.installNativeEventFilter(&filter);
     QTimer::singleShot(0, [] { std::fprintf(stderr, "ready\n"); });

@@ -1,15 +1,20 @@
-// Times the panel from the X server's side: starts a program, presses its shortcut
+// Times the panel from the X server's side: starts programs, presses each one's shortcut
 // through XTest with a selection in another window, and watches the server for the
 // MapNotify of the program's new top-level window and its first DAMAGE report.
 // Run it through bench/panel_first_frame.sh (Xvfb + openbox), never as a test.
 //
-//   panel_first_frame [--starts N] [--openings N] [--ready TEXT] -- program args...
+//   panel_first_frame [--starts N] [--openings N]
+//       --subject LABEL KEY READY [VAR=VALUE...] -- program args...   (one or more)
 //
-// Cold: the first opening after a start (a new process for each start). Warm: later
-// openings in one process, each closed by the shortcut again (UnmapNotify) before the
-// next. Memory: VmRSS five seconds after the program said it is ready (its start-up work
-// done), and its growth from the first warm opening to the last. Start to ready: from
-// the start of the process to the line `--ready` names on its standard error.
+// Each subject is a program with its own Ctrl+Alt+KEY shortcut (a letter), the text it
+// writes on standard error once it is ready, and variables added to its environment.
+// The subjects take turns, so that a slower or busier moment of the machine falls on
+// all of them alike. Cold: the first opening after a start (a new process for each
+// start). Warm: later openings in one process per subject (all running side by side),
+// each closed by its shortcut again (UnmapNotify) before the next subject's opening.
+// Memory: VmRSS five seconds after the program said it is ready (its start-up work done),
+// and its growth from the first warm opening to the last. Start to ready: from the start
+// of the process to its ready line. On any failure every program started is ended.
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
@@ -30,6 +35,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -46,10 +52,16 @@ double msSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// A failure ends the run through the stack, so that every started program is ended by
+// its owner on the way out (one left running would keep its shortcut grabbed).
+struct Failure
+{
+    std::string why;
+};
+
 [[noreturn]] void fail(const std::string &why)
 {
-    std::fprintf(stderr, "panel_first_frame: %s\n", why.c_str());
-    std::exit(1);
+    throw Failure{why};
 }
 
 // One X connection that sees every window made on the screen from its start on: each new
@@ -123,6 +135,8 @@ public:
     }
 
     // Presses and releases Ctrl+Alt+`key` through XTest; the time the key went down.
+    // (The MapNotify of a window found mapped as it was made may still follow: `open`
+    // takes the first of the two.)
     Clock::time_point pressShortcut(xcb_keysym_t key)
     {
         const xcb_keycode_t control = keycode(XK_Control_L);
@@ -147,8 +161,8 @@ private:
         const uint8_t type = event->response_type & 0x7f;
         if (type == XCB_CREATE_NOTIFY) {
             const auto *created = reinterpret_cast<xcb_create_notify_event_t *>(event);
-            if (created->parent == m_root && !created->override_redirect)
-                track(created->window);
+            if (created->parent == m_root && !created->override_redirect && track(created->window))
+                return Event{Event::map, created->window, at};
         } else if (type == XCB_MAP_NOTIFY) {
             const auto *mapped = reinterpret_cast<xcb_map_notify_event_t *>(event);
             if (mapped->event == mapped->window && m_damage.count(mapped->window))
@@ -167,14 +181,22 @@ private:
         return std::nullopt;
     }
 
-    void track(xcb_window_t window)
+    // Watches a new window; true when it turns out to be mapped already. A window mapped
+    // at once after it was made can map before this client's request to hear of it
+    // reaches the server: its MapNotify then never comes, and the time it is found mapped
+    // here stands for the time it mapped (a little late, never early).
+    bool track(xcb_window_t window)
     {
         const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
         xcb_change_window_attributes(m_connection, window, XCB_CW_EVENT_MASK, &mask);
         const xcb_damage_damage_t damage = xcb_generate_id(m_connection);
         xcb_damage_create(m_connection, damage, window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
         m_damage[window] = damage;
-        xcb_flush(m_connection);
+        xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(
+            m_connection, xcb_get_window_attributes(m_connection, window), nullptr);
+        const bool mapped = attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED;
+        free(attributes);
+        return mapped;
     }
 
     xcb_atom_t internAtom(const char *name)
@@ -214,7 +236,7 @@ private:
 class Program
 {
 public:
-    explicit Program(const std::vector<std::string> &command)
+    Program(const std::vector<std::string> &command, const std::vector<std::string> &addedEnvironment)
     {
         int pipeEnds[2];
         if (pipe(pipeEnds) != 0)
@@ -227,13 +249,32 @@ public:
         for (const std::string &part : command)
             argv.push_back(const_cast<char *>(part.c_str()));
         argv.push_back(nullptr);
+        // The added variables replace any of the same name.
+        std::vector<std::string> names;
+        for (const std::string &assignment : addedEnvironment)
+            names.push_back(assignment.substr(0, assignment.find('=') + 1));
+        std::vector<char *> envp;
+        for (char **variable = environ; *variable; ++variable) {
+            const std::string entry = *variable;
+            if (std::none_of(names.cbegin(), names.cend(), [&](const std::string &name) { return entry.rfind(name, 0) == 0; }))
+                envp.push_back(*variable);
+        }
+        for (const std::string &assignment : addedEnvironment)
+            envp.push_back(const_cast<char *>(assignment.c_str()));
+        envp.push_back(nullptr);
         started = Clock::now();
-        if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) {
+            posix_spawn_file_actions_destroy(&actions);
+            close(pipeEnds[0]);
+            close(pipeEnds[1]);
             fail("cannot start " + command.front());
+        }
         posix_spawn_file_actions_destroy(&actions);
         close(pipeEnds[1]);
         m_err = pipeEnds[0];
     }
+    Program(const Program &) = delete;
+    Program &operator=(const Program &) = delete;
     ~Program()
     {
         kill(pid, SIGTERM);
@@ -321,9 +362,9 @@ struct Opening
 };
 
 // Presses the shortcut and waits for a window of `program` to map and then draw.
-std::optional<Opening> open(Server &server, Program &program, std::set<xcb_window_t> &own)
+std::optional<Opening> open(Server &server, Program &program, xcb_keysym_t key, std::set<xcb_window_t> &own)
 {
-    const Clock::time_point pressed = server.pressShortcut(XK_y);
+    const Clock::time_point pressed = server.pressShortcut(key);
     std::optional<Opening> result;
     xcb_window_t window = XCB_NONE;
     while (const std::optional<Server::Event> event = server.next(10000)) {
@@ -342,9 +383,9 @@ std::optional<Opening> open(Server &server, Program &program, std::set<xcb_windo
 }
 
 // Presses the shortcut again and waits for the window to unmap.
-bool closeAgain(Server &server, xcb_window_t window)
+bool closeAgain(Server &server, xcb_keysym_t key, xcb_window_t window)
 {
-    server.pressShortcut(XK_y);
+    server.pressShortcut(key);
     while (const std::optional<Server::Event> event = server.next(10000)) {
         if (event->kind == Server::Event::unmap && event->window == window)
             return true;
@@ -376,87 +417,165 @@ bool startReady(Program &program, const std::string &ready, double &readyMs)
     return true;
 }
 
+// One program under measurement and what was measured of it.
+struct Subject
+{
+    std::string label;
+    xcb_keysym_t key = XK_y;
+    std::string ready;
+    std::vector<std::string> environment;
+    std::vector<std::string> command;
+
+    std::vector<double> coldMapped, coldFrame, readyTimes, rssStart, warmMapped, warmFrame;
+    double rssFirst = 0;
+    double rssAfter = 0;
+
+    std::unique_ptr<Program> start() const { return std::make_unique<Program>(command, environment); }
+};
+
+std::vector<Subject> parse(int argc, char **argv, int &starts, int &openings)
+{
+    std::vector<Subject> subjects;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--starts" && i + 1 < argc) {
+            starts = std::atoi(argv[++i]);
+        } else if (arg == "--openings" && i + 1 < argc) {
+            openings = std::atoi(argv[++i]);
+        } else if (arg == "--subject" && i + 3 < argc) {
+            Subject subject;
+            subject.label = argv[++i];
+            const std::string key = argv[++i];
+            if (key.size() != 1 || key[0] < 'a' || key[0] > 'z')
+                fail("a subject's key is one letter from a to z");
+            subject.key = xcb_keysym_t(XK_a + (key[0] - 'a'));
+            subject.ready = argv[++i];
+            while (++i < argc && std::string(argv[i]) != "--")
+                subject.environment.emplace_back(argv[i]);
+            while (++i < argc && std::string(argv[i]) != "--subject")
+                subject.command.emplace_back(argv[i]);
+            --i;
+            if (subject.command.empty())
+                fail(subject.label + " has no program");
+            subjects.push_back(std::move(subject));
+        } else {
+            fail("unknown argument " + arg);
+        }
+    }
+    if (subjects.empty())
+        fail("usage: panel_first_frame [--starts N] [--openings N] --subject LABEL KEY READY [VAR=VALUE...] -- "
+             "program args... [--subject ...]");
+    return subjects;
+}
+
+// The order of the subjects in round `round`: each goes first in turn.
+std::vector<Subject *> turn(std::vector<Subject> &subjects, int round)
+{
+    std::vector<Subject *> order;
+    for (size_t i = 0; i < subjects.size(); ++i)
+        order.push_back(&subjects[(i + size_t(round)) % subjects.size()]);
+    return order;
+}
+
+void measure(std::vector<Subject> &subjects, int starts, int openings)
+{
+    Server server;
+    for (int start = 0; start < starts; ++start) {
+        for (Subject *subject : turn(subjects, start)) {
+            const std::unique_ptr<Program> program = subject->start();
+            std::set<xcb_window_t> own;
+            double readyMs = 0;
+            if (!startReady(*program, subject->ready, readyMs))
+                fail(subject->label + " did not say it is ready");
+            subject->readyTimes.push_back(readyMs);
+            settle(server, 5000);
+            program->drain();
+            subject->rssStart.push_back(program->residentMB());
+            const std::optional<Opening> cold = open(server, *program, subject->key, own);
+            if (!cold)
+                fail(subject->label + ": no window mapped and drew after the shortcut");
+            subject->coldMapped.push_back(cold->mapped);
+            subject->coldFrame.push_back(cold->firstFrame);
+            settle(server, 300);
+        }
+    }
+
+    // Warm: every subject runs, each on its own shortcut; their openings alternate.
+    std::vector<std::unique_ptr<Program>> programs;
+    std::vector<std::set<xcb_window_t>> own(subjects.size());
+    for (Subject &subject : subjects) {
+        programs.push_back(subject.start());
+        double readyMs = 0;
+        if (!startReady(*programs.back(), subject.ready, readyMs))
+            fail(subject.label + " did not say it is ready");
+    }
+    settle(server, 1000);
+    for (int opening = 0; opening <= openings; ++opening) {
+        for (Subject *subject : turn(subjects, opening)) {
+            const size_t index = size_t(subject - subjects.data());
+            Program &program = *programs[index];
+            const std::optional<Opening> result = open(server, program, subject->key, own[index]);
+            if (!result)
+                fail(subject->label + ": no window mapped and drew after the shortcut");
+            settle(server, 250);
+            for (const std::unique_ptr<Program> &each : programs)
+                each->drain();
+            if (opening == 0) {
+                subject->rssFirst = program.residentMB();
+            } else {
+                subject->warmMapped.push_back(result->mapped);
+                subject->warmFrame.push_back(result->firstFrame);
+            }
+            if (!closeAgain(server, subject->key, result->window))
+                fail(subject->label + ": the shortcut did not close the window again");
+            settle(server, 100);
+        }
+    }
+    settle(server, 1000);
+    for (size_t i = 0; i < subjects.size(); ++i)
+        subjects[i].rssAfter = programs[i]->residentMB();
+}
+
+void report(const std::vector<Subject> &subjects, int starts, int openings)
+{
+    for (const Subject &s : subjects) {
+        std::printf("%-14s cold mapped %7.1f ms  cold first frame %7.1f ms  (median of %d starts)\n", s.label.c_str(),
+                    median(s.coldMapped), median(s.coldFrame), starts);
+        std::printf("%-14s warm mapped %7.1f ms  warm first frame %7.1f ms  (median of %d openings)\n",
+                    s.label.c_str(), median(s.warmMapped), median(s.warmFrame), openings);
+        std::printf("%-14s start to ready %7.1f ms  RSS after start %6.1f MB  growth over %d openings %+6.1f MB\n",
+                    s.label.c_str(), median(s.readyTimes), median(s.rssStart), openings, s.rssAfter - s.rssFirst);
+    }
+    // The last subject against each of the others, in this one run.
+    const Subject &last = subjects.back();
+    for (size_t i = 0; i + 1 < subjects.size(); ++i) {
+        const Subject &floor = subjects[i];
+        const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+        std::printf("%s / %s: cold first frame %.2fx  warm first frame %.2fx  RSS after start %.2fx\n",
+                    last.label.c_str(), floor.label.c_str(), ratio(median(last.coldFrame), median(floor.coldFrame)),
+                    ratio(median(last.warmFrame), median(floor.warmFrame)),
+                    ratio(median(last.rssStart), median(floor.rssStart)));
+    }
+    for (const Subject &s : subjects)
+        std::printf("RESULT %s %.1f %.1f %.1f %.1f %.1f %.1f %.1f\n", s.label.c_str(), median(s.coldMapped),
+                    median(s.coldFrame), median(s.warmMapped), median(s.warmFrame), median(s.readyTimes),
+                    median(s.rssStart), s.rssAfter - s.rssFirst);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    int starts = 5;
-    int openings = 100;
-    std::string ready = "ready";
-    std::string label = "program";
-    std::vector<std::string> command;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--starts" && i + 1 < argc)
-            starts = std::atoi(argv[++i]);
-        else if (arg == "--openings" && i + 1 < argc)
-            openings = std::atoi(argv[++i]);
-        else if (arg == "--ready" && i + 1 < argc)
-            ready = argv[++i];
-        else if (arg == "--label" && i + 1 < argc)
-            label = argv[++i];
-        else if (arg == "--") {
-            command.assign(argv + i + 1, argv + argc);
-            break;
-        }
+    try {
+        int starts = 5;
+        int openings = 100;
+        std::vector<Subject> subjects = parse(argc, argv, starts, openings);
+        measure(subjects, starts, openings);
+        report(subjects, starts, openings);
+        return 0;
+    } catch (const Failure &failure) {
+        // Every program started has been ended by now.
+        std::fprintf(stderr, "panel_first_frame: %s\n", failure.why.c_str());
+        return 1;
     }
-    if (command.empty())
-        fail("usage: panel_first_frame [--starts N] [--openings N] [--ready TEXT] [--label NAME] -- program args...");
-
-    Server server;
-    std::vector<double> coldMapped, coldFrame, readyTimes, rssStart;
-    for (int start = 0; start < starts; ++start) {
-        Program program(command);
-        std::set<xcb_window_t> own;
-        double readyMs = 0;
-        if (!startReady(program, ready, readyMs))
-            fail(label + " did not say it is ready");
-        readyTimes.push_back(readyMs);
-        settle(server, 5000);
-        program.drain();
-        rssStart.push_back(program.residentMB());
-        const std::optional<Opening> cold = open(server, program, own);
-        if (!cold)
-            fail(label + ": no window mapped and drew after the shortcut");
-        coldMapped.push_back(cold->mapped);
-        coldFrame.push_back(cold->firstFrame);
-        settle(server, 300);
-    }
-
-    Program program(command);
-    std::set<xcb_window_t> own;
-    double readyMs = 0;
-    if (!startReady(program, ready, readyMs))
-        fail(label + " did not say it is ready");
-    settle(server, 1000);
-    std::vector<double> warmMapped, warmFrame;
-    double rssFirst = 0;
-    for (int opening = 0; opening <= openings; ++opening) {
-        const std::optional<Opening> result = open(server, program, own);
-        if (!result)
-            fail(label + ": no window mapped and drew after the shortcut");
-        settle(server, 250);
-        program.drain();
-        if (opening == 0) {
-            rssFirst = program.residentMB();
-        } else {
-            warmMapped.push_back(result->mapped);
-            warmFrame.push_back(result->firstFrame);
-        }
-        if (!closeAgain(server, result->window))
-            fail(label + ": the shortcut did not close the window again");
-        settle(server, 100);
-    }
-    settle(server, 1000);
-    const double rssAfter = program.residentMB();
-
-    std::printf("%-8s cold mapped %7.1f ms  cold first frame %7.1f ms  (median of %d starts)\n", label.c_str(),
-                median(coldMapped), median(coldFrame), starts);
-    std::printf("%-8s warm mapped %7.1f ms  warm first frame %7.1f ms  (median of %d openings)\n", label.c_str(),
-                median(warmMapped), median(warmFrame), openings);
-    std::printf("%-8s start to ready %7.1f ms  RSS after start %6.1f MB  growth over %d openings %+6.1f MB\n",
-                label.c_str(), median(readyTimes), median(rssStart), openings, rssAfter - rssFirst);
-    std::printf("RESULT %s %.1f %.1f %.1f %.1f %.1f %.1f %.1f\n", label.c_str(), median(coldMapped), median(coldFrame),
-                median(warmMapped), median(warmFrame), median(readyTimes), median(rssStart), rssAfter - rssFirst);
-    return 0;
 }
