@@ -31,6 +31,7 @@ Column {
         footer: pane.model.texts.serverFooter
         SettingRow {
             label: pane.model.texts.status
+            detail: pane.model.keyringNote
             Row {
                 spacing: 8
                 Row {

@@ -25,6 +25,7 @@ AdvancedPaneModel::AdvancedPaneModel(Preferences &prefs, APIRouter &router, Mode
         test();
     });
     connect(&m_router, &APIRouter::connectionChanged, this, &AdvancedPaneModel::changed);
+    connect(&m_router, &APIRouter::tokenNotKeptChanged, this, &AdvancedPaneModel::changed);
     connect(&m_context, &ModelContext::didSave, this, &AdvancedPaneModel::changed);
     if (m_sync)
         connect(m_sync, &SyncControl::changed, this, &AdvancedPaneModel::changed);
@@ -77,6 +78,14 @@ QString AdvancedPaneModel::statusText() const
         break;
     }
     return m_prefs.forceOffline() ? QStringLiteral("Offline (by choice)") : QStringLiteral("Can't reach server");
+}
+
+QString AdvancedPaneModel::keyringNote() const
+{
+    if (!m_router.tokenNotKept())
+        return {};
+    return QStringLiteral("No keyring (Secret Service) is running, so this computer can't remember its sign-in. "
+                          "Checks still work.");
 }
 
 QString AdvancedPaneModel::testText() const

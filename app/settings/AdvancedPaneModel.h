@@ -26,6 +26,8 @@ class AdvancedPaneModel : public QObject
     // "live", "checking" or "offline".
     Q_PROPERTY(QString statusKind READ statusKind NOTIFY changed)
     Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
+    // Under the status: the keyring can't keep the sign-in (empty when it can).
+    Q_PROPERTY(QString keyringNote READ keyringNote NOTIFY changed)
     Q_PROPERTY(bool testing READ testing NOTIFY changed)
     Q_PROPERTY(QString testText READ testText NOTIFY changed)
     Q_PROPERTY(QString aiDetail READ aiDetail CONSTANT)
@@ -50,6 +52,7 @@ public:
     static QVariantMap texts();
     QString statusKind() const;
     QString statusText() const;
+    QString keyringNote() const;
     bool testing() const { return m_testing; }
     QString testText() const;
     static QString aiDetail();

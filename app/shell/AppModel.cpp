@@ -11,6 +11,7 @@
 #include "app/session/SessionRecording.h"
 #include "app/session/TranslateSession.h"
 #include "app/shell/AppStatusModel.h"
+#include "app/shell/KeyringNotice.h"
 #include "app/shell/StatusItemController.h"
 #include "app/speech/AlignedSpeechPlayer.h"
 #include "app/store/ModelContainer.h"
@@ -53,6 +54,7 @@ AppModel::AppModel(std::unique_ptr<Preferences> prefs, std::unique_ptr<ModelCont
     });
 
     m_router = std::make_unique<APIRouter>(*m_prefs, m_services.backends);
+    KeyringNotice::watch(*m_router);
     // Speech only from the live service, and only with AI consent.
     m_listen->setClient([router = m_router.get(), prefs = m_prefs.get()]() -> std::shared_ptr<SpeechClient> {
         if (prefs->aiConsentVersion() <= 0)

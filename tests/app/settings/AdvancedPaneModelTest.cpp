@@ -49,13 +49,16 @@ struct Advanced : SettingsFixture
     std::unique_ptr<AdvancedPaneModel> pane;
     int made = 0;
 
-    Advanced()
+    // `tokenNotKeptEarlier`: an earlier start's keyring refused this account's token.
+    explicit Advanced(bool tokenNotKeptEarlier = false)
     {
         server->setHandler([](const LoopbackHttpServer::Request &request) {
             return request.path == "/health" ? Answer::json(200, R"({"ok":true})") : Answer::json(404, "{}");
         });
         prefs.setBaseURL(url.toString());
         prefs.setUserID(QStringLiteral("kiv"));
+        if (tokenNotKeptEarlier)
+            prefs.setDeviceTokenNotKeptFor(QStringLiteral("kiv"));
         APIRouter::Backends backends;
         backends.addresses = {url, url, url, url};
         backends.clock = &clock;
@@ -114,6 +117,24 @@ private Q_SLOTS:
         QCOMPARE(a.pane->statusText(), QStringLiteral("Offline (by choice)"));
         QVERIFY(a.pane->aiOn()); // the AI switch keeps its place
         QCOMPARE(a.stored(QStringLiteral("forceOffline")).toString(), QStringLiteral("true"));
+    }
+
+    // An earlier start found that the keyring could not keep this computer's sign-in: the
+    // status says so under "Connected", in plain words, until a token is kept.
+    void statusTellsWhenTheSignInIsNotRemembered_data()
+    {
+        QTest::addColumn<bool>("notKeptEarlier");
+        QTest::newRow("kept") << false;
+        QTest::newRow("not kept at an earlier start") << true;
+    }
+    void statusTellsWhenTheSignInIsNotRemembered()
+    {
+        QFETCH(bool, notKeptEarlier);
+        Advanced a(notKeptEarlier);
+        a.prefs.setAiConsentVersion(1);
+        QVERIFY(a.test([&] { a.pane->test(); }));
+        QCOMPARE(a.pane->statusText(), QStringLiteral("Connected"));
+        QCOMPARE(a.pane->keyringNote().contains(QLatin1String("can't remember its sign-in")), notKeptEarlier);
     }
 
     void testingShowsWhileTheRouterAnswers()

@@ -1,3 +1,4 @@
+#include "app/shell/KeyringNotice.h"
 #include "tests/app/shell/ProgramRun.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/PrivateSecretService.h"
@@ -32,7 +33,8 @@ QString fileHolding(const QString &folder, const QByteArray &bytes)
 // The program started twice on a desktop whose keyring can't keep its token:
 // gnome-keyring started by D-Bus activation with no login collection, so every write
 // fails. The first start asks the loopback service for a device account and says that
-// the token was not kept; the second asks for none. The token is written nowhere.
+// the token was not kept; the second asks for none. Each start tells the user once, in
+// plain words, that the sign-in can't be remembered. The token is written nowhere.
 class DeviceAccountProgramTest : public QObject
 {
     Q_OBJECT
@@ -73,8 +75,12 @@ private Q_SLOTS:
         QVERIFY2(AsyncTest::waitUntil([&] { return program.standardError().contains(notKeptLine); }, std::chrono::seconds(30)),
                  qPrintable(program.standardError()));
         QCOMPARE(accountsAsked, 1);
+        QVERIFY2(AsyncTest::waitUntil([&] { return program.standardError().contains(KeyringNotice::consoleLine()); },
+                                      std::chrono::seconds(30)),
+                 qPrintable(program.standardError()));
         program.process().terminate();
         QVERIFY2(program.waitForExit(std::chrono::seconds(15)) == 0, qPrintable(program.standardError()));
+        QCOMPARE(program.standardError().count(KeyringNotice::consoleLine()), 1);
 
         // Second start: the router reaches the point where it would ask, and does not.
         const qsizetype firstRun = program.standardError().size();
@@ -88,6 +94,7 @@ private Q_SLOTS:
         QCOMPARE(devices, 1);
         program.process().terminate();
         QVERIFY2(program.waitForExit(std::chrono::seconds(15)) == 0, qPrintable(program.standardError()));
+        QCOMPARE(program.standardError().mid(firstRun).count(KeyringNotice::consoleLine()), 1);
 
         // Nothing was written in the clear: not in the program's folders, not in the keyring's.
         const QString programHome = QFileInfo(program.settingsFile()).dir().absolutePath() + QStringLiteral("/..");
