@@ -11,6 +11,9 @@ namespace {
 
 // Files planted at the fixed names in the shared temporary folder that earlier builds
 // wrote to: a plain file and links to a file of the test's. The modes must leave them be.
+// Another run on the same machine may hold a name already, and plants and removes its own:
+// each run watches only the names it made itself (made atomically, so that two runs never
+// both take one) and its own file behind the links.
 class PlantedFiles
 {
 public:
@@ -27,14 +30,14 @@ public:
     }
     ~PlantedFiles()
     {
-        for (const QString &path : std::as_const(m_planted))
-            QFile::remove(path);
+        for (auto it = m_planted.cbegin(); it != m_planted.cend(); ++it)
+            QFile::remove(it.key());
     }
 
-    // Every name is as it was before the run (also names that were there already).
+    // Every name this run planted is as it was, and so is the file behind the links.
     bool untouched() const
     {
-        for (auto it = m_before.cbegin(); it != m_before.cend(); ++it) {
+        for (auto it = m_planted.cbegin(); it != m_planted.cend(); ++it) {
             if (state(it.key()) != it.value())
                 return false;
         }
@@ -45,18 +48,16 @@ public:
 private:
     void plant(const QString &path, bool asLink)
     {
-        if (!QFileInfo(path).isSymLink() && !QFileInfo::exists(path)) {
-            bool made = false;
-            if (asLink) {
-                made = QFile::link(m_victim, path);
-            } else {
-                QFile file(path);
-                made = file.open(QIODevice::WriteOnly) && file.write("planted") > 0;
-            }
-            if (made)
-                m_planted.append(path);
+        bool made = false;
+        if (asLink) {
+            made = QFile::link(m_victim, path); // fails when the name is taken
+        } else {
+            QFile file(path);
+            made = file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && file.write("planted") > 0;
+            file.close();
         }
-        m_before.insert(path, state(path));
+        if (made)
+            m_planted.insert(path, state(path));
     }
     static QString state(const QString &path)
     {
@@ -71,8 +72,7 @@ private:
     }
 
     QString m_victim;
-    QStringList m_planted;
-    QMap<QString, QString> m_before;
+    QMap<QString, QString> m_planted; // name: its state once planted
 };
 
 // A program run whose runtime and cache folders are its own.
