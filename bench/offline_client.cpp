@@ -1,5 +1,6 @@
 // How long the offline client takes to answer one correction request, beside how long
-// decoding the same answer from the service's JSON takes.
+// decoding the same answer from the service's JSON takes; and how long its streamed
+// answer takes at the program's pace, on the real clock, for short and long texts.
 #include "core/client/FakeAPIClient.h"
 #include "core/models/CorrectionResult.h"
 #include "core/models/Json.h"
@@ -7,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QJsonArray>
 
 namespace {
@@ -69,8 +71,38 @@ void BM_DecodeSameAnswer(benchmark::State &state)
         benchmark::DoNotOptimize(CorrectionResult::decode(bytes));
 }
 
+// A correction of `range(0)` words streamed at the program's pace (28 ms a pause) to its
+// last event; the counter gives the deltas it came in.
+void BM_OfflineStream(benchmark::State &state)
+{
+    QStringList words;
+    for (qint64 k = 0; k < state.range(0); ++k)
+        words.append(k % 10 == 9 ? QStringLiteral("word.") : QStringLiteral("word"));
+    const CorrectRequest r(words.join(u' '), Level::b1, ExplainLanguage::native, QStringLiteral("casual"),
+                           InputMode::check);
+    FakeAPIClient client(std::chrono::milliseconds(28), true, Clock::system());
+    qint64 deltas = 0;
+    for (auto _ : state) {
+        QEventLoop loop;
+        bool done = false;
+        auto reader = [](EventStream<StreamEvent> stream, qint64 &count, bool &finished,
+                         QEventLoop &waiting) -> QCoro::Task<void> {
+            while (auto event = co_await stream.next()) {
+                if (event->kind() == StreamEvent::Kind::delta)
+                    ++count;
+            }
+            finished = true;
+            waiting.quit();
+        }(client.correct(r), deltas, done, loop);
+        if (!done)
+            loop.exec();
+    }
+    state.counters["deltas"] = double(deltas) / double(state.iterations());
+}
+
 } // namespace
 
+BENCHMARK(BM_OfflineStream)->Arg(20)->Arg(2500)->Arg(20000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OfflineRespond)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DecodeSameAnswer)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 

@@ -3,9 +3,9 @@
 // the word difference, and the panel's view models take every change, their texts read
 // as the views read them. With AI on, a scripted service answers with the English part,
 // one word in ten changed, and the run is followed to the marked answer. With AI off,
-// the offline client works out its answer and streams it a word at a time at the
-// program's pace (a 1 MB answer takes an hour), and the run is followed until its first
-// words have shown or a short answer is marked. A timer that should fire every 5 ms records the longest time the
+// the offline client works out its answer and streams it at the program's pace (a
+// word at a time for a short answer, in about a second and a half whatever its length),
+// and the run is followed until its first words have shown or a short answer is marked. A timer that should fire every 5 ms records the longest time the
 // event loop was kept from it. The QML views are not rendered here; they receive at most
 // a bounded text.
 #include "app/panel/BottomBarModel.h"

@@ -106,27 +106,34 @@ QString ResultViewModel::diffRichText(const QList<WordDiff::Token> &tokens, cons
                                       const Colors &colors)
 {
     const QSet<QString> marked(highlight.begin(), highlight.end());
-    QStringList parts;
+    QString html;
+    bool first = true;
     for (const WordDiff::Token &token : tokens) {
+        // The gaps carry no style, so no line runs across one; the corrected text's line
+        // breaks stand in place of a gap.
+        if (token.breaksBefore > 0)
+            html += QString(token.breaksBefore, u'\n');
+        else if (!first)
+            html += u' ';
+        first = false;
         switch (token.kind) {
         case WordDiff::Kind::same:
-            parts.append(token.text.toHtmlEscaped());
+            html += token.text.toHtmlEscaped();
             break;
         case WordDiff::Kind::removed:
-            parts.append(span(QStringLiteral("color:%1; text-decoration:line-through").arg(css(colors.secondary)), token.text));
+            html += span(QStringLiteral("color:%1; text-decoration:line-through").arg(css(colors.secondary)), token.text);
             break;
         case WordDiff::Kind::added:
             // Only the added side is trimmed of punctuation before it is looked up.
-            parts.append(marked.contains(WordDiff::comparable(token.text))
-                             ? span(QStringLiteral("color:%1; font-weight:500; text-decoration:underline")
-                                        .arg(css(colors.primary)),
-                                    token.text)
-                             : span(QStringLiteral("color:%1; font-weight:500").arg(css(colors.added)), token.text));
+            html += marked.contains(WordDiff::comparable(token.text))
+                        ? span(QStringLiteral("color:%1; font-weight:500; text-decoration:underline")
+                                   .arg(css(colors.primary)),
+                               token.text)
+                        : span(QStringLiteral("color:%1; font-weight:500").arg(css(colors.added)), token.text);
             break;
         }
     }
-    // The separating spaces carry no style, so no line runs across a gap.
-    return parts.join(u' ');
+    return html;
 }
 
 QString ResultViewModel::phraseRichText(const QString &text, const QString &phrase, const Colors &colors)

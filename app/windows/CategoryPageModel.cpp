@@ -46,7 +46,8 @@ void CategoryPageModel::update(const MistakeProfile::Category &category, const P
     }
     m_firstAxisLabel = ProfileFigures::categoryAxisLabel(0, window);
     m_lastAxisLabel = ProfileFigures::categoryAxisLabel(std::max<qsizetype>(category.daily.size() - 1, 0), window);
-    m_chartName = QStringLiteral("%1 mistakes in %2 days").arg(category.count).arg(window);
+    m_chartName = ProfileFigures::counted(category.count, QLatin1StringView("mistake"), QLatin1StringView("mistakes"))
+                  + QStringLiteral(" in %1 days").arg(window);
     m_htmlExamples.clear();
     for (const MistakeSample &sample : category.examples)
         m_htmlExamples.append(DiffLine::make(sample.wrong, sample.fix, sample.original).html(Theme::instance()->secondary()));

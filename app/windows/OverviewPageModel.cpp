@@ -104,7 +104,7 @@ void OverviewPageModel::updateRecordFigures(const ProfilePageInputs &inputs)
         m_words.append(QVariantMap{
             {QStringLiteral("text"), word.key},
             {QStringLiteral("size"), ProfileFigures::wordSize(word.count, topWord)},
-            {QStringLiteral("help"), QStringLiteral("%1 messages").arg(word.count)},
+            {QStringLiteral("help"), ProfileFigures::counted(word.count, QLatin1StringView("message"), QLatin1StringView("messages"))},
         });
     }
 

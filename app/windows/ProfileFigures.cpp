@@ -13,9 +13,14 @@ namespace {
 const QString separator = QStringLiteral(" \u00B7 ");
 }
 
+QString counted(qint64 count, QLatin1StringView one, QLatin1StringView many)
+{
+    return QString::number(count) + QLatin1Char(' ') + (count == 1 ? one : many);
+}
+
 QString trendSentence(qint64 count, qint64 previousCount, qint64 windowDays)
 {
-    const QString head = QStringLiteral("%1 times in %2 days").arg(count).arg(windowDays);
+    const QString head = counted(count, QLatin1StringView("time"), QLatin1StringView("times")) + QStringLiteral(" in %1 days").arg(windowDays);
     if (previousCount < 1)
         return head + QLatin1Char('.');
     if (count < previousCount)

@@ -16,6 +16,8 @@
 // The sentences and figures of the profile pages, from plain values.
 namespace ProfileFigures {
 
+// A count with its noun: "1 time", "4 times".
+QString counted(qint64 count, QLatin1StringView one, QLatin1StringView many);
 // "C times in W days" followed by the comparison with the period before.
 QString trendSentence(qint64 count, qint64 previousCount, qint64 windowDays);
 // The trend sentence of the current gap, which ends by naming the drill.

@@ -56,6 +56,15 @@ QString isoSeconds(const QDateTime &moment)
     return moment.toUTC().toString(Qt::ISODate); // whole seconds, "Z"
 }
 
+// How many pauses an answer of `pieces` words is streamed in: one per word while that
+// stays within the paced bound, else as many as fit in it.
+qsizetype pacedSteps(qsizetype pieces, std::chrono::milliseconds latency)
+{
+    if (latency.count() <= 0 || pieces * latency.count() <= FakeAPIClient::maxPacedAnswer.count())
+        return pieces;
+    return std::max<qsizetype>(1, FakeAPIClient::maxPacedAnswer.count() / latency.count());
+}
+
 QCoro::Task<void> produceCorrection(std::shared_ptr<FakeAPIClient::State> state, CorrectRequest request,
                                     EventStream<StreamEvent>::Producer producer, CancellationToken cancel)
 {
@@ -81,13 +90,19 @@ QCoro::Task<void> produceCorrection(std::shared_ptr<FakeAPIClient::State> state,
     const CorrectionResult result = std::move(*answer);
     // Split at every single space, keeping empty pieces, so the deltas add up exactly.
     const QStringList pieces = result.corrected.split(u' ', Qt::KeepEmptyParts);
-    for (qsizetype i = 0; i < pieces.size(); ++i) {
+    const qsizetype steps = pacedSteps(pieces.size(), state->latency);
+    for (qsizetype step = 0; step < steps; ++step) {
         try {
             co_await state->clock->sleep(state->latency, cancel);
         } catch (const OperationCancelled &) {
             co_return; // the consumer has gone: stop quietly
         }
-        producer.yield(StreamEvent::delta(i == 0 ? pieces[i] : u' ' + pieces[i]));
+        // The pieces spread evenly over the steps; each delta is what they were in the text.
+        const qsizetype from = pieces.size() * step / steps;
+        const qsizetype to = pieces.size() * (step + 1) / steps;
+        QString delta = from == 0 ? QString() : QStringLiteral(" ");
+        delta += pieces.sliced(from, to - from).join(u' ');
+        producer.yield(StreamEvent::delta(delta));
     }
     producer.yield(StreamEvent::result(result));
     const std::optional<qint64> id = state->record(result, request);

@@ -49,8 +49,8 @@ public:
         ReviewCard card;
     };
 
-    // `latency`: the pause before each streamed word and, four times, before a
-    // translation. `clock` gives "now" and the pauses and must outlive the client;
+    // `latency`: the pause before each streamed word (or group of words, see
+    // maxPacedAnswer) and, four times, before a translation. `clock` gives "now" and the pauses and must outlive the client;
     // `calendar` decides where days begin.
     FakeAPIClient(std::chrono::milliseconds latency, bool healthy, Clock &clock,
                   Calendar calendar = Calendar::current());
@@ -59,6 +59,9 @@ public:
     // Texts up to this many characters are answered on the calling thread (a few
     // milliseconds at most).
     static constexpr qsizetype inlineChars = 20000;
+    // A streamed answer takes at most about this long, however long the text: a short
+    // answer comes one word per pause, a long one several words per pause.
+    static constexpr std::chrono::milliseconds maxPacedAnswer{1500};
 
     static const QList<Rule> &rules() { return OfflineRules::rules(); }
     static const QList<Phrase> &phrases() { return OfflineRules::phrases(); }

@@ -73,6 +73,39 @@ QString emojiOf(const QString &text)
     return emoji;
 }
 
+// Whether `at` begins a sentence of `text`: only spaces and line breaks lie between it and
+// the text's start, a line break, or a mark that ends a sentence.
+bool beginsSentence(const QString &text, qsizetype at)
+{
+    for (qsizetype k = at - 1; k >= 0; --k) {
+        const QChar c = text[k];
+        if (c == u'\n' || c == u'.' || c == u'!' || c == u'?')
+            return true;
+        if (!Unicode::isWhitespaceOrNewline(c.unicode()))
+            return false;
+    }
+    return true;
+}
+
+qsizetype firstVisible(const QString &text)
+{
+    qsizetype k = 0;
+    while (k < text.size() && Unicode::isWhitespaceOrNewline(text[k].unicode()))
+        ++k;
+    return k;
+}
+
+// The templates write their own words in lower case ("are you", "hope to see you"); a fix
+// that replaces the capitalised first word of a sentence keeps the capital.
+QString keepingSentenceCapital(const QString &text, qsizetype start, const QString &wrong, const QString &fix)
+{
+    const qsizetype first = firstVisible(wrong);
+    if (first == wrong.size() || !wrong[first].isUpper() || !beginsSentence(text, start + first))
+        return fix;
+    const qsizetype from = firstVisible(fix);
+    return fix.left(from) + Unicode::capitalizedFirst(fix.mid(from));
+}
+
 } // namespace
 
 const QList<Rule> &rules()
@@ -176,7 +209,7 @@ CorrectionResult rulePass(const QString &text)
         if (U_FAILURE(status))
             continue;
         const QString wrong = running.mid(start, end - start);
-        const QString fix = fromIcu(expanded).mid(start);
+        const QString fix = keepingSentenceCapital(running, start, wrong, fromIcu(expanded).mid(start));
 
         running.replace(start, end - start, fix);
         if (!mistake) {
@@ -263,7 +296,9 @@ CorrectionResult sayPass(const QString &text)
 
 CorrectionResult respond(const CorrectRequest &request)
 {
-    const LanguageDetector::Split split = LanguageDetector::detect(request.text);
+    // The English part keeps its sentences' end marks and line breaks: it is what a paste
+    // puts back in place of the text.
+    const LanguageDetector::Split split = LanguageDetector::detectAsWritten(request.text);
     switch (InputMode::Value(split.mode)) {
     case InputMode::check:
         return rulePass(request.text);

@@ -124,19 +124,70 @@ bool isSentenceCut(QChar c)
     }
 }
 
-QStringList sentences(const QString &text)
+// One sentence of a text: its words without the spaces and tabs around them, the place
+// of the cut that ended it (the text's size for the last one), and where it began before
+// it was trimmed.
+struct Sentence
 {
-    QStringList result;
+    qsizetype start = 0;
+    qsizetype length = 0;
+    qsizetype cut = 0;
+    qsizetype untrimmedStart = 0;
+};
+
+bool isSpaceOrTab(QChar c)
+{
+    // Spaces and tabs all lie in the Basic Multilingual Plane.
+    return Unicode::isWhitespace(c.unicode());
+}
+
+QList<Sentence> sentences(const QString &text)
+{
+    QList<Sentence> result;
     qsizetype start = 0;
     for (qsizetype k = 0; k <= text.size(); ++k) {
         if (k < text.size() && !isSentenceCut(text[k]))
             continue;
-        const QString piece = Unicode::trimmedWhitespace(text.mid(start, k - start));
-        if (!piece.isEmpty())
-            result.append(piece);
+        qsizetype from = start;
+        qsizetype to = k;
+        while (from < to && isSpaceOrTab(text[from]))
+            ++from;
+        while (to > from && isSpaceOrTab(text[to - 1]))
+            --to;
+        if (to > from)
+            result.append(Sentence{from, to - from, k, start});
         start = k + 1;
     }
     return result;
+}
+
+bool isEndMark(QChar c)
+{
+    return c == u'.' || c == u'!' || c == u'?';
+}
+
+// The chosen sentences as written: each with the marks that end it ("?", "!", "...",
+// "?!"), then a line break where the text had one before the next, else a space.
+QString asWritten(const QString &text, const QList<Sentence> &all, const QList<qsizetype> &chosen)
+{
+    QString out;
+    qsizetype previousEnd = -1;
+    for (const qsizetype index : chosen) {
+        const Sentence &sentence = all[index];
+        if (previousEnd >= 0) {
+            bool lineBreak = false;
+            for (qsizetype k = previousEnd; k < sentence.start && !lineBreak; ++k)
+                lineBreak = Unicode::isNewline(text[k].unicode());
+            out += lineBreak ? u'\n' : u' ';
+        }
+        qsizetype end = sentence.cut;
+        while (end < text.size() && isEndMark(text[end]))
+            ++end;
+        out += QStringView(text).sliced(sentence.start, sentence.length);
+        out += QStringView(text).sliced(sentence.cut, end - sentence.cut);
+        previousEnd = end;
+    }
+    return out;
 }
 
 // The folding of `text` for the marker search; ASCII text only changes case.
@@ -224,24 +275,35 @@ double turkishScore(const QString &text)
     return scorer.score(wordViews(text));
 }
 
-Split detect(const QString &text)
+namespace {
+
+Split split(const QString &text, bool englishAsWritten)
 {
     const QString trimmed = Unicode::trimmedWhitespaceAndNewlines(text);
     if (trimmed.isEmpty())
         return Split{InputMode::check, QString(), QString()};
 
-    // Each sentence's words are scored once; the pieces outlive the scorer's views.
-    const QStringList pieces = sentences(trimmed);
+    // Each sentence's words are scored once; the pieces outlive the scorer's views. The
+    // parts are made of the pieces as the code-point trimming gives them (which writes a
+    // lone surrogate as U+FFFD).
+    const QList<Sentence> pieces = sentences(trimmed);
+    QStringList texts;
+    texts.reserve(pieces.size());
+    for (const Sentence &piece : pieces)
+        texts.append(Unicode::trimmedWhitespace(trimmed.sliced(piece.untrimmedStart, piece.cut - piece.untrimmedStart)));
     WordScorer scorer;
     QStringList turkish;
     QStringList english;
-    for (const QString &sentence : pieces) {
-        const QList<QStringView> sentenceWords = wordViews(sentence);
+    QList<qsizetype> englishAt;
+    for (qsizetype k = 0; k < texts.size(); ++k) {
+        const QList<QStringView> sentenceWords = wordViews(texts[k]);
         const double score = scorer.score(sentenceWords);
         if (score >= turkishFrom)
-            turkish.append(sentence);
-        if (score < englishBelow && sentenceWords.size() >= 2)
-            english.append(sentence);
+            turkish.append(texts[k]);
+        if (score < englishBelow && sentenceWords.size() >= 2) {
+            english.append(texts[k]);
+            englishAt.append(k);
+        }
     }
 
     const QString joiner = QStringLiteral(". ");
@@ -252,12 +314,27 @@ Split detect(const QString &text)
             for (const QString &phrase : intentMarkers())
                 mixed = mixed || folded.contains(phrase);
         }
-        if (mixed)
-            return Split{InputMode::mixed, english.join(joiner), turkish.join(joiner)};
+        if (mixed) {
+            return Split{InputMode::mixed,
+                         englishAsWritten ? asWritten(trimmed, pieces, englishAt) : english.join(joiner),
+                         turkish.join(joiner)};
+        }
     }
     if (scorer.score(wordViews(trimmed)) >= turkishFrom)
         return Split{InputMode::say, QString(), trimmed};
     return Split{InputMode::check, trimmed, QString()};
+}
+
+} // namespace
+
+Split detect(const QString &text)
+{
+    return split(text, false);
+}
+
+Split detectAsWritten(const QString &text)
+{
+    return split(text, true);
 }
 
 } // namespace LanguageDetector

@@ -38,6 +38,11 @@ FEXLOCORE_EXPORT const QStringList &turkishSuffixes();
 FEXLOCORE_EXPORT const QStringList &intentMarkers();
 
 FEXLOCORE_EXPORT Split detect(const QString &text);
+// The same split, with a mixed text's English part as its writer wrote it: the English
+// sentences keep the marks that end them (". ! ?") and are joined by a line break where
+// the text had one between them, else by a space, so that no full stop is lost and no
+// sentence is begun where the writer began none.
+FEXLOCORE_EXPORT Split detectAsWritten(const QString &text);
 // Unicode default lower case (never the Turkish locale's), then the Turkish letters
 // reduced to ASCII; composed and decomposed letters alike. Other letters stay.
 FEXLOCORE_EXPORT QString fold(const QString &text);

@@ -49,6 +49,22 @@ const QHash<QString, Labels> &catalog()
     return rules;
 }
 
+// The known keys as the service may spell them on its snake-case wire ("verb_form" for
+// "verb.form"); no two keys share a spelling.
+const QHash<QString, Labels> &snakeCaseKeys()
+{
+    static const QHash<QString, Labels> spelled = [] {
+        QHash<QString, Labels> keys;
+        for (auto it = catalog().cbegin(); it != catalog().cend(); ++it) {
+            QString snake = it.key();
+            snake.replace(QLatin1Char('.'), QLatin1Char('_')).replace(QLatin1Char('-'), QLatin1Char('_'));
+            keys.insert(snake, it.value());
+        }
+        return keys;
+    }();
+    return spelled;
+}
+
 // Every word (a run between spaces, tabs and line breaks) with its first character upper
 // case and the rest lower case.
 QString capitalizedWords(const QString &text)
@@ -72,13 +88,16 @@ QString capitalizedWords(const QString &text)
 
 QString label(const QString &key, ExplainLanguage explainIn)
 {
-    const auto found = catalog().constFind(key);
-    if (found != catalog().cend()) {
+    auto found = catalog().constFind(key);
+    if (found == catalog().cend())
+        found = snakeCaseKeys().constFind(key);
+    if (found != catalog().cend() && found != snakeCaseKeys().cend()) {
         const bool turkish = explainIn == ExplainLanguage::native && NativeLanguage::current() == NativeLanguage::tr;
         return turkish ? found->turkish : found->english;
     }
     QString readable = key;
     readable.replace(QLatin1Char('-'), QLatin1Char(' '));
+    readable.replace(QLatin1Char('_'), QLatin1Char(' '));
     readable.replace(QLatin1Char('.'), QStringLiteral(" \u00B7 "));
     return capitalizedWords(readable);
 }

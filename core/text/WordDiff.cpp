@@ -11,9 +11,75 @@
 
 namespace WordDiff {
 
+namespace {
+
+// The words of a text and, for each, the line breaks between it and the word before (or
+// the text's start). CR LF is one break.
+struct LineWords
+{
+    QStringList words;
+    QList<qint32> breaks;
+};
+
+LineWords lineWords(const QString &text)
+{
+    LineWords out;
+    qint32 pending = 0;
+    qsizetype start = -1;
+    for (qsizetype k = 0; k <= text.size(); ++k) {
+        const char16_t c = k < text.size() ? text[k].unicode() : u' ';
+        const bool lineBreak = Unicode::isNewline(c);
+        if (c != u' ' && !lineBreak) {
+            if (start < 0)
+                start = k;
+            continue;
+        }
+        if (start >= 0) {
+            out.words.append(text.sliced(start, k - start));
+            out.breaks.append(pending);
+            pending = 0;
+            start = -1;
+        }
+        if (lineBreak && !(c == u'\n' && k > 0 && text[k - 1] == u'\r'))
+            ++pending;
+    }
+    return out;
+}
+
+void placeBreaks(QList<Token> &tokens, const QList<qint32> &textBreaks, const QList<qint32> &correctedBreaks)
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    // The first removed word of the current run that began a line of the user's text.
+    qsizetype lineStartInRun = -1;
+    for (qsizetype t = 0; t < tokens.size(); ++t) {
+        Token &token = tokens[t];
+        token.breaksBefore = 0;
+        if (token.kind == Kind::removed) {
+            if (lineStartInRun < 0 && textBreaks.value(i) > 0)
+                lineStartInRun = t;
+            ++i;
+            continue;
+        }
+        if (const qint32 breaks = correctedBreaks.value(j); breaks > 0)
+            tokens[lineStartInRun >= 0 ? lineStartInRun : t].breaksBefore = breaks;
+        lineStartInRun = -1;
+        if (token.kind == Kind::same)
+            ++i;
+        ++j;
+    }
+}
+
+} // namespace
+
 QStringList words(const QString &text)
 {
-    return text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return lineWords(text).words;
+}
+
+void placeLineBreaks(QList<Token> &tokens, const QString &text, const QString &corrected)
+{
+    placeBreaks(tokens, lineWords(text).breaks, lineWords(corrected).breaks);
 }
 
 QString comparable(const QString &word)
@@ -253,8 +319,10 @@ private:
 
 std::optional<QList<Token>> walk(const QString &text, const QString &corrected, qint64 maxEdits)
 {
-    const QStringList a = words(text);
-    const QStringList b = words(corrected);
+    const LineWords textWords = lineWords(text);
+    const LineWords correctedWords = lineWords(corrected);
+    const QStringList &a = textWords.words;
+    const QStringList &b = correctedWords.words;
     Symbols sa;
     Symbols sb;
     symbolize(a, b, sa, sb);
@@ -293,6 +361,7 @@ std::optional<QList<Token>> walk(const QString &text, const QString &corrected, 
         append(Kind::removed, a[i]);
     for (; j < m; ++j)
         append(Kind::added, b[j]);
+    placeBreaks(tokens, textWords.breaks, correctedWords.breaks);
     return tokens;
 }
 

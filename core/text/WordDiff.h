@@ -18,12 +18,16 @@ struct FEXLOCORE_EXPORT Token
     qint64 id = 0; // position in the returned list
     Kind kind = Kind::same;
     QString text; // as written in the corrected text (same, added) or the user's text (removed)
+    // The line breaks shown before the token in place of a space, so that the difference
+    // has the lines of the corrected text. A removed word that began a line of the user's
+    // text, right before a new line of the corrected text, takes that line's breaks.
+    qint32 breaksBefore = 0;
 
     bool operator==(const Token &other) const = default;
 };
 
-// The words of a text: cut at U+0020 only, empty pieces dropped. Punctuation, tabs and
-// line breaks stay inside their word.
+// The words of a text: cut at U+0020 and at line breaks, empty pieces dropped.
+// Punctuation and tabs stay inside their word.
 FEXLOCORE_EXPORT QStringList words(const QString &text);
 // A word's form for comparison: lower-cased, punctuation stripped from both ends, composed.
 FEXLOCORE_EXPORT QString comparable(const QString &word);
@@ -34,5 +38,8 @@ FEXLOCORE_EXPORT QString comparable(const QString &word);
 FEXLOCORE_EXPORT QList<Token> diff(const QString &text, const QString &corrected);
 // The same, or nothing when more than `maxEdits` words would be removed or added.
 FEXLOCORE_EXPORT std::optional<QList<Token>> diff(const QString &text, const QString &corrected, qint64 maxEdits);
+// Sets `breaksBefore` on the tokens of a walk from `text` to `corrected`; `diff` has done
+// it already (for other walks over the same words).
+FEXLOCORE_EXPORT void placeLineBreaks(QList<Token> &tokens, const QString &text, const QString &corrected);
 
 } // namespace WordDiff

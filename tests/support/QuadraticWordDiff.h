@@ -56,6 +56,7 @@ inline QList<WordDiff::Token> diff(const QString &text, const QString &corrected
         append(Kind::removed, a[i]);
     for (; j < m; ++j)
         append(Kind::added, b[j]);
+    WordDiff::placeLineBreaks(tokens, text, corrected);
     return tokens;
 }
 

@@ -253,6 +253,35 @@ private Q_SLOTS:
         QCOMPARE(model.diffNote(), note);
     }
 
+    // The marked text has the corrected text's lines, each with that line's words
+    // (struck-through removed words aside).
+    void markedTextHasTheCorrectedLines_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("corrected");
+        QTest::newRow("a fix on each line") << "Yesterday I go home.\nShe go too.\nBye"
+                                            << "Yesterday I went home.\nShe goes too.\nBye";
+        QTest::newRow("a fix at a line's start") << "I want learn.\nEvery people come.\nOK"
+                                                 << "I want to learn.\nEveryone come.\nOK";
+        QTest::newRow("a line dropped") << "I like it.\nBu zor.\nBye." << "I like it.\nBye.";
+        QTest::newRow("an empty line") << "Hi,\n\nI go home." << "Hi,\n\nI went home.";
+    }
+    void markedTextHasTheCorrectedLines()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, corrected);
+        ResultViewModel model(nullptr);
+        model.setState(run(make(Status::ok, InputMode::check, corrected), input));
+        QString html = model.correctedRichText();
+        static const QRegularExpression removed(QStringLiteral("<span style=\"[^\"]*line-through\">[^<]*</span>"));
+        static const QRegularExpression tag(QStringLiteral("<(?!br>)[^>]*>"));
+        html.remove(removed).remove(tag);
+        QStringList shownLines = html.split(QStringLiteral("<br>"));
+        for (QString &line : shownLines)
+            line = line.simplified();
+        QCOMPARE(shownLines, corrected.split(u'\n'));
+    }
+
     void diffMarksRemovedAddedAndHighlighted()
     {
         const auto tokens = WordDiff::diff(QStringLiteral("i goed home"), QStringLiteral("I went home."));

@@ -53,6 +53,19 @@ private Q_SLOTS:
         QCOMPARE(page.chartName(), QStringLiteral("%1 mistakes in %2 days").arg(window == 7 ? 4 : 5).arg(window));
     }
 
+    // One mistake is written in the singular, in the sentence and in the chart's name.
+    void oneMistakeIsSingular()
+    {
+        ProfileFixture fixture;
+        fixture.addMistake(category, 2, 1);
+        auto model = fixture.makeModel();
+        model->setWindowDays(7);
+        model->select(QStringLiteral("category:articles"));
+        CategoryPageModel &page = *model->category();
+        QCOMPARE(page.trendSentence(), QStringLiteral("1 time in 7 days."));
+        QCOMPARE(page.chartName(), QStringLiteral("1 mistake in 7 days"));
+    }
+
     void exampleRows()
     {
         ProfileFixture fixture;

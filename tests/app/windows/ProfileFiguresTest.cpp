@@ -36,6 +36,9 @@ private Q_SLOTS:
         QTest::newRow("down") << qint64(2) << qint64(5) << qint64(7) << "2 times in 7 days, down from 5.";
         QTest::newRow("same") << qint64(4) << qint64(4) << qint64(30) << "4 times in 30 days, same as before.";
         QTest::newRow("up") << qint64(9) << qint64(3) << qint64(30) << "9 times in 30 days, up from 3.";
+        QTest::newRow("once, nothing before") << qint64(1) << qint64(0) << qint64(7) << "1 time in 7 days.";
+        QTest::newRow("once, down") << qint64(1) << qint64(2) << qint64(30) << "1 time in 30 days, down from 2.";
+        QTest::newRow("once, same") << qint64(1) << qint64(1) << qint64(7) << "1 time in 7 days, same as before.";
     }
     void trendSentences()
     {

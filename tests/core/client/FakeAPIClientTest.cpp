@@ -327,6 +327,46 @@ private Q_SLOTS:
         QCOMPARE(m_client->store().size(), recorded ? 1 : 0);
     }
 
+    // A short answer comes one word per latency; a long one in as many pauses as fit in the
+    // paced bound, each with a share of the words, so no text takes much longer than it.
+    void pacingIsBoundWhateverTheLength_data()
+    {
+        QTest::addColumn<int>("words");
+        QTest::addColumn<int>("pauses");
+        QTest::newRow("one word") << 1 << 1;
+        QTest::newRow("short answer") << 12 << 12;
+        QTest::newRow("longest one word per pause") << 53 << 53;
+        QTest::newRow("one word past it") << 54 << 53;
+        QTest::newRow("2,500 words") << 2500 << 53;
+        QTest::newRow("20,000 words, worked out off the thread") << 20000 << 53;
+    }
+    void pacingIsBoundWhateverTheLength()
+    {
+        QFETCH(int, words);
+        QFETCH(int, pauses);
+        QStringList text;
+        for (int k = 0; k < words; ++k)
+            text.append(k % 7 == 0 ? u"Hello,"_qs : u"world"_qs);
+        const QString expected = FakeAPIClient::respond(request(text.join(u' '))).corrected;
+
+        const Drained drained = correct(text.join(u' '));
+        QVERIFY(!drained.error);
+        const QStringList got = deltas(drained);
+        QCOMPARE(got.join(QString()), expected);
+        QCOMPARE(got.size(), pauses);
+        QCOMPARE(m_clock->requestedSleeps(), QList<std::chrono::milliseconds>(pauses, kLatency));
+        QVERIFY(pauses * kLatency <= FakeAPIClient::maxPacedAnswer);
+        // The words are spread evenly: no delta carries more than one word above another.
+        qsizetype fewest = words;
+        qsizetype most = 0;
+        for (const QString &delta : got) {
+            const qsizetype count = delta.split(u' ', Qt::SkipEmptyParts).size();
+            fewest = std::min(fewest, count);
+            most = std::max(most, count);
+        }
+        QVERIFY2(fewest >= 1 && most - fewest <= 1, qPrintable(u"%1 to %2 words a delta"_qs.arg(fewest).arg(most)));
+    }
+
     // A consumer that leaves while a long text's answer is still being worked out gets
     // nothing more, and the answer, when it comes, is dropped.
     void leavingWhileTheAnswerIsWorkedOut_data()

@@ -1,5 +1,6 @@
 #include "core/client/OfflineRules.h"
 #include "core/text/NativeLanguage.h"
+#include "core/text/RuleCatalog.h"
 #include "tests/support/TestRegistry.h"
 
 #include <QTest>
@@ -80,6 +81,16 @@ private Q_SLOTS:
         QCOMPARE(requiring, 1);
     }
 
+    // Every category an offline answer gives has its label in the catalogue.
+    void categoriesHaveLabels()
+    {
+        QStringList categories{u"word-choice"_qs}; // the mixed answer's own mistake
+        for (const auto &rule : OfflineRules::rules())
+            categories.append(rule.category);
+        for (const QString &category : categories)
+            QVERIFY2(RuleCatalog::allKeys().contains(category), qPrintable(category));
+    }
+
     void rulePass_data()
     {
         QTest::addColumn<QString>("text");
@@ -128,15 +139,23 @@ private Q_SLOTS:
         addUnchanged("4 'learning' is another word", u"I want learning");
 
         // 5
-        addRule("5 I'm waiting", u"I'm waiting to you!", u"hope to see you!", u"I'm waiting to you", u"hope to see you",
-                "word-choice", kHopeToSee);
+        addRule("5 I'm waiting, a sentence's capital kept", u"I'm waiting to you!", u"Hope to see you!",
+                u"I'm waiting to you", u"Hope to see you", "word-choice", kHopeToSee);
+        addRule("5 within a sentence", u"So I'm waiting to you", u"So hope to see you", u"I'm waiting to you",
+                u"hope to see you", "word-choice", kHopeToSee);
+        addRule("5 after a full stop", u"Bye. I'm waiting to you", u"Bye. Hope to see you", u"I'm waiting to you",
+                u"Hope to see you", "word-choice", kHopeToSee);
+        addRule("5 on a new line", u"Dear Ann,\nI'm waiting to you", u"Dear Ann,\nHope to see you",
+                u"I'm waiting to you", u"Hope to see you", "word-choice", kHopeToSee);
         addRule("5 im waiting", u"im waiting to you", u"hope to see you", u"im waiting to you", u"hope to see you",
                 "word-choice", kHopeToSee);
         addUnchanged("5 'I am waiting' is not this rule", u"I am waiting to you");
 
         // 6
-        addRule("6 every people", u"Every people love it", u"everyone love it", u"Every people", u"everyone",
+        addRule("6 every people", u"Every people love it", u"Everyone love it", u"Every people", u"Everyone",
                 "word-choice", kEveryone);
+        addRule("6 the writer's lower case kept", u"every people love it", u"everyone love it", u"every people",
+                u"everyone", "word-choice", kEveryone);
         addUnchanged("6 every person", u"every person loves it");
 
         // 7
@@ -145,8 +164,10 @@ private Q_SLOTS:
         addUnchanged("7 say more", u"say more");
 
         // 8: only at the start of the whole text, up to the last question mark
-        addRule("8 question", u"You are coming tomorrow?", u"are you coming tomorrow?", u"You are coming tomorrow?",
-                u"are you coming tomorrow?", "question.inversion", kInversion);
+        addRule("8 question", u"You are coming tomorrow?", u"Are you coming tomorrow?", u"You are coming tomorrow?",
+                u"Are you coming tomorrow?", "question.inversion", kInversion);
+        addRule("8 leading spaces before a capital", u"  You are ready?", u"Are you ready?", u"  You are ready?",
+                u"Are you ready?", "question.inversion", kInversion);
         addRule("8 leading spaces are part of the match", u"  you are ok?", u"are you ok?", u"  you are ok?",
                 u"are you ok?", "question.inversion", kInversion);
         addUnchanged("8 not at the start", u"So you are coming?");
@@ -326,18 +347,18 @@ private Q_SLOTS:
                              << u"Talk to you tomorrow I miss you 😊"_qs << QStringList() << true;
         QTest::newRow("mixed, a rule matches the English part")
             << u"I want learn English. seni çok özledim canım"_qs << InputMode(InputMode::mixed)
-            << u"I want to learn English"_qs
+            << u"I want to learn English."_qs
             << QStringList{u"want learn"_qs, u"want to learn"_qs, u"verb.to-infinitive"_qs, str(kToInfinitive.tr),
                            str(kToInfinitive.en)}
             << false;
         QTest::newRow("mixed, a chunk phrase in the Turkish part")
             << u"I am missing you so much. seni özledim canım"_qs << InputMode(InputMode::mixed) << u"I miss you"_qs
-            << QStringList{u"I am missing you so much"_qs, u"I miss you"_qs, u"word-choice"_qs, wordChoiceTR,
+            << QStringList{u"I am missing you so much."_qs, u"I miss you"_qs, u"word-choice"_qs, wordChoiceTR,
                            wordChoiceEN}
             << false;
         QTest::newRow("mixed, only phrases that are no chunk")
             << u"See you later then. tamam canım görüşürüz"_qs << InputMode(InputMode::mixed)
-            << u"See you later then"_qs << QStringList() << false;
+            << u"See you later then."_qs << QStringList() << false;
     }
 
     void respondChoosesByMode()
@@ -356,6 +377,38 @@ private Q_SLOTS:
         QCOMPARE(result.mistake.has_value(), !mistake.isEmpty());
         if (result.mistake)
             QCOMPARE(*result.mistake, Mistake(mistake[0], mistake[1], mistake[2], mistake[3], mistake[4]));
+    }
+
+    // A mixed text's answer is its English sentences as they were written: what a paste
+    // puts back keeps their end marks and line breaks, and begins no sentence that the
+    // writer did not begin.
+    void mixedAnswerKeepsTheEnglishAsWritten_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("corrected");
+        QTest::newRow("final full stop") << u"Bu İngilizce cümle çok zor. English is hard."_qs
+                                         << u"English is hard."_qs;
+        QTest::newRow("Turkish last") << u"English is hard. Bu cümle çok zor."_qs << u"English is hard."_qs;
+        QTest::newRow("question mark, and the rule that needs it")
+            << u"You are coming tomorrow? Yarın görüşürüz."_qs << u"Are you coming tomorrow?"_qs;
+        QTest::newRow("several marks") << u"Is it really that hard?! Bence değil..."_qs
+                                       << u"Is it really that hard?!"_qs;
+        QTest::newRow("two English sentences") << u"I like it. Çok güzel bence. It is nice!"_qs
+                                               << u"I like it. It is nice!"_qs;
+        QTest::newRow("Turkish inside parentheses")
+            << u"I want learn English (bence çok önemli) every day."_qs << u"I want to learn English every day."_qs;
+        QTest::newRow("line breaks") << u"I want learn English.\nBu çok zor.\nIt is hard!"_qs
+                                     << u"I want to learn English.\nIt is hard!"_qs;
+        QTest::newRow("no mark at the end") << u"English is hard\nbu çok zor"_qs << u"English is hard"_qs;
+    }
+    void mixedAnswerKeepsTheEnglishAsWritten()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, corrected);
+        const CorrectRequest request(text, Level::b1, ExplainLanguage::native, u"casual"_qs, InputMode::check);
+        const CorrectionResult result = OfflineRules::respond(request);
+        QCOMPARE(result.mode, InputMode::mixed);
+        QCOMPARE(result.corrected, corrected);
     }
 
     void mixedWordChoiceKeepsTurkishWhateverTheNativeLanguage()

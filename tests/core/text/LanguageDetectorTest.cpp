@@ -73,6 +73,33 @@ private Q_SLOTS:
         QCOMPARE(result.turkish, expected.turkish);
     }
 
+    // The English part as its writer wrote it: a mixed text's English sentences keep their
+    // end marks and line breaks; everything else is the split that detect() gives.
+    void detectAsWritten_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("english");
+        QTest::newRow("full stop") << u"I am tired. Şimdi çok yorgunum."_qs << "I am tired.";
+        QTest::newRow("Turkish first") << u"Şimdi çok yorgunum. I am tired."_qs << "I am tired.";
+        QTest::newRow("marks kept as they are") << u"Are you ok?? Bence iyi. It is late!"_qs
+                                                << "Are you ok?? It is late!";
+        QTest::newRow("no sentence begun at a parenthesis")
+            << u"I like it (bence çok güzel) a lot."_qs << "I like it a lot.";
+        QTest::newRow("line breaks") << u"First line here.\nİkinci satır burada.\nThird line here."_qs
+                                     << "First line here.\nThird line here.";
+        QTest::newRow("a semicolon is no end mark") << u"It is hard ; bence zor"_qs << "It is hard";
+        QTest::newRow("spaces before the mark") << u"It is hard . Bence zor"_qs << "It is hard.";
+        QTest::newRow("marker only") << u"I want to go home yani"_qs << "I want to go home yani";
+    }
+    void detectAsWritten()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, english);
+        const Split plain = LanguageDetector::detect(text);
+        QCOMPARE(plain.mode, InputMode::mixed);
+        QCOMPARE(LanguageDetector::detectAsWritten(text), split(InputMode::mixed, english, plain.turkish));
+    }
+
     void turkishScore_data()
     {
         QTest::addColumn<QString>("text");
@@ -164,6 +191,11 @@ private Q_SLOTS:
             QVERIFY2(fast.mode == plain.mode, qPrintable(row));
             QVERIFY2(fast.english == plain.english, qPrintable(row));
             QVERIFY2(fast.turkish == plain.turkish, qPrintable(row));
+            // The split as written differs only in a mixed text's English part.
+            const Split written = LanguageDetector::detectAsWritten(text);
+            QVERIFY2(written.mode == fast.mode && written.turkish == fast.turkish
+                         && (fast.mode == InputMode::mixed || written.english == fast.english),
+                     qPrintable(row));
             QVERIFY2(LanguageDetector::words(text) == PlainLanguageDetector::words(text), qPrintable(row));
             QVERIFY2(LanguageDetector::turkishScore(text) == PlainLanguageDetector::turkishScore(text), qPrintable(row));
             QVERIFY2(Unicode::graphemeCount(text) == PlainLanguageDetector::graphemeCount(text), qPrintable(row));

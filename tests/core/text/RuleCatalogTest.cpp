@@ -23,6 +23,11 @@ private Q_SLOTS:
         QTest::newRow("lower-case english label") << "question.do-support" << "Soruda do / does / did"
                                                   << "do / does / did in questions";
         QTest::newRow("other") << "other" << u"Diğer"_qs << "Other";
+        // The service writes keys in snake case.
+        QTest::newRow("snake case, dot") << "verb_form" << u"Fiil şekli"_qs << "Verb form";
+        QTest::newRow("snake case, dot and hyphens") << "verb_third_person_s" << "he / she / it ile fiile -s"
+                                                     << "-s with he / she / it";
+        QTest::newRow("snake case, hyphen") << "word_choice" << u"Kelime seçimi"_qs << "Word choice";
     }
     void knownKeys()
     {
@@ -48,6 +53,8 @@ private Q_SLOTS:
         QTest::newRow("empty") << "" << "";
         QTest::newRow("turkish letters, default mapping") << u"ışık.iyi"_qs << u"Işık \u00B7 Iyi"_qs;
         QTest::newRow("tab separates words") << "a\tb" << "A\tB";
+        QTest::newRow("snake case") << "grammar_subject_verb" << "Grammar Subject Verb";
+        QTest::newRow("snake case of a known key in capitals") << "VERB_FORM" << "Verb Form";
     }
     void unknownKeys()
     {

@@ -44,8 +44,10 @@ private Q_SLOTS:
         QTest::newRow("empty corrected text") << "I go" << "" << QStringList{"-I", "-go"};
         QTest::newRow("both empty") << "" << "" << QStringList{};
         QTest::newRow("runs of spaces") << "  I   go  " << "I  went" << QStringList{"=I", "-go", "+went"};
-        QTest::newRow("line break stays inside a word") << "I go\nhome" << "I go home"
-                                                        << QStringList{"=I", "-go\nhome", "+go", "+home"};
+        QTest::newRow("line break separates words") << "I go\nhome" << "I go home"
+                                                    << QStringList{"=I", "=go", "=home"};
+        QTest::newRow("tab stays inside a word") << "I go\thome" << "I go home"
+                                                 << QStringList{"=I", "-go\thome", "+go", "+home"};
         QTest::newRow("punctuation-only words match") << "wait ... what" << "wait -- what"
                                                       << QStringList{"=wait", "=--", "=what"};
         QTest::newRow("symbols are not punctuation") << "$5" << "5" << QStringList{"-$5", "+5"};
@@ -62,6 +64,47 @@ private Q_SLOTS:
         QFETCH(QString, corrected);
         QFETCH(QStringList, tokens);
         QCOMPARE(render(WordDiff::diff(text, corrected)), tokens);
+    }
+
+    // The difference as the panel lays it out: a space between tokens, or the line
+    // breaks a token carries; "-" marks a removed word, "+" an added one.
+    void keepsTheCorrectedTextsLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("corrected");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a replacement on each line") << "I go home.\nShe go too.\nBye" << "I went home.\nShe goes too.\nBye"
+                                                    << "I -go +went home.\nShe -go +goes too.\nBye";
+        QTest::newRow("a line's first word replaced") << "a b\nX c" << "a b\nY c" << "a b\n-X +Y c";
+        QTest::newRow("a line's first word kept in another case") << "I am here.\nyou is late" << "I am here.\nYou are late"
+                                                                   << "I am here.\nYou -is +are late";
+        QTest::newRow("a line's last word removed") << "I like it very.\nGood" << "I like it.\nGood"
+                                                    << "I like it. -very.\nGood";
+        QTest::newRow("a whole line removed") << "Hi.\nBu zor.\nBye." << "Hi.\nBye." << "Hi.\n-Bu -zor. Bye.";
+        QTest::newRow("an empty line") << "Hi,\n\nI go home." << "Hi,\n\nI went home." << "Hi,\n\nI -go +went home.";
+        QTest::newRow("CR LF is one break") << "a\r\nb c" << "a\r\nb d" << "a\nb -c +d";
+        QTest::newRow("a line added") << "Hi" << "Hi\nBye" << "Hi\n+Bye";
+        QTest::newRow("lines joined in the answer") << "I go\nhome" << "I went home" << "I -go +went home";
+        QTest::newRow("a line break added") << "I go home" << "I went\nhome" << "I -go +went\nhome";
+        QTest::newRow("leading break") << "a" << "\na" << "\na";
+    }
+    void keepsTheCorrectedTextsLines()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, corrected);
+        QFETCH(QString, shown);
+        QString laidOut;
+        const QList<WordDiff::Token> tokens = WordDiff::diff(text, corrected);
+        for (const WordDiff::Token &token : tokens) {
+            if (token.breaksBefore > 0)
+                laidOut += QString(token.breaksBefore, u'\n');
+            else if (!laidOut.isEmpty())
+                laidOut += u' ';
+            laidOut += (token.kind == Kind::removed ? "-" : token.kind == Kind::added ? "+" : "") + token.text;
+        }
+        QCOMPARE(laidOut, shown);
+        // The reference walk places them the same way.
+        QCOMPARE(QuadraticWordDiff::diff(text, corrected), tokens);
     }
 
     // The fast walk gives exactly what the full table gives, ties included.
