@@ -2,13 +2,29 @@
 
 #include "core/system/PrivateFiles.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include "core/client/Brand.h"
 
 #include <QVariant>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
+
+// The replacing save puts the new file in place by a rename; the rename itself is only
+// durable once the folder holding it is synced.
+bool syncFolder(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
 
 std::optional<qint64> integerOf(const QVariant &value)
 {
@@ -191,4 +207,15 @@ void SettingsValues::writeIntegerList(QSettings &settings, const QString &key, c
     for (qint64 number : values)
         list.append(number);
     settings.setValue(key, list);
+}
+
+bool SettingsValues::syncToDisk(QSettings &settings)
+{
+    // Qt saves through a temporary file that it syncs before renaming it over the old one.
+    settings.sync();
+    // The status keeps the first error of the object's life; a file that once read
+    // badly (FormatError) is rewritten whole by this sync, so only a refused write counts.
+    if (settings.status() == QSettings::AccessError)
+        return false;
+    return syncFolder(QFileInfo(settings.fileName()).absolutePath());
 }

@@ -36,4 +36,10 @@ std::optional<QDateTime> readDate(const QSettings &settings, const QString &key)
 void writeDate(QSettings &settings, const QString &key, const QDateTime &value);
 void writeIntegerList(QSettings &settings, const QString &key, const QList<qint64> &values);
 
+// Writes every pending change to the file now and has the system put it on the disk
+// (the file's data and the folder entry that the replacing save renamed into place):
+// for a value that must outlive a crash of the program or of the machine right after.
+// False when the file could not be written.
+bool syncToDisk(QSettings &settings);
+
 } // namespace SettingsValues

@@ -16,6 +16,7 @@
 #include "app/shell/ObservationLog.h"
 #include "app/shell/SingleInstance.h"
 #include "app/shell/StatusItemController.h"
+#include "app/shell/StoreFailureNotice.h"
 #include "app/store/ModelContainer.h"
 #include "core/client/Brand.h"
 #include "core/system/Clock.h"
@@ -154,6 +155,8 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching()
     }
 
     m_model->start();
+    StoreFailureNotice::tellIfUnopened(m_options.storeInMemory(), m_model->container(),
+                                       ModelContainer::defaultLocation(), m_services.notifications);
     if (!m_model->statusBar().trayAvailable()) {
         m_withoutTray = true;
         NoTrayNotice::tell(m_services.notifications);

@@ -33,6 +33,24 @@ void writeConsoleLine(const QString &line)
     std::fflush(stderr);
 }
 
+// Why the files at the store's path can't be this store before a database is opened
+// on them (empty when they can): a folder or another kind of file, or a store the user
+// made read-only, which is neither made writable nor written.
+QString unusablePath(const QStringList &files)
+{
+    for (const QString &file : files) {
+        const QFileInfo info(file);
+        if (!info.exists())
+            continue;
+        if (!info.isFile())
+            return QStringLiteral("%1 is not a file").arg(file);
+        // The owner's write bit, not only access(): the superuser may write any file.
+        if (!info.isWritable() || !(info.permissions() & QFile::WriteOwner))
+            return QStringLiteral("%1 is read-only").arg(file);
+    }
+    return {};
+}
+
 } // namespace
 
 ModelContainer::~ModelContainer()
@@ -58,14 +76,17 @@ std::unique_ptr<ModelContainer> ModelContainer::open(const QString &path, QStrin
         return nullptr;
     };
     const bool inMemory = path.isEmpty();
+    const QStringList files{path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")};
     if (!inMemory) {
         // The store holds the user's texts: its folder and files are the user's alone.
         const QString folder = QFileInfo(path).absolutePath();
         if (!PrivateFiles::makeFolder(folder))
             return fail(QStringLiteral("can't create the folder %1").arg(folder));
-        for (const QString &file : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")})
-            PrivateFiles::tighten(file);
-        if (!PrivateFiles::makeFile(path))
+        if (QString problem = unusablePath(files); !problem.isEmpty())
+            return fail(problem);
+        // A new file is made private from the start; an existing one keeps its mode until
+        // it has proved to be ours.
+        if (!QFileInfo::exists(path) && !PrivateFiles::makeFile(path))
             return fail(QStringLiteral("can't create %1").arg(path));
     }
 
@@ -85,6 +106,8 @@ std::unique_ptr<ModelContainer> ModelContainer::open(const QString &path, QStrin
     if (QString problem = StoreSchema::inspect(database, &isEmpty); !problem.isEmpty())
         return fail(problem);
     if (!inMemory) {
+        for (const QString &file : files)
+            PrivateFiles::tighten(file);
         QString mode;
         if (QString problem = pragma(database, QStringLiteral("PRAGMA journal_mode = WAL"), &mode); !problem.isEmpty())
             return fail(problem);

@@ -1,6 +1,7 @@
 #include "app/store/StoreQueries.h"
 
 #include "app/services/Preferences.h"
+#include "app/services/SettingsValues.h"
 #include "core/learning/DrillScheduler.h"
 #include "core/text/Unicode.h"
 
@@ -121,20 +122,30 @@ void deleteMistake(const std::shared_ptr<MistakeRecord> &record, Preferences &pr
 
 bool eraseLocalData(Preferences &prefs, ModelContext &context)
 {
-    QSet<qint64> deleted = prefs.deletedRemoteMistakeIDs();
+    const QSet<qint64> before = prefs.deletedRemoteMistakeIDs();
+    QSet<qint64> deleted = before;
     for (const auto &record : allMistakes(context)) {
         if (record->remoteID)
             deleted.insert(*record->remoteID);
+    }
+    // The ids reach the disk before the deletes are committed: a program that ends
+    // between the two keeps its mistakes (whose ids a sync knows anyway), never an
+    // empty store whose next sync brings every erased mistake back.
+    prefs.setDeletedRemoteMistakeIDs(deleted);
+    if (!SettingsValues::syncToDisk(prefs.defaults())) {
+        prefs.setDeletedRemoteMistakeIDs(before);
+        return false;
     }
     context.removeAll<MistakeRecord>();
     context.removeAll<ChunkRecord>();
     context.removeAll<CheckEvent>();
     if (!context.save()) {
         context.discardChanges();
+        // Only ids of mistakes that are really gone: a later sync must not skip kept ones.
+        prefs.setDeletedRemoteMistakeIDs(before);
+        SettingsValues::syncToDisk(prefs.defaults());
         return false;
     }
-    // Only ids of mistakes that are really gone: a later sync must not skip kept ones.
-    prefs.setDeletedRemoteMistakeIDs(deleted);
     return true;
 }
 

@@ -42,8 +42,8 @@ RecordedCheck recordCheck(const QString &original, const CorrectionResult &resul
 
 // Deletes one mistake, remembering its server id; the caller saves.
 void deleteMistake(const std::shared_ptr<MistakeRecord> &record, Preferences &prefs, ModelContext &context);
-// Deletes every record in one save, then remembers every erased server id. When the save
-// fails nothing is deleted, no id is remembered, and false is returned.
+// Remembers every stored server id on the disk, then deletes every record in one save.
+// When either fails nothing is deleted, no new id is remembered, and false is returned.
 bool eraseLocalData(Preferences &prefs, ModelContext &context);
 // Mistakes and chunks due at or before `now`.
 qint64 dueCount(const QDateTime &now, ModelContext &context);

@@ -48,6 +48,11 @@ QString StoreSchema::inspect(QSqlDatabase &database, bool *isEmpty)
     // Only reads: a database that is not ours is never changed.
     *isEmpty = false;
     QSqlQuery query(database);
+    // This program never sets an application id: any other one marks another program's file.
+    if (!query.exec(QStringLiteral("PRAGMA application_id")) || !query.next())
+        return failure(query);
+    if (query.value(0).toLongLong() != 0)
+        return QStringLiteral("the file belongs to another application");
     if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
         return failure(query);
     const int version = query.value(0).toInt();
@@ -55,16 +60,22 @@ QString StoreSchema::inspect(QSqlDatabase &database, bool *isEmpty)
         return QStringLiteral("the store has schema version %1, this program reads %2")
             .arg(versionText(version), versionText(userVersion));
 
-    // Our tables, each as this program creates it, and no others.
+    // Every schema object: our tables, each as this program creates it, their indexes,
+    // and nothing else (no view, trigger or table of another program).
     QMap<QString, QString> tables;
-    if (!query.exec(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table'")))
+    QList<std::pair<QString, QString>> others; // (name, sql) of the objects that are not tables
+    if (!query.exec(QStringLiteral("SELECT type, name, sql FROM sqlite_master")))
         return failure(query);
-    while (query.next())
-        tables.insert(query.value(0).toString(), query.value(1).toString());
+    while (query.next()) {
+        if (query.value(0).toString() == QLatin1String("table"))
+            tables.insert(query.value(1).toString(), query.value(2).toString());
+        else
+            others.append({query.value(1).toString(), query.value(2).toString()});
+    }
     if (query.lastError().isValid())
         return failure(query);
     if (version == 0) {
-        if (!tables.isEmpty())
+        if (!tables.isEmpty() || !others.isEmpty())
             return QStringLiteral("the store holds tables of an unknown layout");
         *isEmpty = true;
         return {};
@@ -76,6 +87,16 @@ QString StoreSchema::inspect(QSqlDatabase &database, bool *isEmpty)
     }
     if (tables != expected)
         return QStringLiteral("the store holds tables of an unknown layout");
+    // SQLite keeps an index's statement without its "IF NOT EXISTS".
+    QStringList ourIndexes;
+    for (const char *statement : indexStatements)
+        ourIndexes.append(QString::fromLatin1(statement).remove(QLatin1String("IF NOT EXISTS ")));
+    for (const auto &[name, sql] : others) {
+        // SQLite's own indexes of the UNIQUE columns have no statement.
+        const bool unique = name.startsWith(QLatin1String("sqlite_autoindex_")) && sql.isEmpty();
+        if (!unique && !ourIndexes.contains(sql))
+            return QStringLiteral("the store holds tables of an unknown layout");
+    }
 
     // Damaged pages show here rather than as tables that read as empty later.
     if (!query.exec(QStringLiteral("PRAGMA quick_check")))

@@ -10,9 +10,10 @@ namespace StoreSchema {
 inline constexpr int userVersion = 10000;
 QString versionText(int userVersion);
 
-// Checks, without writing, that a database is this store: either empty (then
-// `isEmpty` is set) or holding exactly this schema's tables, carrying this version and
-// passing SQLite's quick check. Gives an error text, empty on success.
+// Checks, without writing, that a database is this store: no application id, and either
+// empty (no schema object at all; then `isEmpty` is set) or holding exactly this
+// schema's tables and indexes and nothing else, carrying this version and passing
+// SQLite's quick check. Gives an error text, empty on success.
 QString inspect(QSqlDatabase &database, bool *isEmpty);
 // Creates the tables in an empty database and records the version. Gives an error
 // text, empty on success.

@@ -1,5 +1,7 @@
 #include "core/models/Json.h"
 
+#include "core/text/Unicode.h"
+
 #include <QJsonDocument>
 #include <QJsonParseError>
 
@@ -15,6 +17,54 @@ QString DecodingError::message() const
     return QString::fromStdString(what());
 }
 
+namespace {
+
+// The service's texts without control characters (other than tab and line breaks):
+// nothing it sends brings them into what is shown, stored, logged or pasted. A value is
+// only rebuilt where a text in it changes; `changed` says whether it was.
+QJsonValue withoutControls(const QJsonValue &value, bool *changed)
+{
+    *changed = false;
+    switch (value.type()) {
+    case QJsonValue::String: {
+        const QString text = value.toString();
+        QString kept = Unicode::withoutControls(text);
+        if (kept.size() == text.size())
+            return value;
+        *changed = true;
+        return kept;
+    }
+    case QJsonValue::Array: {
+        QJsonArray array = value.toArray();
+        for (qsizetype i = 0; i < array.size(); ++i) {
+            bool elementChanged = false;
+            QJsonValue kept = withoutControls(array.at(i), &elementChanged);
+            if (elementChanged) {
+                array.replace(i, kept);
+                *changed = true;
+            }
+        }
+        return *changed ? QJsonValue(array) : value;
+    }
+    case QJsonValue::Object: {
+        QJsonObject object = value.toObject();
+        for (const QString &key : object.keys()) {
+            bool memberChanged = false;
+            QJsonValue kept = withoutControls(object.value(key), &memberChanged);
+            if (memberChanged) {
+                object.insert(key, kept);
+                *changed = true;
+            }
+        }
+        return *changed ? QJsonValue(object) : value;
+    }
+    default:
+        return value;
+    }
+}
+
+} // namespace
+
 namespace Json {
 
 QJsonValue parseValue(const QByteArray &bytes)
@@ -27,7 +77,8 @@ QJsonValue parseValue(const QByteArray &bytes)
     const QJsonDocument document = QJsonDocument::fromJson(wrapped, &error);
     if (error.error != QJsonParseError::NoError || !document.isArray() || document.array().size() != 1)
         throw DecodingError(QStringLiteral("The data isn't valid JSON."));
-    return document.array().at(0);
+    bool changed = false;
+    return withoutControls(document.array().at(0), &changed);
 }
 
 QJsonObject parseObject(const QByteArray &bytes)

@@ -11,7 +11,7 @@
 #include <optional>
 #include <stdexcept>
 
-// The one way to read and write JSON in the project.
+// The one way to read and write JSON. Parsed texts lose controls other than tab and line breaks.
 //
 // Lenient readers (the service's answers that change shape): a member that is missing,
 // null or of another JSON type counts as missing, and alternative names are tried in

@@ -6,6 +6,8 @@
 
 #include <unicode/uchar.h>
 
+#include <algorithm>
+
 namespace Unicode {
 
 QString fromUtf8(QByteArrayView bytes)
@@ -323,18 +325,30 @@ bool isAlphabetic(char32_t c)
     return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC);
 }
 
+namespace {
+
+// Tab and the line breaks (LF, and the CR of a CRLF) stay.
+bool isKeptUnit(char16_t unit)
+{
+    return unit >= 0x20 || unit == u'\t' || unit == u'\n' || unit == u'\r';
+}
+
+} // namespace
+
 QString withoutControls(const QString &text)
 {
+    // A text without them is handed back as it is (shared, not copied).
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar ch) { return isKeptUnit(ch.unicode()); }))
+        return text;
     QString kept;
     kept.reserve(text.size());
     for (const QChar ch : text) {
-        const char16_t unit = ch.unicode();
-        // Tab and the line breaks (LF, and the CR of a CRLF) stay.
-        if (unit >= 0x20 || unit == u'\t' || unit == u'\n' || unit == u'\r')
+        if (isKeptUnit(ch.unicode()))
             kept.append(ch);
     }
     return kept;
 }
+
 
 QString trimmed(const QString &text, bool (*inClass)(char32_t))
 {

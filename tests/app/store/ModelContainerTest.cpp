@@ -4,6 +4,7 @@
 #include "tests/app/store/StderrCapture.h"
 #include "tests/support/TestRegistry.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -55,6 +56,32 @@ std::shared_ptr<MistakeRecord> mistake(const QString &wrong, const QString &fix)
                                            std::nullopt, std::nullopt, false,
                                            QDateTime(QDate(2026, 3, 2), QTime(9, 0), QTimeZone::utc()),
                                            Calendar(QTimeZone::utc()));
+}
+
+// A mode such as 0644 as Qt's permission flags (owner, group, others).
+QFile::Permissions permissionsFromOctal(int mode)
+{
+    QFile::Permissions permissions;
+    const QFile::Permission bits[] = {QFile::ExeOther, QFile::WriteOther, QFile::ReadOther,
+                                      QFile::ExeGroup, QFile::WriteGroup, QFile::ReadGroup,
+                                      QFile::ExeOwner, QFile::WriteOwner, QFile::ReadOwner};
+    for (int bit = 0; bit < 9; ++bit) {
+        if (mode & (1 << bit))
+            permissions |= bits[bit];
+    }
+    return permissions;
+}
+
+// A store of ours, closed, with everything in the main file (no write-ahead log).
+void makeOurStore(const QString &path, const QStringList &then = {})
+{
+    {
+        auto container = makeModelContainer(false, path);
+        QVERIFY(!container->isInMemory());
+        container->mainContext().insert(mistake(QStringLiteral("I goed"), QStringLiteral("I went")));
+        QVERIFY(container->mainContext().save());
+    }
+    runOn(path, QStringList{QStringLiteral("PRAGMA journal_mode = DELETE")} + then);
 }
 
 } // namespace
@@ -167,6 +194,75 @@ private Q_SLOTS:
         container->mainContext().insert(mistake(QStringLiteral("a"), QStringLiteral("b")));
         QVERIFY(container->mainContext().save());
         QCOMPARE(container->mainContext().fetchAll<MistakeRecord>().size(), 1);
+    }
+
+    // What is at the store's path is judged before anything there is changed: a file,
+    // database or folder that is not ours keeps its mode and its bytes, and no journal
+    // or log appears beside it; a read-only store stays read-only and unwritten.
+    void openingJudgesBeforeItTouches_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<int>("modeAfter");
+        QTest::newRow("random bytes") << QStringLiteral("random") << 0644 << false << 0644;
+        QTest::newRow("another program's database") << QStringLiteral("foreign") << 0644 << false << 0644;
+        QTest::newRow("only a view, with its own application id") << QStringLiteral("view-app-id") << 0644 << false << 0644;
+        QTest::newRow("only a view") << QStringLiteral("view") << 0644 << false << 0644;
+        QTest::newRow("no schema object, another application id") << QStringLiteral("app-id") << 0644 << false << 0644;
+        QTest::newRow("our tables and a view") << QStringLiteral("ours-view") << 0644 << false << 0644;
+        QTest::newRow("our tables and a trigger") << QStringLiteral("ours-trigger") << 0644 << false << 0644;
+        QTest::newRow("a folder at the store's path") << QStringLiteral("folder") << 0755 << false << 0755;
+        QTest::newRow("our store, made read-only") << QStringLiteral("ours") << 0400 << false << 0400;
+        QTest::newRow("our store, readable by others") << QStringLiteral("ours") << 0644 << true << 0600;
+        QTest::newRow("an empty file") << QStringLiteral("empty") << 0644 << true << 0600;
+    }
+    void openingJudgesBeforeItTouches()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, mode);
+        QFETCH(bool, opens);
+        QFETCH(int, modeAfter);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("store.sqlite"));
+        const QString view = QStringLiteral("CREATE VIEW answers AS SELECT 42 AS answer");
+        if (kind == QLatin1String("random")) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(4096, '\x5a'));
+        } else if (kind == QLatin1String("foreign")) {
+            runOn(path, {QStringLiteral("CREATE TABLE notes (body TEXT)")});
+        } else if (kind == QLatin1String("view-app-id")) {
+            runOn(path, {QStringLiteral("PRAGMA application_id = 1234"), view});
+        } else if (kind == QLatin1String("view")) {
+            runOn(path, {view});
+        } else if (kind == QLatin1String("app-id")) {
+            runOn(path, {QStringLiteral("PRAGMA application_id = 1234")});
+        } else if (kind == QLatin1String("ours-view")) {
+            makeOurStore(path, {view});
+        } else if (kind == QLatin1String("ours-trigger")) {
+            makeOurStore(path, {QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON MistakeRecord BEGIN "
+                                               "SELECT RAISE(ABORT, 'kept'); END")});
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkdir(path));
+        } else if (kind == QLatin1String("ours")) {
+            makeOurStore(path);
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(QFile::setPermissions(path, permissionsFromOctal(mode)));
+        const QByteArray before = fileBytes(path);
+
+        QString error;
+        const bool opened = ModelContainer::open(path, &error) != nullptr;
+        QVERIFY2(opened == opens, qPrintable(error));
+        QCOMPARE(permissionsOf(path), permissionsFromOctal(modeAfter));
+        if (opens)
+            return;
+        QCOMPARE(fileBytes(path), before);
+        for (const char *suffix : {"-wal", "-shm", "-journal"})
+            QVERIFY2(!QFile::exists(path + QLatin1String(suffix)), suffix);
     }
 
     // A read or a save that fails reaches the context once; later saves write nothing.

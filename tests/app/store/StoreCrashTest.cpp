@@ -1,20 +1,177 @@
+#include "app/services/Preferences.h"
 #include "app/store/ModelContainer.h"
 #include "app/store/StoreQueries.h"
 #include "tests/support/AsyncTest.h"
 #include "tests/support/TestRegistry.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
-// The program is killed while it records: the reopened store must be intact and hold
-// every check that was committed before the kill.
+#include <chrono>
+#include <thread>
+
+// The program is killed while it works on the store: the reopened store must be intact
+// and hold every check that was committed before the kill, and an erase is all or
+// nothing.
 class StoreCrashTest : public QObject
 {
     Q_OBJECT
 
+    static constexpr qint64 seededMistakes = 5000;
+    static constexpr qint64 earlierDeletedID = 900001;
+
+    // A store of synced mistakes (server ids 1...seededMistakes), each with a chunk and a
+    // check event, and settings that already remember one deleted id.
+    static void seedErase(const QString &store, const QString &settings)
+    {
+        {
+            QString error;
+            auto container = ModelContainer::open(store, &error);
+            QVERIFY2(container, qPrintable(error));
+            ModelContext &context = container->mainContext();
+            const QDateTime day(QDate(2026, 3, 2), QTime(9, 0), QTimeZone::utc());
+            const Calendar utc(QTimeZone::utc());
+            for (qint64 n = 1; n <= seededMistakes; ++n) {
+                const Mistake mistake(QStringLiteral("wrong %1").arg(n), QStringLiteral("fix"),
+                                      QStringLiteral("grammar"), QString(), QString());
+                context.insert(std::make_shared<MistakeRecord>(QStringLiteral("check %1").arg(n),
+                                                               QStringLiteral("fixed"), mistake, std::nullopt, n,
+                                                               false, day, utc));
+                context.insert(std::make_shared<ChunkRecord>(
+                    Chunk(QStringLiteral("phrase %1").arg(n), QString(), QString(), QString()), std::nullopt, day,
+                    utc));
+                context.insert(std::make_shared<CheckEvent>(day, InputMode::check, std::nullopt));
+            }
+            QVERIFY(context.save());
+        }
+        QSettings ini(settings, QSettings::IniFormat);
+        ini.setValue(QStringLiteral("deletedRemoteMistakeIDs"), QVariantList{earlierDeletedID});
+        ini.sync();
+        QCOMPARE(ini.status(), QSettings::NoError);
+    }
+
+    enum class Outcome { nothingErased, allErasedAndRemembered, broken };
+
+    static Outcome outcomeOf(const QString &store, const QString &settings, QString *detail)
+    {
+        QString error;
+        auto container = ModelContainer::open(store, &error);
+        if (!container) {
+            *detail = error;
+            return Outcome::broken;
+        }
+        ModelContext &context = container->mainContext();
+        const qint64 mistakes = context.fetchAll<MistakeRecord>().size();
+        const qint64 chunks = context.fetchAll<ChunkRecord>().size();
+        const qint64 events = context.fetchAll<CheckEvent>().size();
+        const QSet<qint64> remembered =
+            Preferences(std::make_shared<QSettings>(settings, QSettings::IniFormat), [] { return QStringList(); })
+                .deletedRemoteMistakeIDs();
+        *detail = QStringLiteral("%1 mistakes, %2 chunks, %3 events, %4 ids remembered")
+                      .arg(mistakes)
+                      .arg(chunks)
+                      .arg(events)
+                      .arg(remembered.size());
+        if (!remembered.contains(earlierDeletedID))
+            return Outcome::broken;
+        if (mistakes == seededMistakes && chunks == seededMistakes && events == seededMistakes)
+            return Outcome::nothingErased;
+        if (mistakes != 0 || chunks != 0 || events != 0)
+            return Outcome::broken;
+        for (qint64 id = 1; id <= seededMistakes; ++id) {
+            if (!remembered.contains(id))
+                return Outcome::broken;
+        }
+        return Outcome::allErasedAndRemembered;
+    }
+
+    // Starts the helper's erase on a fresh seeded store and waits for `line` ("erasing"
+    // or "erased"); the helper is then running.
+    static bool startErase(QProcess &child, const QString &store, const QString &settings, const QByteArray &line)
+    {
+        child.setProcessChannelMode(QProcess::SeparateChannels);
+        child.start(QStringLiteral(FEXLO_STORE_KILL_HELPER), {QStringLiteral("erase"), store, settings});
+        if (!child.waitForStarted())
+            return false;
+        QByteArray output;
+        AsyncTest::waitUntil([&] {
+            output += child.readAllStandardOutput();
+            return output.contains(line + '\n') || child.state() == QProcess::NotRunning;
+        }, std::chrono::seconds(60));
+        return output.contains(line + '\n') && child.state() == QProcess::Running;
+    }
+
+    // How long one erase takes here and now, so that the kills fall inside it whatever
+    // the machine's load.
+    std::chrono::microseconds m_eraseTime{0};
+
 private Q_SLOTS:
+    void initTestCase()
+    {
+        QTemporaryDir dir;
+        const QString store = dir.filePath(QStringLiteral("store.sqlite"));
+        const QString settings = dir.filePath(QStringLiteral("settings.ini"));
+        seedErase(store, settings);
+        QProcess child;
+        QVERIFY(startErase(child, store, settings, "erasing"));
+        QElapsedTimer timer;
+        timer.start();
+        QByteArray output;
+        QVERIFY(AsyncTest::waitUntil([&] {
+            output += child.readAllStandardOutput();
+            return output.contains("erased\n");
+        }, std::chrono::seconds(60)));
+        m_eraseTime = std::chrono::microseconds(timer.nsecsElapsed() / 1000);
+        child.kill();
+        child.waitForFinished();
+        qInfo("one erase of %lld mistakes takes about %lld ms", seededMistakes,
+              static_cast<long long>(m_eraseTime.count() / 1000));
+    }
+
+    // Killed before the erase, at points spread over it, and right after it returned
+    // (the settings would otherwise be written later by the event loop): the next start
+    // finds either everything kept, or nothing and every erased id remembered, so a sync
+    // never brings an erased mistake back.
+    void killedWhileErasingErasesAllOrNothing_data()
+    {
+        QTest::addColumn<int>("percent"); // of one erase's time after "erasing"; -1: after "erased"
+        QTest::addColumn<int>("expected"); // an Outcome, or -1 for either sound one
+        QTest::newRow("before the erase starts") << 0 << -1;
+        for (int percent : {10, 25, 40, 55, 70, 80, 90, 95, 100})
+            QTest::addRow("%d%% into the erase", percent) << percent << -1;
+        QTest::newRow("right after it returned") << -1 << int(Outcome::allErasedAndRemembered);
+    }
+    void killedWhileErasingErasesAllOrNothing()
+    {
+        QFETCH(int, percent);
+        QFETCH(int, expected);
+        QTemporaryDir dir;
+        const QString store = dir.filePath(QStringLiteral("store.sqlite"));
+        const QString settings = dir.filePath(QStringLiteral("settings.ini"));
+        seedErase(store, settings);
+        if (QTest::currentTestFailed())
+            return;
+
+        QProcess child;
+        QVERIFY(startErase(child, store, settings, percent < 0 ? "erased" : "erasing"));
+        if (percent > 0)
+            std::this_thread::sleep_for(m_eraseTime * percent / 100);
+        child.kill();
+        QVERIFY(child.waitForFinished());
+        QVERIFY(!child.readAllStandardOutput().contains("refused"));
+
+        QString detail;
+        const Outcome outcome = outcomeOf(store, settings, &detail);
+        qInfo("killed %s: %s", QTest::currentDataTag(), qPrintable(detail));
+        QVERIFY2(outcome != Outcome::broken, qPrintable(detail));
+        if (expected >= 0)
+            QCOMPARE(int(outcome), expected);
+    }
+
     void killedWhileRecordingLosesNoCommittedCheck()
     {
         QTemporaryDir dir;

@@ -5,6 +5,8 @@
 #include "tests/support/TempSettings.h"
 #include "tests/support/TestRegistry.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -190,6 +192,26 @@ private Q_SLOTS:
         QCOMPARE(allMistakes(context).size(), 0);
         QCOMPARE(allChunks(context).size(), 0);
         QCOMPARE(context.fetchAll<CheckEvent>().size(), 0);
+    }
+
+    // The ids are kept on the disk before anything is deleted: settings that can't be
+    // written (a folder in the settings file's place) stop the erase with nothing lost.
+    void erasingStopsWhenTheIdsCannotBeKept()
+    {
+        QTemporaryDir dir;
+        const QString settings = dir.filePath(QStringLiteral("settings.ini"));
+        QVERIFY(QDir().mkdir(settings));
+        Preferences prefs(std::make_shared<QSettings>(settings, QSettings::IniFormat), [] { return QStringList(); });
+        auto container = makeModelContainer(true);
+        ModelContext &context = container->mainContext();
+        record(context, answer({{QStringLiteral("a"), QStringLiteral("b")}}, QStringLiteral("c")), day1, 7);
+
+        QVERIFY(!eraseLocalData(prefs, context));
+        QCOMPARE(allMistakes(context).size(), 1);
+        QCOMPARE(allChunks(context).size(), 1);
+        QCOMPARE(context.fetchAll<CheckEvent>().size(), 1);
+        QVERIFY(!context.hasChanges());
+        QCOMPARE(prefs.deletedRemoteMistakeIDs(), QSet<qint64>());
     }
 
     void dueCountIncludesNow()

@@ -2,6 +2,7 @@
 #include "core/client/HostConnectionLimit.h"
 #include "tests/support/TestRegistry.h"
 
+#include <QJsonDocument>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -170,6 +171,24 @@ private Q_SLOTS:
         const auto drained = AsyncTest::run(drain(f.client.correct(sampleRequest())));
         QCOMPARE(drained->events, QList<StreamEvent>{StreamEvent::delta("Hel")});
         QCOMPARE(apiErrorOf(drained->error), APIError::stream("quota", "Too much"));
+    }
+
+    // Control characters the service sends reach neither the deltas nor the result (nor,
+    // through them, the panel, the store, the log or the paste); tab and line breaks stay.
+    void controlCharactersStayOutOfTheEvents()
+    {
+        ClientFixture f;
+        f.server.enqueue(Answer::events().write(
+            sse("delta", "{\"text\":\"I\\u0000 went\\u001b[2J\"}")
+            + sse("result", "{\"corrected\":\"I went\\u0000\\thome\\n\",\"mistake\":{\"wrong\":\"go\\u0007ed\",\"fix\":\"went\\u0000\"}}")
+            + sse("done", "{}")));
+        const auto drained = AsyncTest::run(drain(f.client.correct(sampleRequest())));
+        QVERIFY(!drained->error);
+        QVERIFY(drained->events.size() >= 2);
+        QCOMPARE(drained->events[0], StreamEvent::delta(QStringLiteral("I went[2J")));
+        const QJsonObject kept =
+            QJsonDocument::fromJson("{\"corrected\":\"I went\\thome\\n\",\"mistake\":{\"wrong\":\"goed\",\"fix\":\"went\"}}").object();
+        QCOMPARE(drained->events[1], StreamEvent::result(CorrectionResult::fromJson(kept)));
     }
 
     void answerWithoutEventsEndsNormally_data()

@@ -1,22 +1,31 @@
-// Records checks into the store file named on the command line, one after another,
-// until it is killed. After each committed check it prints "committed <n>".
+// A child process that a test kills while it works on a store file.
+//   store_kill_helper STORE
+//     records checks one after another until it is killed; after each committed check
+//     it prints "committed <n>".
+//   store_kill_helper erase STORE SETTINGS
+//     prints "erasing", erases the local data with the settings file SETTINGS, prints
+//     "erased" (or "refused") and then waits to be killed without writing anything more,
+//     as the program would with the settings' later write still ahead.
+#include "app/services/Preferences.h"
 #include "app/store/ModelContainer.h"
 #include "app/store/StoreQueries.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 #include <cstdio>
+#include <cstring>
 
-int main(int argc, char **argv)
+namespace {
+
+void say(const char *line)
 {
-    QCoreApplication app(argc, argv);
-    if (argc < 2)
-        return 2;
-    QString error;
-    auto container = ModelContainer::open(QString::fromLocal8Bit(argv[1]), &error);
-    if (!container)
-        return 3;
-    ModelContext &context = container->mainContext();
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
+
+int recordUntilKilled(ModelContext &context)
+{
     const QDateTime start(QDate(2026, 3, 2), QTime(9, 0), QTimeZone::utc());
     for (qint64 n = 1;; ++n) {
         const Mistake mistake(QStringLiteral("wrong %1").arg(n % 37), QStringLiteral("fix"), QStringLiteral("grammar"),
@@ -31,4 +40,30 @@ int main(int argc, char **argv)
         std::printf("committed %lld\n", static_cast<long long>(n));
         std::fflush(stdout);
     }
+}
+
+int eraseUntilKilled(ModelContext &context, const QString &settingsPath)
+{
+    Preferences prefs(std::make_shared<QSettings>(settingsPath, QSettings::IniFormat), [] { return QStringList(); });
+    say("erasing");
+    say(eraseLocalData(prefs, context) ? "erased" : "refused");
+    for (;;)
+        QThread::sleep(1);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const bool erase = argc >= 4 && std::strcmp(argv[1], "erase") == 0;
+    if (argc < 2)
+        return 2;
+    QString error;
+    auto container = ModelContainer::open(QString::fromLocal8Bit(argv[erase ? 2 : 1]), &error);
+    if (!container)
+        return 3;
+    if (erase)
+        return eraseUntilKilled(container->mainContext(), QString::fromLocal8Bit(argv[3]));
+    return recordUntilKilled(container->mainContext());
 }

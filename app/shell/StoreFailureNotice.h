@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+class DesktopNotifications;
+class ModelContainer;
+
+// What the program says when its history file can't be opened and the program runs on a
+// store in memory instead: once on the console and once as a desktop notification, in
+// plain words (what happened, that checks still work but are not kept, where the file
+// is), because the status menu alone may be nowhere on screen.
+namespace StoreFailureNotice {
+
+QString consoleLine(const QString &location);
+QString title();
+QString body(const QString &location);
+
+// Tells the user when `container` stands in for the on-disk store at `location` (it was
+// asked for on disk and is in memory); says nothing otherwise. A desktop without a
+// notification service gets the console line only.
+QCoro::Task<void> tellIfUnopened(bool askedInMemory, const ModelContainer &container, QString location,
+                                 DesktopNotifications *notifications);
+
+} // namespace StoreFailureNotice
