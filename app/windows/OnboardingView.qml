@@ -19,7 +19,14 @@ Rectangle {
 
     // A new step eases in over 0.18 s, and the window's height follows it on the same curve.
     readonly property int shownStep: view.model.step
-    onShownStepChanged: stepFade.restart()
+    // The first step shows at once: only a change from a step already shown eases in.
+    property int lastStep: -1
+    onShownStepChanged: {
+        if (lastStep >= 0 && lastStep !== shownStep)
+            stepFade.restart()
+        lastStep = shownStep
+    }
+    Component.onCompleted: lastStep = shownStep
     NumberAnimation {
         id: stepFade
         target: stepArea

@@ -106,6 +106,10 @@ private Q_SLOTS:
         QCOMPARE(shown.image.height(), int(std::ceil(contentHeight(*shown.window))));
         QVERIFY(shown.image.height() > 250);
         QCOMPARE(shown.image.pixelColor(4, 4).rgb(), Theme::instance()->windowBackground().rgb());
+        // The step shows at once, without easing in.
+        auto *area = shown.window->findChild<QQuickItem *>(QStringLiteral("onboarding.stepArea"));
+        QVERIFY(area);
+        QCOMPARE(area->opacity(), 1.0);
         // Every footer button stays inside the footer's 16-pixel insets.
         const QList<QQuickItem *> buttons = visibleButtons(shown.window->contentItem());
         QVERIFY(!buttons.isEmpty());
