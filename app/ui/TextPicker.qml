@@ -19,15 +19,19 @@ ComboBox {
     leftPadding: small ? 8 : 10
     rightPadding: small ? 24 : 30
     Accessible.name: label
+    // A disabled picker fades as a whole, its value included.
+    opacity: enabled ? 1 : 0.4
     onActivated: index => picker.picked(index)
 
-    contentItem: Text {
+    // A text input, as the control's own: only such a content item is sized to the widest
+    // option. Disabled like the control's own, so that clicks reach the picker.
+    contentItem: TextInput {
+        enabled: false
+        readOnly: true
         text: picker.displayText
-        textFormat: Text.PlainText
         font: picker.font
         color: Theme.primary
-        verticalAlignment: Text.AlignVCenter
-        elide: Text.ElideRight
+        verticalAlignment: TextInput.AlignVCenter
     }
     indicator: Glyph {
         x: picker.width - width - (picker.small ? 6 : 8)
