@@ -52,6 +52,7 @@ Rectangle {
         }
         Keycaps {
             keys: chip.keys
+            onAccent: chip.accent
             anchors.verticalCenter: parent.verticalCenter
         }
     }

@@ -117,6 +117,14 @@ Rectangle {
             placeholderTextColor: Theme.secondary
             font.pixelSize: Theme.fontSmall
             color: Theme.primary
+            // The control's own box follows the desktop palette, not the theme.
+            background: Rectangle {
+                implicitHeight: 26
+                radius: 5
+                color: Theme.windowBackground
+                border.width: 1
+                border.color: Theme.pillStroke
+            }
             focus: true
             Accessible.name: cardState.noteLabel
             onTextChanged: cardState.note = text

@@ -7,6 +7,7 @@
 #include "app/qa/ScreenshotScenes.h"
 #include "app/qa/ScreenshotSources.h"
 #include "app/qa/ScreenshotStore.h"
+#include "app/qa/TextReadability.h"
 #include "app/services/Preferences.h"
 #include "app/services/SettingsValues.h"
 #include "app/session/CorrectionSession.h"
@@ -24,6 +25,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <cstdio>
+
 namespace ScreenshotMode {
 namespace {
 
@@ -35,13 +38,24 @@ void print(const QString &line)
     QAOutput::printOut(line + QLatin1Char('\n'));
 }
 
+// Each text of the shot a user could not read, on standard error: the screenshot test
+// fails on any.
+void reportUnreadable(const QString &name, const QList<TextReadability::Finding> &findings)
+{
+    for (const TextReadability::Finding &finding : findings)
+        std::fprintf(stderr, "unreadable %s: %s\n", qPrintable(name), qPrintable(finding.line()));
+    std::fflush(stderr);
+}
+
 void capturePanel(AppModel &model, const QString &name, const QString &dir)
 {
     PanelSurface *surface = model.panel().surface();
     QQuickWindow *window = surface ? surface->quickWindow() : nullptr;
     if (!window || !model.panel().isVisible())
         return;
-    print(writeShot(window->grabWindow(), name, dir));
+    const QImage image = window->grabWindow();
+    print(writeShot(image, name, dir));
+    reportUnreadable(name, TextReadability::check(window->contentItem(), image));
 }
 
 void showWithoutActivating(QWidget &window)
@@ -114,7 +128,9 @@ QCoro::Task<void> runWindowScene(QPointer<AppModel> model, ScreenshotScenes::Run
     co_await QATasks::pause(*model->services().clock, settleTime);
     if (!model)
         co_return;
-    print(writeShot(window->grab().toImage(), scene.name, dir));
+    const QImage image = window->grab().toImage();
+    print(writeShot(image, scene.name, dir));
+    reportUnreadable(scene.name, TextReadability::check(window.get(), image));
     window->close();
 }
 

@@ -15,6 +15,12 @@ Column {
 
     component Field: TextField {
         implicitHeight: 24
+        // The control's default padding leaves a 13-pixel line less than 24 pixels.
+        topPadding: 0
+        bottomPadding: 0
+        leftPadding: 6
+        rightPadding: 6
+        verticalAlignment: TextInput.AlignVCenter
         font.pixelSize: 13
         color: Theme.primary
         placeholderTextColor: Theme.secondary
@@ -99,8 +105,8 @@ Column {
             spacing: 4
             Glyph {
                 anchors.verticalCenter: parent.verticalCenter
-                name: "chevron.up.chevron.down"
-                size: 13
+                name: "chevron.down"
+                size: 16
                 color: Theme.secondary
                 rotation: pane.showDeveloper ? 0 : -90
             }
@@ -184,15 +190,8 @@ Column {
             last: true
             WindowButton {
                 small: true
+                destructive: true
                 text: pane.model.texts.eraseButton
-                contentItem: Text {
-                    text: pane.model.texts.eraseButton
-                    textFormat: Text.PlainText
-                    font.pixelSize: Theme.fontSmall
-                    color: Theme.destructive
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                }
                 onClicked: confirmErase.open()
             }
         }
@@ -258,6 +257,7 @@ Column {
                 }
                 WindowButton {
                     prominent: true
+                    destructive: true
                     text: pane.model.texts.eraseConfirm
                     onClicked: {
                         confirmErase.close()

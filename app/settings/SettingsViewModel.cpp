@@ -3,9 +3,9 @@
 #include "app/settings/GeneralPaneModel.h"
 
 #include "app/services/SettingsValues.h"
+#include "core/BuildConfig.h"
 #include "core/client/Brand.h"
 
-#include <QCoreApplication>
 #include <QSettings>
 
 SettingsViewModel::SettingsViewModel(QSettings &standardDefaults, PaneFactory makePane, QObject *parent)
@@ -30,7 +30,7 @@ QString SettingsViewModel::brandName()
 
 QString SettingsViewModel::versionText()
 {
-    return versionText(QCoreApplication::applicationVersion());
+    return versionText(QStringLiteral(FEXLO_VERSION));
 }
 
 QString SettingsViewModel::versionText(const QString &version)

@@ -45,6 +45,7 @@ public:
     static QString windowTitle();
     static QString brandName();
     static QString sidebarTitle() { return QStringLiteral("Settings"); }
+    // The build's version (the project's version in CMake).
     static QString versionText();
     // "v" and the version, or "v0.1" without one.
     static QString versionText(const QString &version);

@@ -3,7 +3,11 @@ import Fexlo
 
 // A row of keycaps, one per key, in the given order.
 Row {
+    id: caps
+
     property var keys: []
+    // On an accent fill the caps take the accent's label colour.
+    property bool onAccent: false
 
     spacing: 3
     Accessible.ignored: true
@@ -24,7 +28,8 @@ Row {
                 textFormat: Text.PlainText
                 font.pixelSize: Theme.fontKeycap
                 font.weight: Font.Medium
-                color: Theme.secondary
+                color: caps.onAccent ? Theme.onAccent : Theme.secondary
+                opacity: caps.onAccent ? 0.7 : 1
             }
         }
     }

@@ -133,6 +133,12 @@ QColor Theme::destructive() const
     return m_dark ? QColor(0xff, 0x6b, 0x60) : QColor(0xd9, 0x30, 0x25);
 }
 
+QColor Theme::onDestructive() const
+{
+    // White stands out less than 3:1 from the dark appearance's lighter red.
+    return m_dark ? QColor(Qt::black) : QColor(Qt::white);
+}
+
 QColor Theme::success() const
 {
     return m_dark ? QColor(0x32, 0xd7, 0x4b) : QColor(0x28, 0xa7, 0x45);

@@ -41,6 +41,7 @@ class Theme : public QObject
     Q_PROPERTY(QColor pressedFill READ pressedFill NOTIFY darkChanged)
     Q_PROPERTY(QColor added READ added NOTIFY darkChanged)
     Q_PROPERTY(QColor destructive READ destructive NOTIFY darkChanged)
+    Q_PROPERTY(QColor onDestructive READ onDestructive NOTIFY darkChanged)
     Q_PROPERTY(QColor success READ success NOTIFY darkChanged)
     Q_PROPERTY(QColor warning READ warning NOTIFY darkChanged)
     Q_PROPERTY(QColor loaderPixel READ loaderPixel CONSTANT)
@@ -51,6 +52,7 @@ class Theme : public QObject
     Q_PROPERTY(int panelRadius MEMBER panelRadius CONSTANT)
     Q_PROPERTY(int bottomBarHeight MEMBER bottomBarHeight CONSTANT)
     Q_PROPERTY(int cardRadius MEMBER cardRadius CONSTANT)
+    Q_PROPERTY(int popoverRadius MEMBER popoverRadius CONSTANT)
     Q_PROPERTY(int keycapRadius MEMBER keycapRadius CONSTANT)
     Q_PROPERTY(int keycapSize MEMBER keycapSize CONSTANT)
     Q_PROPERTY(int controlHeight MEMBER controlHeight CONSTANT)
@@ -67,6 +69,7 @@ public:
     static constexpr int panelRadius = 16;
     static constexpr int bottomBarHeight = 44;
     static constexpr int cardRadius = 10;
+    static constexpr int popoverRadius = 12;
     static constexpr int keycapRadius = 5;
     static constexpr int keycapSize = 16;
     static constexpr int controlHeight = 28;
@@ -114,6 +117,8 @@ public:
     QColor pressedFill() const { return ink(0.16); }
     QColor added() const;
     QColor destructive() const;
+    // A label on a destructive fill.
+    QColor onDestructive() const;
     QColor success() const;
     QColor warning() const;
     QColor loaderPixel() const;

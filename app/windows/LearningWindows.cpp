@@ -1,5 +1,6 @@
 #include "app/windows/LearningWindows.h"
 
+#include "app/ui/Theme.h"
 #include "app/windows/QuickWindowHost.h"
 
 #include <QEvent>
@@ -49,6 +50,7 @@ std::unique_ptr<QWidget> popover(QQmlEngine &engine, ModelContext &context, Pref
     auto host = std::make_unique<QuickWindowHost>(engine, QUrl(QStringLiteral("qrc:/Fexlo/windows/MenuBarView.qml")),
                                                   std::move(model), QString());
     host->installEventFilter(new RefreshOnShow(*figures, host.get()));
+    host->setCornerRadius(Theme::popoverRadius);
     return host;
 }
 

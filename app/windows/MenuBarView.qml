@@ -13,6 +13,7 @@ Rectangle {
     implicitWidth: 320
     implicitHeight: column.implicitHeight
     color: Theme.windowBackground
+    radius: Theme.popoverRadius
     border.width: 0.5
     border.color: Theme.separator
     focus: true

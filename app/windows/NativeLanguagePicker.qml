@@ -57,6 +57,9 @@ ComboBox {
         width: ListView.view ? ListView.view.width : implicitWidth
         highlighted: picker.highlightedIndex === index
         Accessible.name: modelData.title
+        background: Rectangle {
+            color: parent.highlighted ? Theme.selectionFill : "transparent"
+        }
         contentItem: Row {
             spacing: 6
             FlagBadge {
@@ -74,5 +77,11 @@ ComboBox {
                 color: Theme.primary
             }
         }
+    }
+    popup.background: Rectangle {
+        radius: 6
+        color: Theme.windowBackground
+        border.width: 0.5
+        border.color: Theme.separator
     }
 }

@@ -17,6 +17,26 @@ Rectangle {
     focus: true
     Keys.onPressed: event => { event.accepted = view.model.handleKey(event.key, event.modifiers) }
 
+    // A new step eases in over 0.18 s, and the window's height follows it on the same curve.
+    readonly property int shownStep: view.model.step
+    // The first step shows at once: only a change from a step already shown eases in.
+    property int lastStep: -1
+    onShownStepChanged: {
+        if (lastStep >= 0 && lastStep !== shownStep)
+            stepFade.restart()
+        lastStep = shownStep
+    }
+    Component.onCompleted: lastStep = shownStep
+    NumberAnimation {
+        id: stepFade
+        target: stepArea
+        property: "opacity"
+        from: 0
+        to: 1
+        duration: 180
+        easing.type: Easing.OutQuad
+    }
+
     component Title: Text {
         width: parent.width
         horizontalAlignment: Text.AlignHCenter
@@ -54,6 +74,10 @@ Rectangle {
         id: content
         width: view.width
         implicitHeight: column.implicitHeight
+        Behavior on implicitHeight {
+            enabled: stepFade.running
+            NumberAnimation { duration: 180; easing.type: Easing.OutQuad }
+        }
 
         Column {
             id: column
@@ -61,6 +85,8 @@ Rectangle {
 
             // The step area.
             Column {
+                id: stepArea
+                objectName: "onboarding.stepArea"
                 x: 40
                 width: parent.width - 80
                 topPadding: 34
@@ -114,30 +140,12 @@ Rectangle {
                             rowSpacing: 10
 
                             RowLabel { text: view.model.labels.myEnglish }
-                            ComboBox {
-                                id: levelPicker
+                            TextPicker {
                                 Layout.alignment: Qt.AlignLeft
-                                focusPolicy: Qt.NoFocus
-                                implicitHeight: Theme.controlHeight
-                                font.pixelSize: Theme.fontBody
+                                label: view.model.labels.myEnglish
                                 model: view.model.levelLabels
                                 currentIndex: view.model.levelIndex
-                                Accessible.name: view.model.labels.myEnglish
-                                onActivated: index => view.model.setLevelIndex(index)
-                                indicator: Glyph {
-                                    x: levelPicker.width - width - 8
-                                    y: (levelPicker.height - height) / 2
-                                    name: "chevron.up.chevron.down"
-                                    size: 16
-                                    color: Theme.secondary
-                                }
-                                background: Rectangle {
-                                    implicitWidth: 200
-                                    radius: 6
-                                    color: Theme.subtleFill
-                                    border.width: 0.5
-                                    border.color: Theme.pillStroke
-                                }
+                                onPicked: index => view.model.setLevelIndex(index)
                             }
 
                             RowLabel { text: view.model.labels.yourLanguage }
@@ -215,6 +223,8 @@ Rectangle {
                             focusPolicy: Qt.NoFocus
                             text: view.model.labels.openAtLogin
                             font.pixelSize: Theme.fontBody
+                            // The control's label follows the desktop palette, not the theme.
+                            palette.windowText: Theme.primary
                             checked: view.model.loginOn
                             onToggled: view.model.setLoginOn(checked)
                         }
@@ -233,17 +243,23 @@ Rectangle {
                 color: Theme.separator
             }
 
-            // The footer.
+            // The footer: the step dots and the maker on the left, the buttons on the right;
+            // the buttons take a line of their own when both don't fit between the insets.
             Item {
+                id: footerArea
                 width: parent.width
-                implicitHeight: footer.implicitHeight + 24
-                RowLayout {
-                    id: footer
-                    x: 16
-                    width: parent.width - 32
-                    anchors.verticalCenter: parent.verticalCenter
+                readonly property real inner: width - 32
+                readonly property bool oneLine: marks.implicitWidth + 16 + buttons.implicitWidth <= inner
+                implicitHeight: 24 + (oneLine ? Math.max(marks.implicitHeight, buttons.implicitHeight)
+                                              : marks.implicitHeight + 10 + buttons.implicitHeight)
 
+                Row {
+                    id: marks
+                    x: 16
+                    y: footerArea.oneLine ? (footerArea.height - height) / 2 : 12
+                    spacing: 12
                     Row {
+                        anchors.verticalCenter: parent.verticalCenter
                         spacing: 8
                         Accessible.role: Accessible.StaticText
                         Accessible.name: view.model.stepLabel
@@ -259,9 +275,15 @@ Rectangle {
                         }
                     }
                     TessoltFooter {
-                        Layout.leftMargin: 12
+                        anchors.verticalCenter: parent.verticalCenter
                     }
-                    Item { Layout.fillWidth: true }
+                }
+                Row {
+                    id: buttons
+                    objectName: "onboarding.buttons"
+                    x: footerArea.width - 16 - width
+                    y: footerArea.oneLine ? (footerArea.height - height) / 2 : marks.y + marks.height + 10
+                    spacing: 8
                     WindowButton {
                         visible: view.model.backVisible
                         text: view.model.labels.back

@@ -38,6 +38,7 @@ ScrollView {
 
             Row {
                 id: bars
+                objectName: "category.bars"
                 width: parent.width
                 height: 100
                 spacing: 3
@@ -50,7 +51,8 @@ ScrollView {
                         Rectangle {
                             anchors.bottom: parent.bottom
                             width: parent.width
-                            height: Math.max(modelData.fraction * parent.height, 2)
+                            // A day without the mistake has no bar; a day with one shows at least a sliver.
+                            height: modelData.filled ? Math.max(modelData.fraction * parent.height, 2) : 0
                             radius: 2
                             color: modelData.filled ? Theme.accent : Theme.quaternaryFill
                         }

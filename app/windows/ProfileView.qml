@@ -12,6 +12,9 @@ Rectangle {
 
     Rectangle {
         id: sidebar
+        objectName: "profile.sidebar"
+        // Starts at 220; the divider drags it wider, or narrower down to 200, while the
+        // page keeps room of its own.
         width: 220
         anchors { top: parent.top; bottom: parent.bottom; left: parent.left }
         color: Theme.subtleFill
@@ -80,6 +83,25 @@ Rectangle {
         width: 1
         anchors { top: parent.top; bottom: parent.bottom; left: sidebar.right }
         color: Theme.separator
+
+        MouseArea {
+            objectName: "profile.divider"
+            width: 7
+            height: parent.height
+            x: -3
+            cursorShape: Qt.SplitHCursor
+            preventStealing: true
+            property real pressedAt: 0
+            property real startWidth: 0
+            onPressed: mouse => {
+                pressedAt = mapToItem(view, mouse.x, 0).x
+                startWidth = sidebar.width
+            }
+            onPositionChanged: mouse => {
+                const moved = mapToItem(view, mouse.x, 0).x - pressedAt
+                sidebar.width = Math.max(200, Math.min(startWidth + moved, view.width - 400))
+            }
+        }
     }
 
     Item {

@@ -1,9 +1,11 @@
 #include "app/windows/QuickWindowHost.h"
 
+#include <QPainterPath>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWidget>
 #include <QQuickWindow>
+#include <QRegion>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -62,8 +64,36 @@ void QuickWindowHost::showEvent(QShowEvent *event)
 {
     // The window manager may have given the window a size of its own by now.
     fitContent();
+    updateMask();
     QWidget::showEvent(event);
     m_widget->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void QuickWindowHost::setCornerRadius(int radius)
+{
+    m_cornerRadius = radius;
+    setAttribute(Qt::WA_TranslucentBackground, radius > 0);
+    m_widget->setAttribute(Qt::WA_AlwaysStackOnTop, radius > 0);
+    m_widget->setClearColor(radius > 0 ? QColor(Qt::transparent) : QColor(Qt::white));
+    updateMask();
+}
+
+void QuickWindowHost::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    updateMask();
+}
+
+void QuickWindowHost::updateMask()
+{
+    // A decorated window (the popover's form without a tray) keeps the frame's corners.
+    if (m_cornerRadius <= 0 || windowType() != Qt::Popup) {
+        clearMask();
+        return;
+    }
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(rect()), m_cornerRadius, m_cornerRadius);
+    setMask(QRegion(outline.toFillPolygon().toPolygon()));
 }
 
 void QuickWindowHost::fitContent()

@@ -29,14 +29,21 @@ public:
     QObject *viewModel() const { return m_viewModel.get(); }
     // The size the view asks for.
     QSize contentSize() const;
+    // Shows the window with corners rounded to `radius`: outside the rounded outline the
+    // window is transparent, and, as a pop-up, cut away too (a desktop without a
+    // compositor would draw the transparent corners black). The view draws the outline.
+    void setCornerRadius(int radius);
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void fitContent();
+    void updateMask();
 
     std::unique_ptr<QObject> m_viewModel;
     QQuickWidget *m_widget = nullptr;
     QPointer<QQuickItem> m_view;
+    int m_cornerRadius = 0;
 };

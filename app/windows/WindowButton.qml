@@ -2,12 +2,14 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Fexlo
 
-// A push button of the setup windows; `prominent` marks the one Return presses.
+// A push button of the setup windows; `prominent` marks the one Return presses and
+// `destructive` one that deletes something (red label, or a red fill when prominent).
 // Buttons never take the keyboard: the window's key router decides what keys do.
 Button {
     id: button
 
     property bool prominent: false
+    property bool destructive: false
     property bool small: false
 
     focusPolicy: Qt.NoFocus
@@ -15,20 +17,23 @@ Button {
     leftPadding: small ? 8 : 14
     rightPadding: small ? 8 : 14
     font.pixelSize: small ? Theme.fontSmall : Theme.fontBody
+    // A disabled button fades as a whole, label included, whatever its style.
+    opacity: enabled ? 1 : 0.4
 
     contentItem: Text {
         text: button.text
         textFormat: Text.PlainText
         font: button.font
-        color: button.prominent ? Theme.onAccent : Theme.primary
+        color: button.prominent ? (button.destructive ? Theme.onDestructive : Theme.onAccent)
+                                : (button.destructive ? Theme.destructive : Theme.primary)
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
     }
     background: Rectangle {
         radius: 6
-        color: button.prominent ? Theme.accent : (button.down ? Theme.pressedFill : Theme.subtleFill)
+        color: button.prominent ? (button.destructive ? Theme.destructive : Theme.accent)
+                                : (button.down ? Theme.pressedFill : Theme.subtleFill)
         border.width: button.prominent ? 0 : 0.5
         border.color: Theme.pillStroke
-        opacity: button.enabled ? 1 : 0.5
     }
 }

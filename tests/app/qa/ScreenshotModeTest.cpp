@@ -7,6 +7,9 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 // Every scene of the mode in run order, those of views still to come included.
@@ -22,6 +25,33 @@ const QStringList everyScene{
     "15-profile-overview", "16-profile-empty", "17-onboarding-step1", "18-onboarding-step2", "19-onboarding-step3",
     "20-onboarding-step4", "25-ai-consent", "21-settings-general", "22-settings-learning", "23-settings-profile",
     "24-settings-advanced"};
+
+// Unreadable texts already known, in views whose mends are under way elsewhere: the scene
+// and the text. Each entry goes as soon as its view is mended; nothing else may be added.
+const QList<std::pair<QString, QString>> knownUnreadable{
+    // The send button's faded look while there is nothing to send.
+    {"31-translate-empty", "↩"}, {"31-translate-empty", "Translate"},
+    {"06-panel-typing-empty", "↩"}, {"06-panel-typing-empty", "Go"},
+    // The input faded under the loading translation.
+    {"32-translate-loading", "Haftaya kısaca görüşelim, bu işte ilerl…"},
+    // The accent colour as a link's text on the light background.
+    {"33-translate-not-on-server", "Try again"},
+    // The actions list's section header and the keycaps of its dimmed rows.
+    {"04b-panel-actions-menu", "Wrong?"}, {"04b-panel-actions-menu", "Ctrl"}, {"04b-panel-actions-menu", "!"},
+    // The streaming caret.
+    {"05-panel-streaming", "▍"},
+    // The popover's period caption.
+    {"10-menubar", "last 14 days"},
+};
+
+bool isKnown(const QString &line)
+{
+    for (const auto &[scene, text] : knownUnreadable) {
+        if (line.startsWith(QStringLiteral("unreadable %1: \"%2\":").arg(scene, text)))
+            return true;
+    }
+    return false;
+}
 
 QStringList selected(const QString &filter)
 {
@@ -111,43 +141,57 @@ private Q_SLOTS:
                  QStringLiteral("screenshot x -> failed"));
     }
 
-    // The program as a user starts it, offscreen with clean settings: one line per scene
-    // in order and one picture each.
+    // The program as a user starts it, offscreen with clean settings, in each appearance
+    // (both runs at once): one line per scene in order, one picture each, and no text on
+    // any picture that a user could not read.
     void programWritesEveryScene()
     {
         QTemporaryDir out;
-        ProgramRun run;
-        QProcessEnvironment env = run.environment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
-        env.remove(QStringLiteral("FEXLO_SHOTS"));
-        env.remove(QStringLiteral("FEXLO_SHOTS_APPEARANCE"));
-        env.remove(QStringLiteral("FEXLO_SHOTS_EXPLAIN"));
-        const QString dir = out.filePath(QStringLiteral("shots/new"));
-        run.start({QStringLiteral("--screenshots"), dir}, env);
-        // Every scene waits almost a second before its capture; a sanitizer build on a small
-        // machine needs minutes for all of them.
-        const std::optional<int> code = run.waitForExit(std::chrono::seconds(280));
-        QVERIFY2(code.has_value(), qPrintable(run.standardError()));
-        QCOMPARE(*code, 0);
-
-        const QString printed = QString::fromUtf8(run.process().readAllStandardOutput());
-        const QStringList names = ScreenshotScenes::names();
-        QStringList expected;
-        for (const QString &name : names)
-            expected.append(QStringLiteral("screenshot %1 -> ok (offscreen)").arg(name));
-        QCOMPARE(printed.split(QLatin1Char('\n'), Qt::SkipEmptyParts), expected);
-        QVERIFY2(!run.standardError().contains(QStringLiteral("qrc:/")), qPrintable(run.standardError()));
-
-        const QDir shots(dir);
-        for (const QString &name : names) {
-            const QImage image(shots.filePath(name + QStringLiteral(".png")));
-            QVERIFY2(!image.isNull(), qPrintable(name));
-            const QSize size = expectedSize(name, image.size());
-            QVERIFY2(image.size() == size, qPrintable(QStringLiteral("%1: %2x%3").arg(name).arg(image.width()).arg(image.height())));
-            QVERIFY2(!isBlank(image), qPrintable(name));
+        const QStringList appearances{QStringLiteral("light"), QStringLiteral("dark")};
+        std::vector<std::unique_ptr<ProgramRun>> runs;
+        for (const QString &appearance : appearances) {
+            auto &run = *runs.emplace_back(std::make_unique<ProgramRun>());
+            QProcessEnvironment env = run.environment();
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+            env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+            env.remove(QStringLiteral("FEXLO_SHOTS"));
+            env.insert(QStringLiteral("FEXLO_SHOTS_APPEARANCE"), appearance);
+            env.remove(QStringLiteral("FEXLO_SHOTS_EXPLAIN"));
+            run.start({QStringLiteral("--screenshots"), out.filePath(appearance)}, env);
         }
-        QCOMPARE(shots.entryList(QDir::Files).size(), names.size());
+        QStringList unreadable;
+        for (qsizetype i = 0; i < appearances.size(); ++i) {
+            ProgramRun &run = *runs[size_t(i)];
+            // Every scene waits almost a second before its capture; a sanitizer build on a
+            // small machine needs minutes for all of them.
+            const std::optional<int> code = run.waitForExit(std::chrono::seconds(280));
+            QVERIFY2(code.has_value(), qPrintable(run.standardError()));
+            QCOMPARE(*code, 0);
+
+            const QString printed = QString::fromUtf8(run.process().readAllStandardOutput());
+            const QStringList names = ScreenshotScenes::names();
+            QStringList expected;
+            for (const QString &name : names)
+                expected.append(QStringLiteral("screenshot %1 -> ok (offscreen)").arg(name));
+            QCOMPARE(printed.split(QLatin1Char('\n'), Qt::SkipEmptyParts), expected);
+            const QString errors = run.standardError();
+            QVERIFY2(!errors.contains(QStringLiteral("qrc:/")), qPrintable(errors));
+            for (const QString &line : errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+                if (line.startsWith(QLatin1String("unreadable ")) && !isKnown(line))
+                    unreadable.append(appearances[i] + QLatin1Char(' ') + line);
+            }
+
+            const QDir shots(out.filePath(appearances[i]));
+            for (const QString &name : names) {
+                const QImage image(shots.filePath(name + QStringLiteral(".png")));
+                QVERIFY2(!image.isNull(), qPrintable(name));
+                const QSize size = expectedSize(name, image.size());
+                QVERIFY2(image.size() == size, qPrintable(QStringLiteral("%1: %2x%3").arg(name).arg(image.width()).arg(image.height())));
+                QVERIFY2(!isBlank(image), qPrintable(name));
+            }
+            QCOMPARE(shots.entryList(QDir::Files).size(), names.size());
+        }
+        QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QLatin1Char('\n'))));
     }
 
 private:

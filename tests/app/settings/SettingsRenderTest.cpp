@@ -1,3 +1,4 @@
+#include "app/qa/TextReadability.h"
 #include "app/services/APIRouter.h"
 #include "app/settings/SettingsViewModel.h"
 #include "app/settings/SettingsWindow.h"
@@ -11,6 +12,7 @@
 
 #include <QDir>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWidget>
 
 // Builds the settings window as the program does, shows every pane offscreen (software
@@ -60,6 +62,51 @@ private Q_SLOTS:
         QVERIFY2(log.texts().isEmpty(), qPrintable(log.texts().join(u'\n')));
         QCOMPARE(image.size(), QSize(720, 520));
         QVERIFY(keepRender(image, QString::fromLatin1(QTest::currentDataTag())));
+    }
+
+    // The Advanced pane with the developer group open, in both appearances: every text of
+    // it, the empty address field's placeholder included, is whole and stands out.
+    void advancedPaneReadsWhole_data()
+    {
+        QTest::addColumn<QString>("appearance");
+        QTest::newRow("light") << "light";
+        QTest::newRow("dark") << "dark";
+    }
+    void advancedPaneReadsWhole()
+    {
+        QFETCH(QString, appearance);
+        Theme::instance()->setAppearanceName(appearance);
+        SettingsFixture f;
+        f.prefs.setUserID(QStringLiteral("kiv"));
+        f.standard->setValue(SettingsViewModel::tabKey, SettingsPanes::rawValue(SettingsPane::advanced));
+        APIRouter::Backends backends;
+        backends.makeOffline = [] { return std::make_shared<TestAPI>(); };
+        APIRouter router(f.prefs, std::move(backends));
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        std::unique_ptr<QWidget> window = SettingsWindow::make(engine, f.windowServices(router));
+        auto *host = static_cast<QuickWindowHost *>(window.get());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QObject *pane = nullptr;
+        for (QQuickItem *item : host->view()->findChildren<QQuickItem *>()) {
+            if (item->property("showDeveloper").isValid())
+                pane = item;
+        }
+        QVERIFY(pane);
+        pane->setProperty("showDeveloper", true);
+        auto *field = host->view()->findChild<QQuickItem *>(QStringLiteral("settings.serverURL"));
+        QVERIFY(field);
+        QTRY_VERIFY(field->isVisible());
+        QTest::qWait(50);
+        const QImage image = host->quickWidget()->grabFramebuffer();
+        keepRender(image, QStringLiteral("settings-advanced-developer-") + appearance);
+        QStringList found;
+        for (const TextReadability::Finding &finding :
+             TextReadability::check(host->quickWidget()->quickWindow()->contentItem(), image))
+            found.append(finding.line());
+        Theme::instance()->setAppearanceName(QStringLiteral("light"));
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(u'\n')));
     }
 };
 

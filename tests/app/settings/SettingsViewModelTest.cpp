@@ -5,6 +5,7 @@
 #include "app/settings/SettingsViewModel.h"
 #include "app/settings/SettingsWindow.h"
 #include "app/services/APIRouter.h"
+#include "core/BuildConfig.h"
 #include "tests/app/settings/SettingsFixture.h"
 #include "tests/support/TestAPI.h"
 #include "tests/support/TestRegistry.h"
@@ -203,6 +204,8 @@ private Q_SLOTS:
         QFETCH(QString, version);
         QFETCH(QString, text);
         QCOMPARE(SettingsViewModel::versionText(version), text);
+        // The window shows the version the build was made as, never a fixed one.
+        QCOMPARE(SettingsViewModel::versionText(), QStringLiteral("v" FEXLO_VERSION));
         QCOMPARE(SettingsViewModel::windowTitle(), QStringLiteral("Quendix Settings"));
         QStringList titles;
         for (SettingsPane pane : SettingsPanes::all())

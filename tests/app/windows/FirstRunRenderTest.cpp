@@ -50,6 +50,18 @@ class FirstRunRenderTest : public QObject
         return shown;
     }
 
+    static QList<QQuickItem *> visibleButtons(QQuickItem *item)
+    {
+        QList<QQuickItem *> found;
+        if (!item->isVisible())
+            return found;
+        if (item->inherits("QQuickAbstractButton"))
+            found.append(item);
+        for (QQuickItem *child : item->childItems())
+            found += visibleButtons(child);
+        return found;
+    }
+
     static qreal contentHeight(QQuickWindow &window)
     {
         return window.contentItem()->childItems().first()->implicitHeight();
@@ -94,6 +106,36 @@ private Q_SLOTS:
         QCOMPARE(shown.image.height(), int(std::ceil(contentHeight(*shown.window))));
         QVERIFY(shown.image.height() > 250);
         QCOMPARE(shown.image.pixelColor(4, 4).rgb(), Theme::instance()->windowBackground().rgb());
+        // The step shows at once, without easing in.
+        auto *area = shown.window->findChild<QQuickItem *>(QStringLiteral("onboarding.stepArea"));
+        QVERIFY(area);
+        QCOMPARE(area->opacity(), 1.0);
+        // Every footer button stays inside the footer's 16-pixel insets.
+        const QList<QQuickItem *> buttons = visibleButtons(shown.window->contentItem());
+        QVERIFY(!buttons.isEmpty());
+        for (QQuickItem *button : buttons) {
+            const QRectF at = button->mapRectToScene(button->boundingRect());
+            QVERIFY2(at.left() >= 16 && at.right() <= 480 - 16,
+                     qPrintable(QStringLiteral("%1 at %2..%3").arg(button->property("text").toString())
+                                    .arg(at.left()).arg(at.right())));
+        }
+    }
+
+    // A new step eases in rather than replacing the old one at once.
+    void aStepChangeAnimates()
+    {
+        FirstRunFixture f;
+        QQmlEngine engine;
+        OnboardingViewModel model(f.prefs, f.shortcuts, f.grabber, f.access, f.loginItem, f.routes(), 0);
+        const Shown shown = show(engine, QStringLiteral("OnboardingWindow.qml"), &model, QString());
+        QVERIFY(shown.window);
+        auto *area = shown.window->findChild<QQuickItem *>(QStringLiteral("onboarding.stepArea"));
+        QVERIFY(area);
+        QCOMPARE(area->opacity(), 1.0);
+        model.primary();
+        QCOMPARE(model.step(), 1);
+        QVERIFY(area->opacity() < 1.0);
+        QTRY_COMPARE(area->opacity(), 1.0);
     }
 
     void theWindowFollowsTheStep()

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWidget>
 #include <QTest>
 
@@ -104,6 +105,81 @@ private Q_SLOTS:
         QVERIFY2(log.texts().isEmpty(), qPrintable(log.texts().join(u'\n')));
         QCOMPARE(image.size(), QSize(820, 540));
         QCOMPARE(image.pixelColor(810, 530).rgb(), Theme::instance()->windowBackground().rgb());
+    }
+
+    // The sidebar starts 220 wide; dragging its divider widens it, or narrows it down to 200.
+    void dragTheSidebarsDivider_data()
+    {
+        QTest::addColumn<int>("moved");
+        QTest::addColumn<qreal>("width");
+        QTest::newRow("not moved") << 0 << 220.0;
+        QTest::newRow("wider") << 80 << 300.0;
+        QTest::newRow("narrower") << -12 << 208.0;
+        QTest::newRow("not under 200") << -100 << 200.0;
+    }
+    void dragTheSidebarsDivider()
+    {
+        QFETCH(int, moved);
+        QFETCH(qreal, width);
+        ProfileFixture fixture;
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        std::unique_ptr<QWidget> made = ProfileWindow::make(engine, fixture.context(), *fixture.prefs, fixture.clock,
+                                                            fixture.routes);
+        made->resize(820, 540);
+        made->show();
+        QVERIFY(QTest::qWaitForWindowExposed(made.get()));
+        auto *host = qobject_cast<QuickWindowHost *>(made.get());
+        QQuickWidget *view = host->quickWidget();
+        QQuickItem *sidebar = host->view()->findChild<QQuickItem *>(QStringLiteral("profile.sidebar"));
+        QVERIFY(sidebar);
+        QCOMPARE(sidebar->width(), 220.0);
+        const QPoint divider(220, 300);
+        QTest::mousePress(view, Qt::LeftButton, {}, divider);
+        QTest::mouseMove(view, divider + QPoint(moved / 2, 0));
+        QTest::mouseMove(view, divider + QPoint(moved, 0));
+        QTest::mouseRelease(view, Qt::LeftButton, {}, divider + QPoint(moved, 0));
+        QCOMPARE(sidebar->width(), width);
+    }
+
+    // The category chart draws a bar for each day with the mistake and nothing for the
+    // others.
+    void daysWithoutTheMistakeHaveNoBar()
+    {
+        ProfileFixture fixture;
+        seed(fixture);
+        QVERIFY(fixture.context().save());
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        std::unique_ptr<QWidget> made = ProfileWindow::make(engine, fixture.context(), *fixture.prefs, fixture.clock,
+                                                            fixture.routes);
+        ProfileViewModel *model = ProfileWindow::viewModel(made.get());
+        made->resize(820, 540);
+        made->show();
+        QVERIFY(QTest::qWaitForWindowExposed(made.get()));
+        model->setWindowDays(30);
+        model->select(QStringLiteral("category:articles"));
+        const QImage image = render(*made, QString());
+        auto *host = qobject_cast<QuickWindowHost *>(made.get());
+        QQuickItem *bars = host->view()->findChild<QQuickItem *>(QStringLiteral("category.bars"));
+        QVERIFY(bars);
+        const QRectF chart = bars->mapRectToScene(bars->boundingRect());
+        int empty = 0;
+        int drawn = 0;
+        for (QQuickItem *day : bars->childItems()) {
+            if (!day->property("modelData").isValid())
+                continue;
+            const bool filled = day->property("modelData").toMap().value(QStringLiteral("filled")).toBool();
+            const QRectF at = day->mapRectToScene(day->boundingRect());
+            const QColor bottom = image.pixelColor(QPoint(int(at.center().x()), int(at.bottom()) - 1));
+            // The page's own colour, in the gap above the chart.
+            const QColor background = image.pixelColor(QPoint(int(at.center().x()), int(chart.top()) - 8));
+            QVERIFY2((bottom == background) == !filled, qPrintable(QStringLiteral("day at %1: %2 on %3")
+                                                                       .arg(at.left()).arg(bottom.name(), background.name())));
+            (filled ? drawn : empty) += 1;
+        }
+        QCOMPARE(empty + drawn, 30);
+        QVERIFY(empty > 0 && drawn > 0);
     }
 };
 

@@ -1,0 +1,120 @@
+#include "app/qa/TextReadability.h"
+#include "tests/support/TestRegistry.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+// The screenshot guard's check: which texts of a rendered scene a user could not read.
+class TextReadabilityTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void contrastRatio_data()
+    {
+        QTest::addColumn<QColor>("a");
+        QTest::addColumn<QColor>("b");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
+        QTest::newRow("either order") << QColor(Qt::white) << QColor(Qt::black) << 21.0;
+        QTest::newRow("same colour") << QColor(0x37, 0x38, 0x3a) << QColor(0x37, 0x38, 0x3a) << 1.0;
+        QTest::newRow("dark grey on darker grey") << QColor(39, 41, 43) << QColor(55, 56, 58) << 1.24;
+        QTest::newRow("mid grey on white") << QColor(0x76, 0x76, 0x76) << QColor(Qt::white) << 4.54;
+    }
+    void contrastRatio()
+    {
+        QFETCH(QColor, a);
+        QFETCH(QColor, b);
+        QFETCH(double, expected);
+        QVERIFY2(std::abs(TextReadability::contrast(a, b) - expected) < 0.01,
+                 qPrintable(QString::number(TextReadability::contrast(a, b))));
+    }
+
+    // A small scene on a white window, rendered, then checked.
+    void findingsOfScene_data()
+    {
+        QTest::addColumn<QString>("qml");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("dark text on white")
+            << "Text { x: 10; y: 10; text: 'Hello'; color: 'black' }" << QStringList{};
+        QTest::newRow("faint text")
+            << "Text { x: 10; y: 10; text: 'Hello'; color: '#dddddd' }" << QStringList{"Hello: contrast"};
+        QTest::newRow("text of the box's own colour")
+            << "Rectangle { width: 120; height: 30; color: '#37383a';"
+               "  Text { x: 4; y: 4; text: 'Level'; color: '#27292b' } }"
+            << QStringList{"Level: contrast"};
+        QTest::newRow("light text on a white box in a dark window")
+            << "Rectangle { anchors.fill: parent; color: '#202020';"
+               "  Rectangle { x: 10; y: 10; width: 150; height: 40; color: 'white';"
+               "    Text { x: 4; y: 4; text: 'Note'; color: '#eeeeee' } } }"
+            << QStringList{"Note: contrast"};
+        QTest::newRow("faded by a parent")
+            << "Item { opacity: 0.15; Text { x: 10; y: 10; text: 'Hello'; color: 'black' } }"
+            << QStringList{"Hello: contrast"};
+        QTest::newRow("disabled text is exempt")
+            << "Item { enabled: false; opacity: 0.15; Text { x: 10; y: 10; text: 'Hello'; color: 'black' } }"
+            << QStringList{};
+        QTest::newRow("disabled control is exempt")
+            << "Button { x: 10; y: 10; enabled: false; opacity: 0.15; text: 'Sync Now' }" << QStringList{};
+        QTest::newRow("a picker's text the control keeps from editing")
+            << "ComboBox { x: 10; y: 10; width: 150; model: ['A1 · Beginner']; palette.buttonText: '#f2f2f2';"
+               "  background: Rectangle { color: 'white' } }"
+            << QStringList{"A1 · Beginner: contrast"};
+        QTest::newRow("hidden text")
+            << "Text { visible: false; text: 'Hello'; color: 'white' }" << QStringList{};
+        QTest::newRow("transparent text")
+            << "Text { opacity: 0; text: 'Hello'; color: 'black' }" << QStringList{};
+        QTest::newRow("cut by a clipping parent")
+            << "Item { x: 10; y: 10; width: 150; height: 8; clip: true;"
+               "  Text { text: 'Server URL'; font.pixelSize: 16; color: 'black' } }"
+            << QStringList{"Server URL: cut off"};
+        QTest::newRow("run past the window")
+            << "Text { x: parent.width - 40; y: 10; text: 'Open System Settings'; font.pixelSize: 16; color: 'black' }"
+            << QStringList{"Open System Settings: cut off"};
+        QTest::newRow("elided inside its box")
+            << "Text { x: 10; y: 10; width: 60; elide: Text.ElideRight; text: 'Open System Settings';"
+               "  color: 'black' }"
+            << QStringList{};
+        QTest::newRow("a scrolling list shows part of its rows")
+            << "Flickable { x: 10; y: 10; width: 150; height: 30; clip: true; contentHeight: 200;"
+               "  Column { Repeater { model: 10; Text { text: 'row ' + index; color: 'black' } } } }"
+            << QStringList{};
+        QTest::newRow("placeholder as faint as the field")
+            << "TextField { x: 10; y: 10; width: 150; placeholderText: 'https://example.test';"
+               "  placeholderTextColor: '#f4f4f4'; background: Rectangle { color: 'white' } }"
+            << QStringList{"https://example.test: contrast"};
+        QTest::newRow("text typed in a field")
+            << "TextField { x: 10; y: 10; width: 150; text: 'me'; color: 'black';"
+               "  background: Rectangle { color: 'white' } }"
+            << QStringList{};
+    }
+    void findingsOfScene()
+    {
+        QFETCH(QString, qml);
+        QFETCH(QStringList, expected);
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData(("import QtQuick\nimport QtQuick.Controls.Basic\n"
+                           "Window { width: 200; height: 60; color: 'white'; " + qml + " }")
+                              .toUtf8(),
+                          QUrl());
+        std::unique_ptr<QObject> object(component.create());
+        auto *window = qobject_cast<QQuickWindow *>(object.get());
+        QVERIFY2(window, qPrintable(component.errorString()));
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const QImage image = window->grabWindow();
+
+        QStringList found;
+        for (const TextReadability::Finding &finding : TextReadability::check(window->contentItem(), image))
+            found.append(finding.text + QStringLiteral(": ") + finding.problem.section(QLatin1Char(' '), 0, 0) +
+                         (finding.problem.startsWith(QLatin1String("cut")) ? QStringLiteral(" off") : QString()));
+        QCOMPARE(found, expected);
+    }
+};
+
+FEXLO_TEST(TextReadabilityTest)
+#include "TextReadabilityTest.moc"
