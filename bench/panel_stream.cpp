@@ -2,8 +2,8 @@
 // in 20-character pieces as a fast loopback service sends them: every millisecond a
 // burst of 50 pieces (1,000 characters) arrives, then the result ends the stream. A
 // timer that should fire every 5 ms records the longest time the event loop was kept
-// from it; the main thread's CPU time covers the stream from its first piece to the
-// finished answer on screen.
+// from it, in all and while the answer streams; the main thread's CPU time covers the
+// stream from its first piece to the finished answer on screen.
 #include "app/panel/CorrectionPanel.h"
 #include "app/panel/PanelController.h"
 #include "app/panel/PanelInputModel.h"
@@ -61,6 +61,8 @@ void streamedAnswer(benchmark::State &state)
 {
     const QString answer = answerOf(qsizetype(state.range(0)));
     double longestBlock = 0;
+    // Only while the answer streams: the finished answer's own view is not counted.
+    double longestStreamingBlock = 0;
     double mainThread = 0;
     double wall = 0;
     for (auto _ : state) {
@@ -95,11 +97,14 @@ void streamedAnswer(benchmark::State &state)
         QElapsedTimer clock;
         qint64 lastTick = 0;
         qint64 block = 0;
+        qint64 streamingBlock = 0;
         QTimer ticks;
         ticks.setInterval(5);
         QObject::connect(&ticks, &QTimer::timeout, [&] {
             const qint64 now = clock.nsecsElapsed();
             block = std::max(block, now - lastTick);
+            if (f.session->phase() == CorrectionPhase::streaming())
+                streamingBlock = std::max(streamingBlock, now - lastTick);
             lastTick = now;
         });
         qsizetype sent = 0;
@@ -132,9 +137,11 @@ void streamedAnswer(benchmark::State &state)
             return;
         }
         longestBlock = double(block) / 1e6;
+        longestStreamingBlock = double(streamingBlock) / 1e6;
     }
     state.counters["chars"] = double(answer.size());
     state.counters["longest_block_ms"] = longestBlock;
+    state.counters["streaming_block_ms"] = longestStreamingBlock;
     state.counters["main_thread_ms"] = mainThread;
     state.counters["wall_ms"] = wall;
 }
