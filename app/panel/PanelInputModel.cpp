@@ -14,7 +14,31 @@ PanelInputModel::PanelInputModel(QObject *parent)
 void PanelInputModel::setState(const PanelRunState &state)
 {
     m_state = state;
+    followStream();
     Q_EMIT changed();
+}
+
+void PanelInputModel::setStreamed(const QString &streamed)
+{
+    m_state.streamed = streamed;
+    followStream();
+}
+
+void PanelInputModel::followStream()
+{
+    const StreamTail::Change change =
+        m_stream.follow(m_state.phase == PanelPhase::streaming ? m_state.streamed : QString());
+    switch (change.kind) {
+    case StreamTail::Change::Kind::none:
+        return;
+    case StreamTail::Change::Kind::append:
+        Q_EMIT streamAppended(change.text);
+        break;
+    case StreamTail::Change::Kind::replace:
+        Q_EMIT streamReplaced(change.text);
+        break;
+    }
+    Q_EMIT streamedTextChanged();
 }
 
 void PanelInputModel::setTrusted(bool trusted)
@@ -111,11 +135,6 @@ QString PanelInputModel::loaderLabelFor(const PanelRunState &state)
 QString PanelInputModel::loaderLabel() const
 {
     return loaderLabelFor(m_state);
-}
-
-QString PanelInputModel::streamedText() const
-{
-    return m_state.phase == PanelPhase::streaming ? m_state.streamed : QString();
 }
 
 void PanelInputModel::setInlineNote(std::optional<QString> note)

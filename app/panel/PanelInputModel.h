@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/panel/PanelRunState.h"
+#include "app/panel/StreamTail.h"
 
 #include <QObject>
 #include <QStringList>
@@ -38,9 +39,11 @@ class PanelInputModel : public QObject
     Q_PROPERTY(QString trustButton READ trustButton CONSTANT)
     // The loader's wording while reading or streaming; empty in the other phases.
     Q_PROPERTY(QString loaderLabel READ loaderLabel NOTIFY changed)
-    // The streamed text; the skeleton shows instead while it has no characters.
-    Q_PROPERTY(QString streamedText READ streamedText NOTIFY changed)
-    Q_PROPERTY(bool showSkeleton READ showSkeleton NOTIFY changed)
+    // The streamed text as the view shows it (StreamTail: the whole answer so far, or its
+    // last characters once it is long); the skeleton shows instead while it has no
+    // characters. The view takes it once, then follows streamAppended and streamReplaced.
+    Q_PROPERTY(QString streamedText READ streamedText NOTIFY streamedTextChanged)
+    Q_PROPERTY(bool showSkeleton READ showSkeleton NOTIFY streamedTextChanged)
     Q_PROPERTY(QString streamCursor READ streamCursor CONSTANT)
     // The placeholder lines drawn as grey bars before anything has streamed.
     Q_PROPERTY(QStringList skeletonLines READ skeletonLines CONSTANT)
@@ -55,6 +58,8 @@ public:
     explicit PanelInputModel(QObject *parent = nullptr);
 
     void setState(const PanelRunState &state);
+    // The answer as it now streams, alone: the owner hands it over at most once a frame.
+    void setStreamed(const QString &streamed);
     // The user has not agreed to AI services: the offline helper answers.
     void setAiServicesOff(bool off);
     // Whether the desktop lets the program read other applications' selections.
@@ -79,8 +84,8 @@ public:
     QString hintPrimary() const;
     QString hintSecondary() const;
     QString loaderLabel() const;
-    QString streamedText() const;
-    bool showSkeleton() const { return streamedText().isEmpty(); }
+    QString streamedText() const { return m_stream.shown(); }
+    bool showSkeleton() const { return m_stream.shown().isEmpty(); }
     static QString streamCursor() { return QStringLiteral(" \u258D"); }
     static QStringList skeletonLines()
     {
@@ -117,6 +122,10 @@ Q_SIGNALS:
     void changed();
     void trustCheckRequested();
     void inlineNoteChanged();
+    // The shown streamed text grew by `piece` at its end, or became `text` as a whole.
+    void streamAppended(const QString &piece);
+    void streamReplaced(const QString &text);
+    void streamedTextChanged();
     // The user edited the message; the owner stores it in the session and, when the
     // phase is done or failed, returns the session to input.
     void inputEdited(const QString &text);
@@ -131,9 +140,12 @@ Q_SIGNALS:
 
 private:
     void setInlineNote(std::optional<QString> note);
+    // Tells the view how the shown streamed text changed.
+    void followStream();
     bool m_trusted = true;
 
     PanelRunState m_state;
     bool m_aiServicesOff = false;
     std::optional<QString> m_inlineNote;
+    StreamTail m_stream;
 };

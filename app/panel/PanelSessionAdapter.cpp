@@ -50,14 +50,21 @@ PanelSessionAdapter::PanelSessionAdapter(CorrectionSession &session, Preferences
     , m_views(views)
     , m_services(std::move(services))
 {
-    // Every observed change of the session renews what the panel shows.
+    // Every observed change of the session renews what the panel shows; the streamed
+    // answer, which changes with each small piece, goes to its view alone and at most
+    // once a frame.
     const QMetaObject *meta = session.metaObject();
     const QMetaMethod refreshSlot = metaObject()->method(metaObject()->indexOfMethod("refresh()"));
+    const QMetaMethod streamed = QMetaMethod::fromSignal(&CorrectionSession::streamedChanged);
     for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
         const QMetaMethod method = meta->method(i);
-        if (method.methodType() == QMetaMethod::Signal && method.parameterCount() == 0)
+        if (method.methodType() == QMetaMethod::Signal && method.parameterCount() == 0 && method != streamed)
             connect(&session, method, this, refreshSlot);
     }
+    m_streamFrame.setSingleShot(true);
+    m_streamFrame.setTimerType(Qt::PreciseTimer);
+    connect(&m_streamFrame, &QTimer::timeout, this, &PanelSessionAdapter::showStreamed);
+    connect(&session, &CorrectionSession::streamedChanged, this, &PanelSessionAdapter::streamedChanged);
     connect(&session, &CorrectionSession::explainInChanged, this, &PanelSessionAdapter::explainInChanged);
 
     m_views.panel->setRunnableActions(runnableActions());
@@ -220,8 +227,27 @@ void PanelSessionAdapter::fillStoredState(PanelRunState &state)
     }
 }
 
+void PanelSessionAdapter::streamedChanged()
+{
+    if (m_streamFrame.isActive())
+        return;
+    // The first piece after a pause shows at the next turn of the event loop; pieces
+    // that follow within a frame wait for its end.
+    const qint64 since = m_sinceStreamShown.isValid() ? m_sinceStreamShown.elapsed() : streamFrame.count();
+    m_streamFrame.start(int(std::max<qint64>(0, streamFrame.count() - since)));
+}
+
+void PanelSessionAdapter::showStreamed()
+{
+    m_sinceStreamShown.start();
+    m_state.streamed = m_session.streamed();
+    m_views.input->setStreamed(m_state.streamed);
+}
+
 void PanelSessionAdapter::refresh()
 {
+    // A full renewal shows the streamed answer as it stands.
+    m_streamFrame.stop();
     PanelRunState state = snapshot(m_session);
     // The store changes with the runs: read it again when the phase moves.
     if (state.phase != m_state.phase || !m_loaded) {

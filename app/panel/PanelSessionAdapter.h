@@ -9,9 +9,12 @@
 #include "core/system/Cancellation.h"
 
 #include <QCoro/QCoroTask>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -77,6 +80,9 @@ public:
     static constexpr std::chrono::milliseconds recentCopiedFor{1500};
     // How far back the panel reads the stored checks.
     static constexpr int eventDays = 30;
+    // The streamed answer reaches the view at most once a frame, however many pieces
+    // arrive in between.
+    static constexpr std::chrono::milliseconds streamFrame{16};
 
     PanelSessionAdapter(CorrectionSession &session, Preferences &prefs, Views views, Services services,
                         QObject *parent = nullptr);
@@ -119,6 +125,8 @@ private Q_SLOTS:
     void refresh();
 
 private:
+    void streamedChanged();
+    void showStreamed();
     void explainInChanged();
     void runAction(const QString &id);
     void finishDeferred(DeferredFinish finish);
@@ -138,4 +146,7 @@ private:
     bool m_loaded = false;
     // Ends the "Copied" waits when the adapter goes.
     CancellationSource m_lifetime;
+    // The pending hand-over of the streamed answer, and when the last one was.
+    QTimer m_streamFrame;
+    QElapsedTimer m_sinceStreamShown;
 };

@@ -22,6 +22,7 @@ ColumnLayout {
     }
 
     TextEdit {
+        id: streamed
         visible: !view.model.showSkeleton
         Layout.fillWidth: true
         readOnly: true
@@ -31,7 +32,14 @@ ColumnLayout {
         font.pixelSize: Theme.fontLarge
         color: Theme.primary
         selectionColor: Theme.selectionFill
-        text: view.model.streamedText
+        // The answer grows piece by piece: each piece is appended, as setting the whole
+        // text again would lay all of it out again every time.
+        Component.onCompleted: text = view.model.streamedText
+        Connections {
+            target: view.model
+            function onStreamAppended(piece) { streamed.insert(streamed.length, piece) }
+            function onStreamReplaced(text) { streamed.text = text }
+        }
         Text {
             // The cursor follows the last character of the streamed text.
             readonly property rect end: parent.positionToRectangle(parent.length)

@@ -14,6 +14,8 @@
 #include "tests/support/TestRegistry.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -304,6 +306,31 @@ private Q_SLOTS:
             SessionFixture::settle();
             QVERIFY(!s.feedbackConfirmation());
         }
+    }
+
+    // A fast service sends a 100,000-character answer in 20-character pieces and keeps the
+    // stream open; Escape, pressed as the pieces arrive and queued behind them as a real
+    // press is, closes the panel while the answer still streams.
+    void escapeClosesThePanelDuringALongStream()
+    {
+        RenderFixture r(QStringLiteral("streaming"));
+        QQuickWindow *window = r.showActive();
+        QVERIFY(window);
+        auto producer = r.f.liveAPI->calls.last().producer;
+        QString answer;
+        for (int k = 0; answer.size() < 100'000; ++k)
+            answer += QStringLiteral("went%1 ").arg(k % 89);
+        for (qsizetype at = 0; at < 100'000; at += 20)
+            producer.yield(StreamEvent::delta(answer.mid(at, 20)));
+        QElapsedTimer clock;
+        clock.start();
+        QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
+        QTRY_VERIFY_WITH_TIMEOUT(!r.panel->controller().isVisible(), 5000);
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QStringLiteral("closed after %1 ms").arg(clock.elapsed())));
+        // Closed during the run, which the close cancelled: nothing finished it.
+        QCOMPARE(r.f.session->phase(), CorrectionPhase::streaming());
+        QVERIFY(!r.f.session->result());
     }
 
     // Keys pressed in the real window go through the one key router; other keys reach

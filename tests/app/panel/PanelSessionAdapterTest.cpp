@@ -14,6 +14,8 @@
 #include "tests/app/speech/SpeechFakes.h"
 #include "tests/support/TestRegistry.h"
 
+#include <QSignalSpy>
+
 namespace {
 
 // What the panel's owner was asked to do, in order: "close", "replace:<fix>:<app or ->".
@@ -131,6 +133,44 @@ private Q_SLOTS:
         QVERIFY(a.result.hasResult());
         QCOMPARE(a.bar.pillTitle(), QStringLiteral("Replace"));
         QVERIFY(!a.adapter->state().diffTokens.isEmpty());
+    }
+
+    // Pieces that arrive together reach the view as one change, appended to what it
+    // shows; a piece after a pause shows at the next turn of the event loop.
+    void streamedPiecesReachTheViewOncePerFrame()
+    {
+        AdapterFixture a;
+        a.session().reset(std::nullopt);
+        a.input.editText(QStringLiteral("I goed home."));
+        a.input.submitText();
+        auto producer = a.f.liveAPI->calls[0].producer;
+        QSignalSpy changed(&a.input, &PanelInputModel::changed);
+        QSignalSpy appended(&a.input, &PanelInputModel::streamAppended);
+        QSignalSpy replaced(&a.input, &PanelInputModel::streamReplaced);
+        QString answer;
+        // 4,000 characters: shown whole.
+        for (int k = 0; k < 500; ++k) {
+            const QString piece = QStringLiteral("word%1 ").arg(k, 3, 10, QLatin1Char('0'));
+            answer += piece;
+            producer.yield(StreamEvent::delta(piece));
+        }
+        SessionFixture::settle();
+        QCOMPARE(a.input.streamedText(), answer);
+        QCOMPARE(a.session().streamed(), answer);
+        // The first piece's own change (its latency) and the burst's one hand-over.
+        QVERIFY2(changed.size() + appended.size() + replaced.size() <= 3,
+                 qPrintable(QStringLiteral("%1 %2 %3").arg(changed.size()).arg(appended.size()).arg(replaced.size())));
+        QCOMPARE(a.adapter->state().streamed, answer);
+
+        // Later pieces are appended.
+        appended.clear();
+        replaced.clear();
+        QTest::qWait(int(PanelSessionAdapter::streamFrame.count()) + 5);
+        producer.yield(StreamEvent::delta(QStringLiteral("end.")));
+        SessionFixture::settle();
+        QCOMPARE(appended.size() + replaced.size(), 1);
+        QVERIFY(a.input.streamedText().endsWith(QStringLiteral("word499 end.")));
+        producer.finish();
     }
 
     void longInput_data()
