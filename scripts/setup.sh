@@ -22,7 +22,7 @@ PACKAGES=(
   libxcb-keysyms1-dev libxcb-damage0-dev libx11-dev libxtst-dev
   # test harness
   xvfb openbox xdotool xclip x11-utils x11-xkb-utils zenity dbus dbus-x11 gnome-keyring libsecret-tools
-  xterm lxterminal
+  xterm lxterminal trayer
   python3 python3-dbusmock imagemagick tzdata
   # fonts: icons, the fourteen languages, emoji
   fonts-material-design-icons-iconfont fonts-noto-core fonts-noto-color-emoji
