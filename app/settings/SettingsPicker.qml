@@ -18,6 +18,8 @@ ComboBox {
     Accessible.name: label
     onActivated: index => picker.picked(index)
 
+    PopupListKeys {}
+
     indicator: Glyph {
         x: picker.width - width - 6
         y: (picker.height - height) / 2

@@ -116,6 +116,7 @@ Rectangle {
                             RowLabel { text: view.model.labels.myEnglish }
                             ComboBox {
                                 id: levelPicker
+                                objectName: "level"
                                 Layout.alignment: Qt.AlignLeft
                                 focusPolicy: Qt.NoFocus
                                 implicitHeight: Theme.controlHeight
@@ -124,6 +125,7 @@ Rectangle {
                                 currentIndex: view.model.levelIndex
                                 Accessible.name: view.model.labels.myEnglish
                                 onActivated: index => view.model.setLevelIndex(index)
+                                PopupListKeys {}
                                 indicator: Glyph {
                                     x: levelPicker.width - width - 8
                                     y: (levelPicker.height - height) / 2
