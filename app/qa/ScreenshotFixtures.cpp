@@ -44,9 +44,10 @@ void stageCorrection(CorrectionSession &session, const QString &input, ModelCont
     session.setResult(answer);
     session.setStreamed(answer.corrected);
     session.setUsedOffline(offline);
+    // Recorded first, as a finished run is: the done phase reads the drill membership.
+    recordCheck(input, answer, sourceApp, std::nullopt, offline, std::nullopt, std::nullopt, true, now, context);
     session.setSeenCount(4);
     session.setPhase(CorrectionPhase::done());
-    recordCheck(input, answer, sourceApp, std::nullopt, offline, std::nullopt, std::nullopt, true, now, context);
 }
 
 void tryAgainChecked(CorrectionSession &session)

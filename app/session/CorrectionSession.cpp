@@ -333,13 +333,16 @@ QCoro::Task<void> CorrectionSession::runTask(QPointer<CorrectionSession> session
         session->assign(session->m_streamed, run->answer->corrected, &CorrectionSession::streamedChanged);
         session->assign(session->m_doneMs, std::optional<qint64>(elapsedMs(run->started)),
                         &CorrectionSession::doneMsChanged);
-        session->setPhase(CorrectionPhase::done());
+        // Recorded before the run is done: what the finished run shows of the store (its
+        // drill membership, the times seen) is read when the phase turns.
         const std::optional<qint64> mistakeID = session->m_usedOffline ? std::nullopt : run->serverMistakeID;
         if (session->m_onResult) {
             const qint64 seen = session->m_onResult(*session, *run->answer, mistakeID);
-            if (session)
-                session->assign(session->m_seenCount, seen, &CorrectionSession::seenCountChanged);
+            if (!session)
+                co_return;
+            session->assign(session->m_seenCount, seen, &CorrectionSession::seenCountChanged);
         }
+        session->setPhase(CorrectionPhase::done());
         co_return;
     } catch (...) {
         failure = std::current_exception();

@@ -4,12 +4,14 @@
 #include "app/shell/StatusItemClick.h"
 #include "app/shell/StatusItemModel.h"
 #include "core/client/Brand.h"
+#include "core/system/PopoverPlacement.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QScreen>
@@ -64,6 +66,7 @@ StatusItemController::StatusItemController(std::unique_ptr<StatusItemModel> mode
     }
     m_popover->setWindowFlags(popoverFlags);
     m_popover->setWindowTitle(Brand::name());
+    m_popover->installEventFilter(this);
 }
 
 StatusItemController::~StatusItemController()
@@ -205,22 +208,42 @@ void StatusItemController::showPopover()
     if (m_popover->windowType() != Qt::Popup)
         m_popover->setWindowFlags(popoverFlags);
     showMenuBar(false);
-    // Under the item when the tray tells where it is, else under the pointer.
+    // Beside the item when the tray tells where it is, else beside the pointer.
     const QRect itemFrame = m_item ? m_item->geometry() : QRect();
-    const QPoint anchor = itemFrame.isValid() ? QPoint(itemFrame.center().x(), itemFrame.bottom()) : QCursor::pos();
-    QRect frame(QPoint(), m_popover->size());
-    frame.moveTopLeft(QPoint(anchor.x() - frame.width() / 2, anchor.y() + 4));
-    if (const QScreen *screen = QGuiApplication::screenAt(anchor)) {
-        const QRect area = screen->availableGeometry();
-        if (frame.bottom() > area.bottom())
-            frame.moveBottom(anchor.y() - 4);
-        frame.moveLeft(std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() - frame.width())));
-        frame.moveTop(std::max(frame.top(), area.top()));
-    }
-    m_popover->move(frame.topLeft());
+    m_popoverAnchor = itemFrame.isValid() && !itemFrame.isEmpty() ? itemFrame : QRect(QCursor::pos(), QSize(1, 1));
+    placePopover();
     m_popover->show();
     m_popover->raise();
     m_popover->activateWindow();
+}
+
+void StatusItemController::placePopover()
+{
+    const QScreen *screen = QGuiApplication::screenAt(m_popoverAnchor.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    m_popover->move(PopoverPlacement::frame(m_popoverAnchor, m_popover->size(), screen->availableGeometry()).topLeft());
+}
+
+bool StatusItemController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_popover.get() || m_popover->windowType() != Qt::Popup)
+        return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::Resize && m_popover->isVisible()) {
+        // The content settles its height after the popover is shown (its figures are
+        // read again then): placed again at its final size, it stays clear of the item
+        // and on the screen.
+        placePopover();
+    } else if (event->type() == QEvent::MouseButtonPress) {
+        // A press outside closes the popover and is then handed to what lies under it.
+        // On the item that would open the popover again: there the press only closes it.
+        const QPoint at = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+        const QRect itemFrame = m_item ? m_item->geometry() : QRect();
+        m_popover->setAttribute(Qt::WA_NoMouseReplay, itemFrame.isValid() && itemFrame.contains(at));
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 ServerStatus StatusItemController::currentServerStatus() const

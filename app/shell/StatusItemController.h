@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QSystemTrayIcon>
 
 #include <memory>
@@ -17,7 +18,7 @@ class QMenuBar;
 class StatusItemModel;
 class QWidget;
 
-// The application's item in the tray: a left click opens or closes the popover under it,
+// The application's item in the tray: a left click opens or closes the popover beside it,
 // the context menu offers the panel, the windows, pause or resume, a new server check
 // and quit. The item looks disabled and its tooltip says so while paused. Main thread.
 class StatusItemController final : public QObject
@@ -41,8 +42,8 @@ public:
     void showPopoverWindow();
     // Shows or closes the popover under the item.
     void toggleStatusPopover();
-    // Shows the popover under the item (under the pointer when the tray does not say
-    // where the item is).
+    // Shows the popover beside the item (beside the pointer when the tray does not say
+    // where the item is), inside the screen's available area.
     void showPopover();
     void closePopover();
     // Fills `menu` afresh with the current entries.
@@ -61,8 +62,13 @@ public:
     QWidget *popover() const { return m_popover.get(); }
     bool popoverShown() const;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QIcon buttonIcon(bool paused) const;
+    // Moves the shown popover to its place beside the anchor, at its current size.
+    void placePopover();
     void showMenuBar(bool shown);
 
     std::unique_ptr<StatusItemModel> m_model;
@@ -74,4 +80,6 @@ private:
     // The entries behind the menu's current actions, by action index.
     QList<StatusMenuItem> m_entries;
     bool m_trayAvailable = false;
+    // The item's frame (or the pointer's spot) the popover was last shown beside.
+    QRect m_popoverAnchor;
 };

@@ -23,6 +23,8 @@ ComboBox {
     opacity: enabled ? 1 : 0.4
     onActivated: index => picker.picked(index)
 
+    PopupListKeys {}
+
     // A text input, as the control's own: only such a content item is sized to the widest
     // option. Disabled like the control's own, so that clicks reach the picker.
     contentItem: TextInput {

@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Fexlo
 
-// The daily drill: 520 wide, as tall as its content. Keys go through the view model's
-// router; digits reach the answer field while answering.
+// The daily drill: 520 wide, as tall as its content, long texts scrolling in their boxes.
+// Keys go through the view model's router; digits reach the answer field while answering.
 Rectangle {
     id: view
 
@@ -29,6 +29,33 @@ Rectangle {
     }
     // The host gives the view the focus when the window opens or comes back.
     onActiveFocusChanged: if (activeFocus) placeFocus()
+
+    // Long texts scroll inside boxes of their own, so the window stays within the screen
+    // with the answer field and the buttons in it.
+    readonly property real screenRoom: Screen.desktopAvailableHeight > 0 ? Screen.desktopAvailableHeight : 720
+    component TextBox: Item {
+        id: box
+        property real maxHeight
+        property alias contentHeight: flick.contentHeight
+        default property alias content: flick.flickableData
+        readonly property bool scrolls: flick.contentHeight > maxHeight
+        width: parent.width
+        height: Math.min(flick.contentHeight, maxHeight)
+        Flickable {
+            id: flick
+            anchors.fill: parent
+            contentWidth: width
+            clip: box.scrolls
+            boundsBehavior: Flickable.StopAtBounds
+            // In the window's margin, beside the text.
+            ScrollBar.vertical: ScrollBar {
+                parent: box
+                x: box.width + 6
+                height: box.height
+                policy: box.scrolls ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+            }
+        }
+    }
 
     component GradeButton: WindowButton {
         property var spec
@@ -80,17 +107,23 @@ Rectangle {
                 font.weight: Font.Medium
                 color: Theme.primary
             }
-            TextEdit {
-                width: parent.width
-                text: view.model.prompt
-                textFormat: TextEdit.PlainText
-                readOnly: true
-                selectByMouse: true
-                wrapMode: TextEdit.Wrap
-                font.pixelSize: 22
-                font.weight: Font.Medium
-                color: Theme.primary
-                activeFocusOnPress: false
+            TextBox {
+                objectName: "drillPrompt"
+                maxHeight: Math.max(80, view.screenRoom * 0.2)
+                contentHeight: promptText.implicitHeight
+                TextEdit {
+                    id: promptText
+                    width: parent.width
+                    text: view.model.prompt
+                    textFormat: TextEdit.PlainText
+                    readOnly: true
+                    selectByMouse: true
+                    wrapMode: TextEdit.Wrap
+                    font.pixelSize: 22
+                    font.weight: Font.Medium
+                    color: Theme.primary
+                    activeFocusOnPress: false
+                }
             }
             Item { width: 1; height: 0 }
             TextArea {
@@ -150,25 +183,37 @@ Rectangle {
                         color: view.model.correct ? Theme.primary : Theme.warning
                     }
                 }
-                TextEdit {
-                    width: parent.width
-                    // Escaped by the view model; only the emphasis is markup.
-                    text: view.model.expectedAnswerText
-                    textFormat: TextEdit.RichText
-                    readOnly: true
-                    selectByMouse: true
-                    wrapMode: TextEdit.Wrap
-                    font.pixelSize: 15
-                    color: Theme.primary
-                    activeFocusOnPress: false
+                TextBox {
+                    objectName: "drillExpected"
+                    maxHeight: Math.max(60, view.screenRoom * 0.16)
+                    contentHeight: expectedText.implicitHeight
+                    TextEdit {
+                        id: expectedText
+                        width: parent.width
+                        // Escaped by the view model; only the emphasis is markup.
+                        text: view.model.expectedAnswerText
+                        textFormat: TextEdit.RichText
+                        readOnly: true
+                        selectByMouse: true
+                        wrapMode: TextEdit.Wrap
+                        font.pixelSize: 15
+                        color: Theme.primary
+                        activeFocusOnPress: false
+                    }
                 }
-                Text {
-                    width: parent.width
-                    text: view.model.explanation
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    font.pixelSize: 12
-                    color: Theme.secondary
+                TextBox {
+                    objectName: "drillExplanation"
+                    maxHeight: Math.max(48, view.screenRoom * 0.1)
+                    contentHeight: explanationText.implicitHeight
+                    Text {
+                        id: explanationText
+                        width: parent.width
+                        text: view.model.explanation
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font.pixelSize: 12
+                        color: Theme.secondary
+                    }
                 }
             }
         }

@@ -48,12 +48,7 @@ DrillViewModel::DrillViewModel(ModelContext &context, Preferences &prefs, Clock 
     start();
 }
 
-DrillViewModel::~DrillViewModel()
-{
-    // A checked answer is not lost with the window: it takes the grade Return would give.
-    if (m_revealed && currentItem())
-        gradeAnswer(defaultGrade());
-}
+DrillViewModel::~DrillViewModel() = default;
 
 void DrillViewModel::reload()
 {
@@ -315,6 +310,10 @@ bool DrillViewModel::handleKey(int key, int modifiers)
 {
     const bool plain = (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0;
     const bool isReturn = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (key == Qt::Key_Escape && plain && (modifiers & Qt::ShiftModifier) == 0) {
+        close();
+        return true;
+    }
     const QString current = state();
     if (current != QLatin1String("item")) {
         if (isReturn && plain) {

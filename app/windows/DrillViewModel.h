@@ -24,9 +24,9 @@ class Preferences;
 // once more later in the drill. Each check of a mistake's typed answer goes to
 // `sendAnswer` (the service report; it decides whether anything is sent).
 //
-// The view shows one of three states: "item", "finished" or "nothingDue". A drill closed
-// after a check but before a grade keeps that answer: the default grade is applied.
-// Main thread only.
+// The view shows one of three states: "item", "finished" or "nothingDue". Only a grade
+// changes a card: a drill closed after a check but before a grade leaves the item as it
+// was, due as before. Main thread only.
 class DrillViewModel final : public QObject
 {
     Q_OBJECT
@@ -111,8 +111,8 @@ public:
     Q_INVOKABLE void practiceMore();
     Q_INVOKABLE void close();
     // The window's keys: Return runs the default button (or checks while answering, even
-    // with an empty field); 1, 2 and 3 grade unless that grade is the default. True when
-    // the key was used.
+    // with an empty field); 1, 2 and 3 grade unless that grade is the default; Escape
+    // closes the window. True when the key was used.
     Q_INVOKABLE bool handleKey(int key, int modifiers);
 
 Q_SIGNALS:

@@ -169,9 +169,11 @@ QString MenuBarViewModel::connectionText() const
 
 QString MenuBarViewModel::hintText() const
 {
-    QString shortcut = m_routes.checkTextShortcut ? m_routes.checkTextShortcut() : QString();
+    const QString shortcut = m_routes.checkTextShortcut ? m_routes.checkTextShortcut() : QString();
+    // Without a shortcut the sentence says where to set one (the settings' row of it).
     if (shortcut.isEmpty())
-        shortcut = QStringLiteral("No shortcut");
+        return QStringLiteral("No check shortcut yet: set one in Settings → General → Fix text, then select text in any "
+                              "app and press it.");
     return QStringLiteral("Select text in any app and press ") + shortcut + QStringLiteral(".");
 }
 

@@ -19,6 +19,8 @@ ComboBox {
     Accessible.name: label
     onActivated: index => picker.picked(index)
 
+    PopupListKeys {}
+
     contentItem: Row {
         leftPadding: 10
         spacing: 6

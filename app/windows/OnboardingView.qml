@@ -141,6 +141,7 @@ Rectangle {
 
                             RowLabel { text: view.model.labels.myEnglish }
                             TextPicker {
+                                objectName: "level"
                                 Layout.alignment: Qt.AlignLeft
                                 label: view.model.labels.myEnglish
                                 model: view.model.levelLabels

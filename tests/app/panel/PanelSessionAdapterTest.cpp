@@ -5,7 +5,9 @@
 #include "app/panel/PanelSessionAdapter.h"
 #include "app/panel/PanelViewModel.h"
 #include "app/panel/ResultViewModel.h"
+#include "app/panel/StatusLineModel.h"
 #include "app/platform/fake/FakeClipboard.h"
+#include "app/session/SessionRecording.h"
 #include "app/speech/AlignedSpeechPlayer.h"
 #include "app/store/ModelContainer.h"
 #include "app/store/StoreQueries.h"
@@ -635,6 +637,39 @@ private Q_SLOTS:
         QVERIFY(a.key(Qt::Key_S, Qt::ControlModifier));
         QVERIFY(allMistakes(context).isEmpty());
         QCOMPARE(a.session().drillRevision(), revision + 3);
+    }
+
+    // A finished run shows the drill membership of what it has just recorded, whether or
+    // not its times seen differ from the run before.
+    void aFinishedRunShowsWhatItRecorded()
+    {
+        AdapterFixture a;
+        a.f.recordInStore = [&a](CorrectionSession &run, const CorrectionResult &result, std::optional<qint64> id) {
+            return recordSessionResult(run, result, id, a.store->mainContext(), a.f.clock.now());
+        };
+        struct Run
+        {
+            QString input, corrected, wrong, fix, line;
+        };
+        const QList<Run> runs{
+            {"I goed home.", "I went home.", "goed", "went", "Saved to your drill"},
+            {"He have a car.", "He has a car.", "have", "has", "Saved to your drill"},
+            {"I goed home.", "I went home.", "goed", "went", "Saved to your drill · 2nd time"}};
+        for (const Run &run : runs) {
+            const CorrectionResult answer(CorrectionResult::Status::ok, InputMode::check, run.corrected,
+                                          Mistake(run.wrong, run.fix, QStringLiteral("verb_tense"), QStringLiteral("tr"),
+                                                  QStringLiteral("en")),
+                                          std::nullopt, {}, std::nullopt);
+            TestAPI::Script script;
+            script.events = {StreamEvent::delta(run.corrected), StreamEvent::result(answer),
+                             StreamEvent::done(10, 5, QStringLiteral("run"))};
+            a.f.liveAPI->scripts.push_back(script);
+            a.input.editText(run.input);
+            a.input.submitText();
+            QVERIFY(a.f.waitForEnd());
+            QCOMPARE(a.session().phase(), CorrectionPhase::done());
+            QCOMPARE(StatusLineModel::lineFor(a.adapter->state()).text, run.line);
+        }
     }
 
     // Every entry of the actions list runs from the list: Return on the selected row.

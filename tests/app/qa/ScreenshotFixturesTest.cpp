@@ -1,3 +1,9 @@
+#include "app/panel/BottomBarModel.h"
+#include "app/panel/PanelInputModel.h"
+#include "app/panel/PanelSessionAdapter.h"
+#include "app/panel/PanelViewModel.h"
+#include "app/panel/ResultViewModel.h"
+#include "app/panel/StatusLineModel.h"
 #include "app/qa/ScreenshotFixtures.h"
 #include "app/store/StoreQueries.h"
 #include "tests/app/shell/AppModelFixture.h"
@@ -58,6 +64,38 @@ private Q_SLOTS:
         for (const auto &mistake : allMistakes(context))
             QCOMPARE(mistake->needsSync, offline);
         QVERIFY(!context.hasChanges());
+    }
+
+    // The staged check is in the store by the time the run shows as done, as a real run's
+    // is: the panel reads the drill membership then.
+    void theStagedCheckShowsInTheDrill_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<bool>("offline");
+        QTest::newRow("mixed") << "one day i'm waiting to you in istanbul. demek istedigim: seni istanbulda gormek istiyorum"
+                               << false;
+        QTest::newRow("question") << "you are coming tomorrow?" << false;
+        QTest::newRow("offline") << "you are coming tomorrow?" << true;
+    }
+    void theStagedCheckShowsInTheDrill()
+    {
+        QFETCH(QString, input);
+        QFETCH(bool, offline);
+        AppModelFixture app;
+        PanelViewModel panel;
+        ResultViewModel result(nullptr);
+        PanelInputModel field;
+        BottomBarModel bar;
+        PanelSessionAdapter::Services services;
+        services.clock = &app.clock;
+        services.store = &app.model->container();
+        PanelSessionAdapter adapter(app.session(), app.model->prefs(),
+                                    PanelSessionAdapter::Views{&panel, &result, &field, &bar}, std::move(services));
+        app.session().reset(SourceContext{QStringLiteral("WhatsApp"), QStringLiteral("net.whatsapp.WhatsApp"), 0, true});
+        app.session().setInput(input);
+        stage(app, input, offline, QStringLiteral("WhatsApp"));
+        QVERIFY(app.session().result() && app.session().result()->mistake);
+        QCOMPARE(StatusLineModel::lineFor(adapter.state()).text, QStringLiteral("Saved to your drill · 4th time"));
     }
 
     void stagingLeavesInputAndSourceAlone()

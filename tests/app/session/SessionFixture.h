@@ -30,6 +30,8 @@ struct SessionFixture
     };
     QList<Recorded> recorded;
     qint64 seenToReturn = 3;
+    // When set, records a finished run as the program does and gives its times seen.
+    std::function<qint64(CorrectionSession &, const CorrectionResult &, std::optional<qint64>)> recordInStore;
 
     explicit SessionFixture(qint64 consent = 1, std::shared_ptr<FexloAPI> offlineClient = nullptr)
     {
@@ -46,9 +48,9 @@ struct SessionFixture
         backends.makeOffline = [offline] { return offline; };
         router = std::make_unique<APIRouter>(*prefs, std::move(backends));
         session = std::make_unique<CorrectionSession>(
-            *router, *prefs, [this](CorrectionSession &, const CorrectionResult &result, std::optional<qint64> id) {
+            *router, *prefs, [this](CorrectionSession &run, const CorrectionResult &result, std::optional<qint64> id) {
                 recorded.append(Recorded{result, id});
-                return seenToReturn;
+                return recordInStore ? recordInStore(run, result, id) : seenToReturn;
             });
     }
 

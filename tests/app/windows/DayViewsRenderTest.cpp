@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QQmlEngine>
 #include <QQuickWidget>
+#include <QScreen>
 
 // The popover and the drill built as the program builds them, rendered offscreen
 // (software Qt Quick); PNGs go into $FEXLO_RENDER_DIR when set.
@@ -134,6 +135,65 @@ private Q_SLOTS:
         const QImage image = render(*window, QString::fromLatin1(QTest::currentDataTag()));
         QVERIFY(!image.isNull());
         QCOMPARE(window->width(), 520);
+        QVERIFY2(viewWarnings(log).isEmpty(), qPrintable(viewWarnings(log).join(u'\n')));
+    }
+
+    // A drill item of 10 KB: the window stays within the screen, the long texts scroll in
+    // their boxes, and the answer field and the buttons stay in the window.
+    void aLongItemKeepsTheWindowOnScreen_data()
+    {
+        QTest::addColumn<bool>("revealed");
+        QTest::newRow("drill-long-asking") << false;
+        QTest::newRow("drill-long-revealed") << true;
+    }
+    void aLongItemKeepsTheWindowOnScreen()
+    {
+        QFETCH(bool, revealed);
+        AppModelFixture f;
+        f.clock.setNow(DrillFixture::now);
+        QString original;
+        while (original.size() < 10 * 1024)
+            original += QStringLiteral("Yesterday I go to the office and my manager say me the meeting is cancel. ");
+        QString corrected = original;
+        corrected.replace(QStringLiteral(" go "), QStringLiteral(" went "));
+        auto record = DrillFixture::mistake(original, corrected, QStringLiteral("go"), QStringLiteral("went"));
+        record->explanationEN = original.left(3000);
+        record->explanationTR = original.left(3000);
+        f.model->container().mainContext().insert(record);
+        f.model->container().mainContext().save();
+
+        LogCapture log;
+        std::unique_ptr<QWidget> window = LearningWindows::drill(engine, f.model->container().mainContext(),
+                                                                 f.model->prefs(), f.clock, {});
+        auto *host = static_cast<QuickWindowHost *>(window.get());
+        auto *model = static_cast<DrillViewModel *>(host->viewModel());
+        model->setAnswer(QStringLiteral("Yesterday I went"));
+        if (revealed)
+            model->check();
+        QVERIFY(!render(*window, QString::fromLatin1(QTest::currentDataTag())).isNull());
+        QCOMPARE(window->width(), 520);
+        // Within the screen's available height, with room left for the title bar.
+        const int room = window->screen()->availableGeometry().height();
+        QVERIFY2(window->height() <= room - 48, qPrintable(QStringLiteral("%1 of %2").arg(window->height()).arg(room)));
+
+        const QRectF inside(0, 0, host->view()->width(), host->view()->height());
+        const auto shown = [&](QQuickItem *item) {
+            return item && inside.contains(item->mapRectToItem(host->view(), QRectF(0, 0, item->width(), item->height())));
+        };
+        QVERIFY(shown(host->view()->findChild<QQuickItem *>(QStringLiteral("drillAnswer"))));
+        const QStringList buttons = revealed ? QStringList{QStringLiteral("Again"), QStringLiteral("Good"), QStringLiteral("Easy")}
+                                             : QStringList{QStringLiteral("Show Answer"), QStringLiteral("Check")};
+        // The visual tree: a repeater's buttons are not the view's QObject children.
+        QList<QQuickItem *> items{host->view()};
+        for (qsizetype i = 0; i < items.size(); ++i)
+            items += items[i]->childItems();
+        for (const QString &title : buttons) {
+            const auto button = std::find_if(items.cbegin(), items.cend(), [&](QQuickItem *item) {
+                return item->isVisible() && item->inherits("QQuickAbstractButton")
+                    && item->property("text").toString().startsWith(title);
+            });
+            QVERIFY2(button != items.cend() && shown(*button), qPrintable(title));
+        }
         QVERIFY2(viewWarnings(log).isEmpty(), qPrintable(viewWarnings(log).join(u'\n')));
     }
 };

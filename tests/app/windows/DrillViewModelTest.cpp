@@ -221,6 +221,39 @@ private Q_SLOTS:
         QVERIFY(d.model->gradeButtons().isEmpty());
     }
 
+    // Escape closes the window in every state, with the field focused or not, and grades
+    // nothing.
+    void escapeCloses_data()
+    {
+        QTest::addColumn<bool>("records");
+        QTest::addColumn<QString>("then"); // "", "check" or "show"
+        QTest::newRow("nothing due") << false << "";
+        QTest::newRow("answering") << true << "";
+        QTest::newRow("checked") << true << "check";
+        QTest::newRow("shown") << true << "show";
+    }
+    void escapeCloses()
+    {
+        QFETCH(bool, records);
+        QFETCH(QString, then);
+        Drill d;
+        if (records)
+            d.addThreeMistakes();
+        d.open();
+        d.type(QStringLiteral("She went home."));
+        if (then == QLatin1String("check"))
+            d.model->check();
+        else if (then == QLatin1String("show"))
+            d.model->showAnswer();
+        QVERIFY(d.press(Qt::Key_Escape));
+        QCOMPARE(d.closes, 1);
+        if (records)
+            QCOMPARE(d.mistakes[0]->reps, qint64(0));
+        // Escape with a modifier is not ours.
+        QVERIFY(!d.model->handleKey(Qt::Key_Escape, Qt::ControlModifier));
+        QCOMPARE(d.closes, 1);
+    }
+
     void chunksAreNotReported()
     {
         Drill d;
@@ -283,22 +316,36 @@ private Q_SLOTS:
         QCOMPARE(d.model->queue().size(), records ? 2 : 0);
     }
 
-    // A checked answer is kept when the window closes before the grade.
-    void closingAfterACheckKeepsTheAnswer()
+    // Only a grade changes a card: a window closed at any point before one leaves the item
+    // as it was, and the next drill asks it again.
+    void closingBeforeAGradeChangesNoCard_data()
     {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("then"); // "", "check" or "show"
+        QTest::newRow("while answering") << "She went" << "";
+        QTest::newRow("after a right answer") << "She went home." << "check";
+        QTest::newRow("after a wrong answer") << "She goes home." << "check";
+        QTest::newRow("after Show Answer") << "" << "show";
+    }
+    void closingBeforeAGradeChangesNoCard()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, then);
         Drill d;
         d.addThreeMistakes();
+        const ReviewCard before = d.mistakes[0]->card();
         d.open();
-        d.type(QStringLiteral("She went home."));
-        d.model->check();
+        d.type(answer);
+        if (then == QLatin1String("check"))
+            d.model->check();
+        else if (then == QLatin1String("show"))
+            d.model->showAnswer();
         d.model.reset();
-        QCOMPARE(d.mistakes[0]->reps, qint64(1));
+        QVERIFY(d.mistakes[0]->card() == before);
         QVERIFY(!d.context().hasChanges());
-        // Closing while still answering changes nothing.
         d.open();
-        d.type(QStringLiteral("I agree"));
-        d.model.reset();
-        QCOMPARE(d.mistakes[1]->reps, qint64(0));
+        QCOMPARE(d.currentPrompt(), QStringLiteral("She goed home."));
+        QCOMPARE(d.model->progress(), QStringLiteral("1 of 3"));
     }
 
     void aNewDayBringsNewItems()

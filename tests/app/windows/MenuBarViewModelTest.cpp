@@ -171,7 +171,8 @@ private Q_SLOTS:
     {
         Popover p;
         QVERIFY(p.model->firstRun());
-        QCOMPARE(p.model->hintText(), QStringLiteral("Select text in any app and press No shortcut."));
+        QCOMPARE(p.model->hintText(), QStringLiteral("No check shortcut yet: set one in Settings → General → Fix text, "
+                                                     "then select text in any app and press it."));
         p.shortcut = QStringLiteral("Ctrl+Alt+Y");
         QCOMPARE(p.model->hintText(), QStringLiteral("Select text in any app and press Ctrl+Alt+Y."));
         QCOMPARE(p.model->streakText(), QString());
