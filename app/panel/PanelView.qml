@@ -227,7 +227,7 @@ Rectangle {
             spacing: 10
             RetryView { id: retryView; result: root.result; Layout.fillWidth: true }
             ResultView { visible: !retryView.active; model: root.result; Layout.fillWidth: true }
-            StatusRow { model: root.status; Layout.fillWidth: true }
+            StatusRow { model: root.status; singleLine: false; Layout.fillWidth: true }
         }
     }
 
