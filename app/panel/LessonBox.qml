@@ -41,8 +41,8 @@ Rectangle {
                 color: Theme.primary
                 elide: Text.ElideRight
                 Layout.fillWidth: true
-                Layout.minimumWidth: Math.min(implicitWidth, 40)
                 Layout.maximumWidth: implicitWidth
+                Layout.minimumWidth: Math.min(implicitWidth, 40)
             }
             Text {
                 text: box.model.lessonSubtitle
@@ -52,11 +52,7 @@ Rectangle {
                 elide: Text.ElideRight
                 Layout.fillWidth: true
                 Layout.minimumWidth: 0
-                Layout.maximumWidth: implicitWidth
-            }
-            Item {
-                Layout.fillWidth: true
-                Layout.minimumWidth: 8
+                Layout.rightMargin: 2
             }
             LanguagePill {
                 objectName: "result.lessonPill"

@@ -52,7 +52,6 @@ RowLayout {
         opacity: row.model.faint ? 0.75 : 1
         Layout.fillWidth: true
         Layout.minimumWidth: 0
-        Layout.maximumWidth: implicitWidth
         Layout.alignment: Qt.AlignVCenter
     }
 }
