@@ -30,13 +30,19 @@ Rectangle {
                 size: Theme.fontSmall
                 color: Theme.secondary
             }
+            // The title and the category keep to one line each and give way (elided)
+            // before the language pill, which stays whole and in the box.
             Text {
+                objectName: "result.lessonTitle"
                 text: box.model.lessonTitle
                 textFormat: Text.PlainText
                 font.pixelSize: Theme.fontBody
                 font.bold: true
                 color: Theme.primary
-                Layout.fillWidth: false
+                elide: Text.ElideRight
+                Layout.fillWidth: true
+                Layout.maximumWidth: implicitWidth
+                Layout.minimumWidth: Math.min(implicitWidth, 40)
             }
             Text {
                 text: box.model.lessonSubtitle
@@ -46,8 +52,11 @@ Rectangle {
                 elide: Text.ElideRight
                 Layout.fillWidth: true
                 Layout.minimumWidth: 0
+                Layout.rightMargin: 2
             }
             LanguagePill {
+                objectName: "result.lessonPill"
+                Layout.minimumWidth: implicitWidth
                 nativeSelected: box.model.explainNative
                 nativeCode: box.model.nativeCode
                 nativeCountry: box.model.nativeCountry

@@ -2,6 +2,7 @@
 
 #include "app/services/SourceContext.h"
 #include "app/session/AnswerDiff.h"
+#include "app/speech/AlignedSpeechPlayer.h"
 #include "core/models/CorrectionResult.h"
 #include "core/models/FeedbackRequest.h"
 #include "core/models/Vocabulary.h"
@@ -68,4 +69,8 @@ struct PanelRunState
     QString level;
     qint64 englishFirstToday = 0;
     qint64 nativeOnlyToday = 0;
+    // Listen for the result's text (its voice loading, or why it failed), and whether the
+    // user has left the AI services off.
+    AlignedSpeechPlayer::Status listen;
+    bool aiServicesOff = false;
 };

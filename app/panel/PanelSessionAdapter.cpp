@@ -126,9 +126,13 @@ PanelSessionAdapter::PanelSessionAdapter(CorrectionSession &session, Preferences
         connect(m_views.input, &PanelInputModel::trustCheckRequested, access, &AccessibilityStatus::refresh);
         followTrust();
     }
-    // The status line follows the connection and the level too.
+    // The status line follows the connection, the level and Listen too.
     connect(&session.router(), &APIRouter::connectionChanged, this, &PanelSessionAdapter::refresh);
     connect(&prefs, &Preferences::levelChanged, this, &PanelSessionAdapter::refresh);
+    if (AlignedSpeechPlayer *listen = m_services.listen) {
+        connect(listen, &AlignedSpeechPlayer::isLoadingChanged, this, &PanelSessionAdapter::refresh);
+        connect(listen, &AlignedSpeechPlayer::failedTextChanged, this, &PanelSessionAdapter::refresh);
+    }
 
     const auto followPrefs = [this] {
         m_views.result->setShowMeaning(m_prefs.showMeaning());
@@ -219,6 +223,9 @@ void PanelSessionAdapter::fillStoredState(PanelRunState &state)
     state.feedbackConfirmation = m_session.feedbackConfirmation();
     state.connectionOffline = m_session.router().connection().kind() == APIRouter::Connection::Kind::offline;
     state.level = m_prefs.level().rawValue();
+    if (m_services.listen && state.result)
+        state.listen = m_services.listen->statusOf(state.result->corrected);
+    state.aiServicesOff = m_prefs.aiConsentVersion() < 1;
     if (state.phase == PanelPhase::done && state.result && m_services.store)
         state.inDrill = isInDrill(*state.result, m_services.store->mainContext());
     if (m_views.recent) {
@@ -380,7 +387,9 @@ void PanelSessionAdapter::perform(PanelKeyCommand command)
         toggleSavedToDrill();
         return;
     case PanelKeyCommand::toggleExplainMore:
-        m_session.setExplainMore(!m_session.explainMore());
+        // Nothing opens when there is nothing more to explain.
+        if (m_session.explainMore() || PanelViewModel::hasMoreToExplain(m_state))
+            m_session.setExplainMore(!m_session.explainMore());
         return;
     case PanelKeyCommand::markKnown:
         markAsKnown();

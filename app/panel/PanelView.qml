@@ -68,7 +68,11 @@ Rectangle {
             TextArea {
                 id: editor
                 Layout.fillWidth: true
-                Layout.maximumHeight: metrics.height * 5 + topPadding + bottomPadding
+                // At most five whole lines (measured as laid out: a line with an emoji is
+                // taller than the font's own line); the rest is clipped at a line's edge.
+                Layout.maximumHeight: (lineCount > 0 ? contentHeight / lineCount : metrics.height) * 5
+                                      + topPadding + bottomPadding
+                clip: true
                 padding: 0
                 topPadding: 2
                 bottomPadding: 2
@@ -227,7 +231,7 @@ Rectangle {
             spacing: 10
             RetryView { id: retryView; result: root.result; Layout.fillWidth: true }
             ResultView { visible: !retryView.active; model: root.result; Layout.fillWidth: true }
-            StatusRow { model: root.status; Layout.fillWidth: true }
+            StatusRow { model: root.status; singleLine: false; Layout.fillWidth: true }
         }
     }
 

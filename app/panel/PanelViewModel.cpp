@@ -1,5 +1,7 @@
 #include "app/panel/PanelViewModel.h"
 
+#include "app/panel/ExplainMoreModel.h"
+
 #include "core/text/NativeLanguage.h"
 #include "core/text/Unicode.h"
 
@@ -183,9 +185,11 @@ QList<PanelAction> PanelViewModel::actionsFor(const PanelRunState &state, const 
                         QStringLiteral("doc.on.doc"), {}});
     actions.append({QStringLiteral("retry"), QStringLiteral("Try again"), QStringLiteral("IconTryAgain"),
                     {QStringLiteral("Ctrl"), QStringLiteral("R")}});
-    actions.append({QStringLiteral("more"),
-                    QStringLiteral("Explain ") + (state.explainMore ? QStringLiteral("less") : QStringLiteral("more")),
-                    QStringLiteral("IconSpark"), {QStringLiteral("Ctrl"), QStringLiteral("E")}});
+    // Offered only when the longer explanation has something to show.
+    if (hasMoreToExplain(state))
+        actions.append({QStringLiteral("more"),
+                        QStringLiteral("Explain ") + (state.explainMore ? QStringLiteral("less") : QStringLiteral("more")),
+                        QStringLiteral("IconSpark"), {QStringLiteral("Ctrl"), QStringLiteral("E")}});
     if (result && (result->mistake || result->chunk) && state.inDrill)
         actions.append({QStringLiteral("known"), QStringLiteral("Mark as known"), QStringLiteral("IconFix"),
                         {QStringLiteral("Ctrl"), QStringLiteral("Shift"), QStringLiteral("K")}});
@@ -194,6 +198,12 @@ QList<PanelAction> PanelViewModel::actionsFor(const PanelRunState &state, const 
     wrong.enabled = state.runID.has_value();
     actions.append(wrong);
     return actions;
+}
+
+bool PanelViewModel::hasMoreToExplain(const PanelRunState &state)
+{
+    return state.result
+        && !ExplainMoreModel::rows(*state.result, state.explainIn, NativeLanguage::current()).isEmpty();
 }
 
 DeferredFinish PanelViewModel::deferredFinish(PanelPhase newPhase, bool replaceWhenDone,

@@ -76,6 +76,8 @@ public:
 
     // The actions list for a run, in its fixed order; conditions leave entries out.
     static QList<PanelAction> actionsFor(const PanelRunState &state, const QString &nativeName);
+    // The longer explanation of the run's result has at least one row.
+    static bool hasMoreToExplain(const PanelRunState &state);
     // The actions whose lower-cased title contains the trimmed, lower-cased query.
     static QList<PanelAction> filtered(const QList<PanelAction> &actions, const QString &query);
     // What a phase change does to a run whose finish was asked for early.

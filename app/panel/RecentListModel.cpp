@@ -1,8 +1,26 @@
 #include "app/panel/RecentListModel.h"
 
 #include "app/panel/AppIconProvider.h"
+#include "app/ui/RelativeTime.h"
+
+#include "core/text/Unicode.h"
 
 #include <QVariantMap>
+
+namespace {
+
+// The first line of a text with something on it; an ellipsis stands for the lines left out.
+QString firstLine(const QString &text)
+{
+    const QString trimmed = Unicode::trimmedWhitespaceAndNewlines(text);
+    for (qsizetype at = 0; at < trimmed.size(); ++at) {
+        if (Unicode::isNewline(trimmed.at(at).unicode()))
+            return Unicode::trimmedWhitespace(trimmed.left(at)) + QStringLiteral("…");
+    }
+    return trimmed;
+}
+
+} // namespace
 
 RecentListModel::RecentListModel(QObject *parent)
     : QObject(parent)
@@ -77,13 +95,13 @@ QList<RecentRow> RecentListModel::rows() const
         const RecentCheck &check = m_items.at(i);
         RecentRow row;
         row.id = check.id;
-        row.corrected = check.corrected;
+        row.corrected = firstLine(check.corrected);
         row.iconSource = AppIconProvider::source(check.sourceBundleID.value_or(QString()));
-        row.age = age(check.date, m_now, true);
+        row.age = RelativeTime::named(check.date, m_now, RelativeTime::Units::abbreviated);
         row.selected = m_selection == i;
         row.copyTitle = m_copiedID == check.id ? QStringLiteral("Copied") : QStringLiteral("Copy");
         row.accessibleName = check.corrected + QStringLiteral(", ") + check.sourceApp.value_or(QStringLiteral("typed"))
-            + QStringLiteral(", ") + age(check.date, m_now, false);
+            + QStringLiteral(", ") + RelativeTime::named(check.date, m_now);
         rows.append(row);
     }
     return rows;
@@ -102,34 +120,6 @@ QVariantList RecentListModel::rowList() const
                                 {QStringLiteral("accessibleName"), row.accessibleName}});
     }
     return list;
-}
-
-QString RecentListModel::age(const QDateTime &date, const QDateTime &now, bool abbreviated)
-{
-    const qint64 seconds = date.secsTo(now);
-    if (seconds < 60)
-        return QStringLiteral("now");
-    struct Unit
-    {
-        qint64 seconds;
-        const char *shortName;
-        const char *one;
-        const char *many;
-    };
-    static const Unit units[] = {
-        {7 * 86400, "wk", "week", "weeks"},
-        {86400, nullptr, "day", "days"},
-        {3600, "hr", "hour", "hours"},
-        {60, "min", "minute", "minutes"},
-    };
-    for (const Unit &unit : units) {
-        const qint64 count = seconds / unit.seconds;
-        if (count < 1)
-            continue;
-        const char *name = abbreviated && unit.shortName ? unit.shortName : count == 1 ? unit.one : unit.many;
-        return QStringLiteral("%1 %2 ago").arg(count).arg(QLatin1String(name));
-    }
-    return QStringLiteral("now");
 }
 
 void RecentListModel::select(int index)

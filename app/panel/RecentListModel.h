@@ -14,9 +14,11 @@
 struct RecentRow
 {
     QString id;
+    // The corrected text's first line, ending in "…" when more lines follow.
     QString corrected;
     QString iconSource;
-    // The age, shown unless the row is hovered or selected.
+    // The age with short units ("5 min ago", "yesterday"), shown unless the row is
+    // hovered or selected; the accessible name writes the units out.
     QString age;
     bool selected = false;
     // "Copied" for a moment after a copy, else "Copy".
@@ -84,10 +86,6 @@ public:
     static QStringList copyKeys() { return {QStringLiteral("↩")}; }
     static QString retryTitle() { return QStringLiteral("Try again"); }
     static QStringList retryKeys() { return {QStringLiteral("Ctrl"), QStringLiteral("R")}; }
-
-    // How long ago `date` was, seen at `now`: "now", "5 min ago", "2 hr ago", "3 days
-    // ago"; with `abbreviated` false the units are written out ("5 minutes ago").
-    static QString age(const QDateTime &date, const QDateTime &now, bool abbreviated);
 
     // Input from the view: the pointer entered a row, a row was clicked or its "Copy"
     // used, its "Try again" used, "See all".

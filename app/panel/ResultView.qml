@@ -10,11 +10,14 @@ ColumnLayout {
 
     spacing: 12
 
-    Row {
+    RowLayout {
         visible: view.model.offline
+        Layout.fillWidth: true
         spacing: 4
-        Glyph { name: "wifi.slash"; size: Theme.fontCaption; color: Theme.secondary }
+        Glyph { name: "wifi.slash"; size: Theme.fontCaption; color: Theme.secondary; Layout.alignment: Qt.AlignTop }
         Text {
+            Layout.fillWidth: true
+            wrapMode: Text.Wrap
             text: view.model.offlineText
             textFormat: Text.PlainText
             font.pixelSize: Theme.fontCaption
@@ -72,11 +75,16 @@ ColumnLayout {
         accessibleName: view.model.meaningAccessibleName
     }
 
-    Row {
+    // Long rows wrap inside the panel, their symbol beside the first line.
+    RowLayout {
         visible: view.model.intentLine.length > 0
+        Layout.fillWidth: true
         spacing: 4
-        Glyph { name: "text.bubble"; size: Theme.fontSmall; color: Theme.secondary }
+        Glyph { name: "text.bubble"; size: Theme.fontSmall; color: Theme.secondary; Layout.alignment: Qt.AlignTop }
         Text {
+            Layout.fillWidth: true
+            wrapMode: Text.Wrap
+            objectName: "result.intent"
             text: view.model.intentLine
             textFormat: Text.PlainText
             font.pixelSize: Theme.fontSmall
@@ -91,6 +99,7 @@ ColumnLayout {
     }
 
     LessonBox {
+        objectName: "result.lesson"
         visible: view.model.hasLesson
         Layout.fillWidth: true
         model: view.model
@@ -107,11 +116,14 @@ ColumnLayout {
         result: view.model
     }
 
-    Row {
+    RowLayout {
         visible: view.model.longTip.length > 0
+        Layout.fillWidth: true
         spacing: 4
-        Glyph { name: "scissors"; size: Theme.fontSmall; color: Theme.secondary }
+        Glyph { name: "scissors"; size: Theme.fontSmall; color: Theme.secondary; Layout.alignment: Qt.AlignTop }
         Text {
+            Layout.fillWidth: true
+            wrapMode: Text.Wrap
             text: view.model.longTip
             textFormat: Text.PlainText
             font.pixelSize: Theme.fontSmall
@@ -119,15 +131,20 @@ ColumnLayout {
         }
     }
 
-    Row {
+    RowLayout {
         visible: view.model.closingText.length > 0
+        Layout.fillWidth: true
         spacing: 6
         Glyph {
             name: view.model.closingSymbol
             size: Theme.fontBody
             color: view.model.closingSymbol === "checkmark.circle.fill" ? Theme.success : Theme.secondary
+            Layout.alignment: Qt.AlignTop
         }
         Text {
+            Layout.fillWidth: true
+            wrapMode: Text.Wrap
+            objectName: "result.closing"
             text: view.model.closingText
             textFormat: Text.PlainText
             font.pixelSize: Theme.fontBody

@@ -1,5 +1,6 @@
 #include "app/panel/ResultViewModel.h"
 
+#include "app/speech/AlignedTextModel.h"
 #include "app/ui/Theme.h"
 #include "core/client/Brand.h"
 #include "core/text/NativeLanguage.h"
@@ -46,14 +47,23 @@ ResultViewModel::ResultViewModel(Theme *theme, QObject *parent)
     : QObject(parent)
     , m_theme(theme)
 {
-    if (m_theme)
+    if (m_theme) {
         connect(m_theme, &Theme::darkChanged, this, &ResultViewModel::changed);
+        connect(m_theme, &Theme::darkChanged, this, &ResultViewModel::correctedRichTextChanged);
+    }
 }
 
 void ResultViewModel::setState(const PanelRunState &state)
 {
     m_state = state;
     Q_EMIT changed();
+    Q_EMIT correctedRichTextChanged();
+}
+
+bool ResultViewModel::listenReadsTheFix() const
+{
+    return m_state.result && m_listen && m_listen->text()
+        && *m_listen->text() == Unicode::trimmedWhitespaceAndNewlines(m_state.result->corrected);
 }
 
 void ResultViewModel::setShowMeaning(bool show)
@@ -152,6 +162,10 @@ QString ResultViewModel::correctedRichText() const
     if (!m_state.result)
         return {};
     const CorrectionResult &result = *m_state.result;
+    // While Listen reads the fix aloud, the word being spoken is marked in it.
+    if (listenReadsTheFix())
+        return AlignedTextModel::highlighted(*m_listen->text(), m_listen->range(),
+                                             m_theme ? m_theme->brand() : QColor(Qt::yellow));
     QString html;
     if (result.mode == InputMode::say) {
         html = phraseRichText(result.corrected, result.chunk ? result.chunk->english : QString(), colors());
@@ -279,8 +293,16 @@ QString ResultViewModel::didYouMeanRichText() const
 {
     if (!singleAlternative())
         return {};
-    return QStringLiteral("Did you mean: <b><font color=\"%1\">%2</font></b>?")
-        .arg(css(colors().primary), m_state.result->didYouMean.first().sentence.toHtmlEscaped());
+    // The question mark ends the question: a sentence's own full stop goes, and a sentence
+    // that is a question already gets no second mark.
+    QString sentence = Unicode::trimmedWhitespaceAndNewlines(m_state.result->didYouMean.first().sentence);
+    QString mark = QStringLiteral("?");
+    if (sentence.endsWith(u'?'))
+        mark.clear();
+    else if (sentence.endsWith(u'.') && !sentence.endsWith(QLatin1String("..")))
+        sentence.chop(1);
+    return QStringLiteral("Did you mean: <b><font color=\"%1\">%2</font></b>%3")
+        .arg(css(colors().primary), sentence.toHtmlEscaped(), mark);
 }
 
 QString ResultViewModel::moreTitle() const
@@ -393,8 +415,18 @@ void ResultViewModel::setListen(AlignedSpeechPlayer *player)
 {
     if (m_listen == player)
         return;
+    if (m_listen)
+        m_listen->disconnect(this);
     m_listen = player;
+    if (m_listen) {
+        connect(m_listen, &AlignedSpeechPlayer::textChanged, this, &ResultViewModel::correctedRichTextChanged);
+        connect(m_listen, &AlignedSpeechPlayer::rangeChanged, this, [this] {
+            if (listenReadsTheFix())
+                Q_EMIT correctedRichTextChanged();
+        });
+    }
     Q_EMIT listenChanged();
+    Q_EMIT correctedRichTextChanged();
 }
 
 void ResultViewModel::pickAlternative(int index)

@@ -26,7 +26,8 @@ class ResultViewModel : public QObject
     Q_PROPERTY(bool offline READ offline NOTIFY changed)
     Q_PROPERTY(QString offlineText READ offlineText CONSTANT)
     Q_PROPERTY(QString header READ header NOTIFY changed)
-    Q_PROPERTY(QString correctedRichText READ correctedRichText NOTIFY changed)
+    // The fix with its changes marked, or, while Listen reads it, with the spoken word marked.
+    Q_PROPERTY(QString correctedRichText READ correctedRichText NOTIFY correctedRichTextChanged)
     Q_PROPERTY(QString diffNote READ diffNote NOTIFY changed)
     Q_PROPERTY(QString accessibleText READ accessibleText NOTIFY changed)
     Q_PROPERTY(QString meaning READ meaning NOTIFY changed)
@@ -145,9 +146,12 @@ Q_SIGNALS:
     void changed();
     void alternativePicked(int index);
     void listenChanged();
+    void correctedRichTextChanged();
     void explainInPicked(ExplainLanguage language);
 
 private:
+    // The speech player is reading the fix (its text, as speech trims it).
+    bool listenReadsTheFix() const;
 
     Theme *m_theme;
     PanelRunState m_state;

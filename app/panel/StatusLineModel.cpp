@@ -14,15 +14,43 @@ QString sourceIconID(const PanelRunState &state)
     return state.source ? state.source->bundleID.value_or(QString()) : QString();
 }
 
+QString listenText(const PanelRunState &state)
+{
+    using Failure = AlignedSpeechPlayer::Failure;
+    if (state.listen.loading)
+        return QStringLiteral("Loading the voice…");
+    if (!state.listen.failure)
+        return {};
+    switch (*state.listen.failure) {
+    case Failure::noService:
+        if (state.aiServicesOff)
+            return QStringLiteral("Listen needs the AI services. Turn them on in Settings → Advanced.");
+        return QStringLiteral("Couldn't get the voice. Check your connection.");
+    case Failure::notReceived:
+        return QStringLiteral("Couldn't get the voice. Check your connection.");
+    case Failure::notPlayable:
+        return QStringLiteral("Couldn't play the voice.");
+    case Failure::noSoundOutput:
+        return QStringLiteral("Couldn't play the voice: no sound output found.");
+    }
+    return {};
+}
+
 StatusLine doneLine(const PanelRunState &state)
 {
     StatusLine line;
+    // The rewrite from memory has no status row.
+    if (state.retrying)
+        return line;
     if (state.feedbackConfirmation) {
         line.symbol = QStringLiteral("checkmark.circle.fill");
         line.text = *state.feedbackConfirmation;
         return line;
     }
     if (!state.result)
+        return line;
+    line.text = listenText(state);
+    if (!line.text.isEmpty())
         return line;
     const CorrectionResult &result = *state.result;
     if ((result.mistake || result.chunk) && !state.inDrill) {
@@ -103,7 +131,8 @@ StatusLine StatusLineModel::lineFor(const PanelRunState &state)
         line.text = QStringLiteral("Your text is still here");
         break;
     }
-    line.offlineMark = offline;
+    // The mark always comes with words beside it.
+    line.offlineMark = offline && (line.iconSize > 0 || !line.text.isEmpty());
     return line;
 }
 

@@ -1,11 +1,14 @@
 import QtQuick
+import QtQuick.Layouts
 import Fexlo
 
 // The panel's status line: the offline mark, the source's icon, a symbol and the text.
-Row {
+// In the bottom bar it keeps to one line and elides; under the result it wraps.
+RowLayout {
     id: row
 
     required property StatusLineModel model
+    property bool singleLine: true
 
     spacing: 5
     visible: !model.isEmpty
@@ -15,19 +18,19 @@ Row {
         name: "wifi.slash"
         size: Theme.fontSmall
         color: Theme.secondary
-        anchors.verticalCenter: parent.verticalCenter
+        Layout.alignment: row.singleLine ? Qt.AlignVCenter : Qt.AlignTop
         Accessible.name: row.model.offlineName
     }
     Image {
         visible: row.model.iconSize > 0
         source: row.model.iconSource
-        width: row.model.iconSize
-        height: row.model.iconSize
+        Layout.preferredWidth: row.model.iconSize
+        Layout.preferredHeight: row.model.iconSize
         sourceSize.width: row.model.iconSize * 2
         sourceSize.height: row.model.iconSize * 2
         smooth: true
         opacity: row.model.iconOpacity
-        anchors.verticalCenter: parent.verticalCenter
+        Layout.alignment: row.singleLine ? Qt.AlignVCenter : Qt.AlignTop
         Accessible.ignored: true
     }
     Glyph {
@@ -35,17 +38,20 @@ Row {
         name: row.model.symbol
         size: Theme.fontSmall
         color: Theme.success
-        anchors.verticalCenter: parent.verticalCenter
+        Layout.alignment: row.singleLine ? Qt.AlignVCenter : Qt.AlignTop
         Accessible.ignored: true
     }
     Text {
         text: row.model.text
         textFormat: Text.PlainText
-        elide: Text.ElideRight
-        maximumLineCount: 1
+        elide: row.singleLine ? Text.ElideRight : Text.ElideNone
+        wrapMode: row.singleLine ? Text.NoWrap : Text.Wrap
+        maximumLineCount: row.singleLine ? 1 : 1000
         font.pixelSize: row.model.faint ? Theme.fontCaption : Theme.fontSmall
         color: Theme.secondary
         opacity: row.model.faint ? 0.75 : 1
-        anchors.verticalCenter: parent.verticalCenter
+        Layout.fillWidth: true
+        Layout.minimumWidth: 0
+        Layout.alignment: Qt.AlignVCenter
     }
 }

@@ -52,11 +52,35 @@ void AlignedSpeechPlayer::showPhrases(const QString &text, const QList<SpokenWor
     assign(m_phrases, placed, &AlignedSpeechPlayer::phrasesChanged);
 }
 
-void AlignedSpeechPlayer::fail(const QString &text)
+void AlignedSpeechPlayer::fail(const QString &text, Failure failure)
 {
     setLastSource(std::nullopt);
     stop();
+    if (m_failedText == text && m_failure != failure) {
+        // Same text, another cause: observers are told through the text's signal.
+        m_failure = failure;
+        Q_EMIT failedTextChanged();
+        return;
+    }
+    m_failure = failure;
     setFailedText(text);
+}
+
+AlignedSpeechPlayer::Failure AlignedSpeechPlayer::playbackFailure() const
+{
+    return m_audioOut && !m_audioOut->hasOutput() ? Failure::noSoundOutput : Failure::notPlayable;
+}
+
+AlignedSpeechPlayer::Status AlignedSpeechPlayer::statusOf(const QString &text) const
+{
+    const QString trimmed = Unicode::trimmedWhitespaceAndNewlines(text);
+    Status status;
+    if (trimmed.isEmpty())
+        return status;
+    status.loading = m_isLoading && m_text == trimmed;
+    if (m_failedText == trimmed)
+        status.failure = m_failure;
+    return status;
 }
 
 void AlignedSpeechPlayer::speak(const QString &text, SpokenLanguage lang)
@@ -71,7 +95,7 @@ void AlignedSpeechPlayer::speak(const QString &text, SpokenLanguage lang)
     setFailedText(std::nullopt);
     const std::shared_ptr<SpeechClient> client = m_client ? m_client() : nullptr;
     if (!client) {
-        fail(trimmed);
+        fail(trimmed, Failure::noService);
         return;
     }
     setIsLoading(true);
@@ -126,12 +150,12 @@ QCoro::Task<void> AlignedSpeechPlayer::speakTask(QPointer<AlignedSpeechPlayer> p
         co_return;
     player->setIsLoading(false);
     if (!spoken) {
-        player->fail(text);
+        player->fail(text, Failure::notReceived);
         co_return;
     }
     Track track(player->m_audioOut ? player->m_audioOut->open(spoken->audio()).release() : nullptr);
     if (!track) {
-        player->fail(text);
+        player->fail(text, player->playbackFailure());
         co_return;
     }
     if (!spoken->phrases().isEmpty())
@@ -155,7 +179,7 @@ void AlignedSpeechPlayer::startPlaying(Track track, const QList<SpokenWord> &wor
     }, Qt::QueuedConnection);
     connect(playing, &SpeechTrack::failed, this, [this, playing] {
         if (m_player.get() == playing && m_text)
-            fail(*m_text);
+            fail(*m_text, playbackFailure());
     }, Qt::QueuedConnection);
     m_player->play();
     m_tick = std::make_unique<CancellationSource>();

@@ -36,6 +36,22 @@ class AlignedSpeechPlayer final : public QObject
 public:
     using ClientProvider = std::function<std::shared_ptr<SpeechClient>()>;
 
+    // Why the last speech failed.
+    enum class Failure {
+        noService,     // no live service to ask (no consent, or none configured)
+        notReceived,   // the service did not send the voice
+        notPlayable,   // the voice came but could not be played
+        noSoundOutput, // the voice came but there is no sound output to play it on
+    };
+    Q_ENUM(Failure)
+    // What a view shows of Listen for one text: loading its voice, or why it failed.
+    struct Status
+    {
+        bool loading = false;
+        std::optional<Failure> failure;
+        friend bool operator==(const Status &, const Status &) = default;
+    };
+
     // The label of the voice, as the service names it.
     static inline const QString serverVoiceLabel = QStringLiteral("Server voice (ElevenLabs)");
     // The highlight follows the audio this often (30 times a second).
@@ -57,8 +73,15 @@ public:
     std::optional<QString> phrasesText() const { return m_phrasesText; }
     const QList<AlignedPhrase> &phrases() const { return m_phrases; }
     std::optional<qsizetype> phraseIndex() const { return m_phraseIndex; }
-    // The text whose speech failed last.
+    // The text whose speech failed last, and why.
     std::optional<QString> failedText() const { return m_failedText; }
+    std::optional<Failure> failure() const
+    {
+        return m_failedText ? std::optional<Failure>(m_failure) : std::nullopt;
+    }
+    // Listen's state for `text` (compared as speech trims it): loading while its voice is
+    // on its way, the failure while it is the text that failed last.
+    Status statusOf(const QString &text) const;
 
     // Where speech comes from: the caller sets it before asking for speech; it may give
     // nothing (no live service, no consent).
@@ -119,7 +142,9 @@ private:
     }
     // Puts the service's phrases for `text` on it, else cuts it locally.
     void showPhrases(const QString &text, const QList<SpokenWord> &words);
-    void fail(const QString &text);
+    void fail(const QString &text, Failure failure);
+    // Why received audio could not be played.
+    Failure playbackFailure() const;
     void startPlaying(Track track, const QList<SpokenWord> &words);
     void tickStep();
 
@@ -137,6 +162,7 @@ private:
     QList<AlignedPhrase> m_phrases;
     std::optional<qsizetype> m_phraseIndex;
     std::optional<QString> m_failedText;
+    Failure m_failure = Failure::noService;
 
     ClientProvider m_client;
     Track m_player;

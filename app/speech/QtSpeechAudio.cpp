@@ -95,3 +95,8 @@ std::unique_ptr<SpeechTrack> QtSpeechAudio::open(const QByteArray &data)
         return nullptr;
     return std::make_unique<QtSpeechTrack>(data);
 }
+
+bool QtSpeechAudio::hasOutput() const
+{
+    return !QMediaDevices::audioOutputs().isEmpty();
+}

@@ -8,4 +8,5 @@ class QtSpeechAudio final : public SpeechAudio
 {
 public:
     std::unique_ptr<SpeechTrack> open(const QByteArray &data) override;
+    bool hasOutput() const override;
 };

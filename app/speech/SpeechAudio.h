@@ -36,4 +36,6 @@ public:
     virtual ~SpeechAudio() = default;
     // Nothing when no track can be made from `data` at all.
     virtual std::unique_ptr<SpeechTrack> open(const QByteArray &data) = 0;
+    // Whether there is a sound output to play on (asked when a track fails).
+    virtual bool hasOutput() const { return true; }
 };

@@ -31,6 +31,7 @@ class CategoryPageModel : public QObject
     Q_PROPERTY(QString examplesHeading READ examplesHeading CONSTANT)
     Q_PROPERTY(QVariantList examples READ examples NOTIFY changed)
     Q_PROPERTY(QVariantList feedbackChoices READ feedbackChoices CONSTANT)
+    Q_PROPERTY(QString feedbackMenuTitle READ feedbackMenuTitle CONSTANT)
 
 public:
     // How long a feedback confirmation stays in place of the detail line.
@@ -52,6 +53,8 @@ public:
     QVariantList examples() const;
     // Each: verdict (its raw value), title, glyph; empty when feedback can't be sent.
     QVariantList feedbackChoices() const;
+    // The header of the menu section the choices make.
+    static QString feedbackMenuTitle() { return QStringLiteral("Wrong?"); }
 
     // The user picked a verdict in an example's menu.
     Q_INVOKABLE void sendFeedback(int example, const QString &verdict);

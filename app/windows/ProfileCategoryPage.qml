@@ -142,8 +142,24 @@ ScrollView {
                         color: Theme.separator
                     }
 
+                    // A section headed "Wrong?" with one entry per verdict.
                     Menu {
                         id: feedbackMenu
+                        objectName: "category.feedbackMenu"
+                        MenuItem {
+                            objectName: "category.feedbackHeader"
+                            text: root.page.feedbackMenuTitle
+                            enabled: false
+                            Accessible.role: Accessible.StaticText
+                            contentItem: Text {
+                                leftPadding: 4
+                                text: root.page.feedbackMenuTitle
+                                textFormat: Text.PlainText
+                                font.pixelSize: Theme.fontCaption
+                                font.weight: Font.Medium
+                                color: Theme.secondary
+                            }
+                        }
                         Instantiator {
                             model: root.page.feedbackChoices
                             delegate: ProfileMenuItem {
@@ -152,7 +168,7 @@ ScrollView {
                                 glyph: modelData.glyph
                                 onTriggered: root.page.sendFeedback(example.index, modelData.verdict)
                             }
-                            onObjectAdded: (index, object) => feedbackMenu.insertItem(index, object)
+                            onObjectAdded: (index, object) => feedbackMenu.insertItem(index + 1, object)
                             onObjectRemoved: (index, object) => feedbackMenu.removeItem(object)
                         }
                     }

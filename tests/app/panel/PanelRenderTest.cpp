@@ -97,6 +97,29 @@ struct RenderFixture
             panel->inputModel().submitText();
             f.liveAPI->calls.last().producer.yield(StreamEvent::delta(QStringLiteral("Yesterday I went to the market")));
             SessionFixture::settle();
+        } else if (phase.startsWith(QLatin1String("long-"))) {
+            // Rows longer than the panel is wide: a lesson title, the intent of a second
+            // fix and the service's closing nudge.
+            CorrectionResult answer = marketAnswer();
+            const QString many = QStringLiteral("went to the market together with my younger sister and our neighbours");
+            if (phase == QLatin1String("long-lesson")) {
+                answer.mistake = Mistake(QStringLiteral("goed to the market whit my sister and our neighbours"), many,
+                                         QStringLiteral("verb-tense"), QStringLiteral("geçmiş zaman"),
+                                         QStringLiteral("The past of go is went."));
+            } else {
+                answer.mistake.reset();
+                answer.status = CorrectionResult::Status::nudge;
+                answer.nudge = QStringLiteral("Next time, try writing the first half of the sentence in English and "
+                                              "let the helper fix the rest of it for you.");
+            }
+            TestAPI::Script script;
+            script.events = {StreamEvent::result(answer), StreamEvent::done(10, 5, QStringLiteral("run-7"))};
+            f.liveAPI->scripts.push_back(script);
+            s.reset(editor);
+            panel->inputModel().editText(typed);
+            s.startFix(QStringLiteral("I wanted to say that I went to the market yesterday with my sister and "
+                                      "our neighbours, not alone"));
+            QVERIFY(f.waitForEnd());
         } else if (phase == QLatin1String("done") || phase == QLatin1String("alternatives")) {
             CorrectionResult answer = marketAnswer();
             if (phase == QLatin1String("alternatives")) {
@@ -219,6 +242,46 @@ private Q_SLOTS:
         const QImage image = r.render(name);
         QVERIFY(!image.isNull());
         QCOMPARE(image.width(), 620);
+    }
+
+    // Rows longer than the panel wraps inside it, and the lesson's title gives way to the
+    // explanation-language pill, which stays whole inside its box.
+    void longRowsStayInsideThePanel_data()
+    {
+        QTest::addColumn<QString>("phase");
+        QTest::addColumn<QStringList>("wrapped");
+        QTest::newRow("long lesson title") << "long-lesson" << QStringList{"result.intent"};
+        QTest::newRow("long closing nudge") << "long-nudge" << QStringList{"result.intent", "result.closing"};
+    }
+    void longRowsStayInsideThePanel()
+    {
+        QFETCH(QString, phase);
+        QFETCH(QStringList, wrapped);
+        Theme::instance()->setAppearanceName(QStringLiteral("light"));
+        RenderFixture r(phase);
+        const QImage image = r.render(QStringLiteral("panel-") + phase + QStringLiteral("-light"));
+        QVERIFY(!image.isNull());
+        QQuickItem *root = r.panel->controller().surface()->quickWindow()->contentItem();
+        const auto sceneRect = [](QQuickItem *item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+        const QRectF panel = sceneRect(root);
+        for (const QString &name : wrapped) {
+            QQuickItem *text = itemNamed(root, name);
+            QVERIFY2(text && text->isVisible(), qPrintable(name));
+            QVERIFY2(text->property("lineCount").toInt() > 1, qPrintable(name));
+            QVERIFY2(panel.contains(sceneRect(text)), qPrintable(name));
+        }
+        if (phase == QLatin1String("long-lesson")) {
+            QQuickItem *box = itemNamed(root, QStringLiteral("result.lesson"));
+            QQuickItem *pill = itemNamed(root, QStringLiteral("result.lessonPill"));
+            QQuickItem *title = itemNamed(root, QStringLiteral("result.lessonTitle"));
+            QVERIFY(box && pill && title);
+            QVERIFY(pill->isVisible());
+            QVERIFY(pill->width() >= std::floor(pill->implicitWidth()));
+            QVERIFY(sceneRect(box).contains(sceneRect(pill)));
+            QVERIFY(panel.contains(sceneRect(box)));
+            QVERIFY(title->property("truncated").toBool());
+            QVERIFY(sceneRect(title).right() <= sceneRect(pill).left());
+        }
     }
 
     // The overlays and views over a result, reached with the keys in the real window:

@@ -9,11 +9,14 @@
 #include "app/platform/fake/FakeClipboard.h"
 #include "app/session/SessionRecording.h"
 #include "app/speech/AlignedSpeechPlayer.h"
+#include "app/speech/QtSpeechAudio.h"
 #include "app/store/ModelContainer.h"
 #include "app/store/StoreQueries.h"
 #include "core/text/Unicode.h"
 #include "tests/app/session/SessionFixture.h"
+#include "tests/app/speech/SilentWav.h"
 #include "tests/app/speech/SpeechFakes.h"
+#include "tests/support/AsyncTest.h"
 #include "tests/support/TestRegistry.h"
 
 #include <QSignalSpy>
@@ -42,9 +45,12 @@ struct AdapterFixture
     ResultViewModel result{nullptr};
     PanelInputModel input;
     BottomBarModel bar;
-    // Listen: speech requests wait until the test answers them.
+    StatusLineModel status;
+    // Listen: speech requests wait until the test answers them; the audio plays on the
+    // fake clock unless the test hands in another output.
     std::shared_ptr<ScriptedSpeechClient> speech = std::make_shared<ScriptedSpeechClient>();
-    AlignedSpeechPlayer player{std::make_shared<ClockAudio>(f.clock), f.clock};
+    std::shared_ptr<SpeechAudio> audio;
+    AlignedSpeechPlayer player;
     // The drill's records, and the feedback reports handed to the outbox with the outcome
     // each one gets.
     std::unique_ptr<ModelContainer> store = makeModelContainer(true);
@@ -52,7 +58,9 @@ struct AdapterFixture
     FeedbackOutcome outcome = FeedbackOutcome::sent();
     std::unique_ptr<PanelSessionAdapter> adapter;
 
-    AdapterFixture()
+    explicit AdapterFixture(std::shared_ptr<SpeechAudio> output = nullptr)
+        : audio(output ? std::move(output) : std::make_shared<ClockAudio>(f.clock))
+        , player(audio, f.clock)
     {
         f.goLive();
         clipboard.setText(QStringLiteral("the user's own text"));
@@ -76,7 +84,7 @@ struct AdapterFixture
             co_return outcome;
         };
         adapter = std::make_unique<PanelSessionAdapter>(
-            *f.session, *f.prefs, PanelSessionAdapter::Views{&panel, &result, &input, &bar}, std::move(services));
+            *f.session, *f.prefs, PanelSessionAdapter::Views{&panel, &result, &input, &bar, &status}, std::move(services));
     }
 
     CorrectionSession &session() { return *f.session; }
@@ -84,9 +92,9 @@ struct AdapterFixture
     // Types a text and runs a fix to its result.
     void fixToDone(std::optional<SourceContext> source = std::nullopt,
                    QString corrected = QStringLiteral("I went home."),
-                   QList<CorrectionResult::Alternative> alternatives = {})
+                   QList<CorrectionResult::Alternative> alternatives = {}, bool withMistake = true)
     {
-        CorrectionResult answer = makeAnswer(corrected);
+        CorrectionResult answer = makeAnswer(corrected, InputMode::check, withMistake);
         answer.didYouMean = std::move(alternatives);
         TestAPI::Script script;
         script.events = {StreamEvent::delta(corrected), StreamEvent::result(answer),
@@ -477,6 +485,99 @@ private Q_SLOTS:
         QCOMPARE(a.speech->spoken.size(), requests);
         a.player.stop();
         SessionFixture::settle();
+    }
+
+    // Listen says under the result that its voice loads, and why it failed; the drill's
+    // line comes back with the next voice that plays.
+    void listenSaysWhenItLoadsAndFails_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("the service fails") << "error" << "Couldn't get the voice. Check your connection.";
+        QTest::newRow("no service, AI off") << "noService"
+                                            << "Listen needs the AI services. Turn them on in Settings → Advanced.";
+        QTest::newRow("the audio breaks") << "breaks" << "Couldn't play the voice.";
+    }
+    void listenSaysWhenItLoadsAndFails()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, failure);
+        AdapterFixture a;
+        a.fixToDone();
+        const QString drillLine = a.status.text();
+        if (how == QLatin1String("noService")) {
+            a.f.prefs->setAiConsentVersion(0);
+            a.player.setClient([] { return std::shared_ptr<SpeechClient>(); });
+        }
+        QVERIFY(a.key(Qt::Key_P, Qt::ControlModifier));
+        SessionFixture::settle();
+        if (how == QLatin1String("error")) {
+            QCOMPARE(a.status.text(), QStringLiteral("Loading the voice…"));
+            a.speech->speaks.front().reply.reject(std::make_exception_ptr(APIError::unreachable(QStringLiteral("down"))));
+        } else if (how == QLatin1String("breaks")) {
+            a.speech->speaks.front().reply.resolve(SpeakResult(QByteArray(20, 'a'), {}, 2000, false));
+            SessionFixture::settle();
+            QVERIFY(a.player.lastSource());
+            QCOMPARE(a.status.text(), drillLine);
+            static_cast<ClockAudio &>(*a.audio).last->breakDown();
+        }
+        SessionFixture::settle();
+        QCOMPARE(a.status.text(), failure);
+        QVERIFY(!a.status.isEmpty());
+
+        // Listening again clears the failure while the voice loads, then plays.
+        a.player.setClient([&a]() -> std::shared_ptr<SpeechClient> { return a.speech; });
+        QVERIFY(a.key(Qt::Key_P, Qt::ControlModifier));
+        SessionFixture::settle();
+        QCOMPARE(a.status.text(), QStringLiteral("Loading the voice…"));
+        a.speech->speaks.back().reply.resolve(SpeakResult(QByteArray(20, 'a'), {}, 2000, false));
+        SessionFixture::settle();
+        QCOMPARE(a.status.text(), drillLine);
+        a.player.stop();
+        SessionFixture::settle();
+    }
+
+    // The program's own audio output: where the desktop has no sound output (as on the
+    // test machines) the panel says so instead of doing nothing; with one, the voice
+    // plays and the line stays the drill's.
+    void listenWithTheRealAudioOutput()
+    {
+        AdapterFixture a(std::make_shared<QtSpeechAudio>());
+        a.fixToDone();
+        const QString drillLine = a.status.text();
+        QVERIFY(a.key(Qt::Key_P, Qt::ControlModifier));
+        SessionFixture::settle();
+        a.speech->speaks.front().reply.resolve(SpeakResult(silentWav(300), {}, 300, false));
+        if (QtSpeechAudio().hasOutput()) {
+            QVERIFY(AsyncTest::waitUntil([&] { return !a.player.text(); }, std::chrono::seconds(10)));
+            QCOMPARE(a.status.text(), drillLine);
+        } else {
+            QVERIFY(AsyncTest::waitUntil([&] { return a.player.failedText().has_value(); }, std::chrono::seconds(10)));
+            QCOMPARE(a.status.text(), QStringLiteral("Couldn't play the voice: no sound output found."));
+        }
+    }
+
+    // "Explain more" opens only where there is more to explain: neither its key nor its
+    // row does anything for a text that looks good.
+    void explainMoreOnlyWithSomethingToExplain_data()
+    {
+        QTest::addColumn<bool>("withMistake");
+        QTest::newRow("a mistake") << true;
+        QTest::newRow("looks good") << false;
+    }
+    void explainMoreOnlyWithSomethingToExplain()
+    {
+        QFETCH(bool, withMistake);
+        AdapterFixture a;
+        a.fixToDone(std::nullopt, QStringLiteral("I went home."), {}, withMistake);
+        QStringList ids;
+        for (const PanelAction &action : a.panel.actions())
+            ids.append(action.id);
+        QCOMPARE(ids.contains(QStringLiteral("more")), withMistake);
+        QVERIFY(a.key(Qt::Key_E, Qt::ControlModifier));
+        QCOMPARE(a.session().explainMore(), withMistake);
+        QVERIFY(a.key(Qt::Key_E, Qt::ControlModifier));
+        QVERIFY(!a.session().explainMore());
     }
 
     void escapeClosesTheActionsListFirst()

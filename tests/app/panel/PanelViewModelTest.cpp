@@ -121,13 +121,23 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("ids");
         QTest::addColumn<QStringList>("titles");
         QTest::addColumn<bool>("wrongEnabled");
-        QTest::newRow("no result") << done(std::nullopt) << QStringList{"listen", "retry", "more", "wrong"}
-                                   << QStringList{"Listen", "Try again", "Explain more", "Wrong?"} << false;
+        // "Explain more" is offered only with something to explain.
+        QTest::newRow("no result") << done(std::nullopt) << QStringList{"listen", "retry", "wrong"}
+                                   << QStringList{"Listen", "Try again", "Wrong?"} << false;
         PanelRunState meaning = done(result(false, false, QStringLiteral("Eve gittim.")));
         meaning.runID = QStringLiteral("r1");
-        QTest::newRow("a meaning puts copy-native second")
-            << meaning << QStringList{"listen", "copy-native", "retry", "more", "wrong"}
-            << QStringList{"Listen", "Copy Türkçe", "Try again", "Explain more", "Wrong?"} << true;
+        QTest::newRow("a meaning puts copy-native second; looks good: nothing to explain")
+            << meaning << QStringList{"listen", "copy-native", "retry", "wrong"}
+            << QStringList{"Listen", "Copy Türkçe", "Try again", "Wrong?"} << true;
+        CorrectionResult otherFixes = result(false, false);
+        otherFixes.otherFixes = {{QStringLiteral("i"), QStringLiteral("I"), QStringLiteral("capitalization")}};
+        QTest::newRow("only other changes") << done(otherFixes) << QStringList{"listen", "retry", "more", "wrong"}
+                                            << QStringList{"Listen", "Try again", "Explain more", "Wrong?"} << false;
+        CorrectionResult plainChunk = result(false, false);
+        plainChunk.chunk = Chunk(QStringLiteral("go home"), QString(), QString(), QString());
+        QTest::newRow("a chunk without its own phrase: nothing to explain")
+            << done(plainChunk) << QStringList{"listen", "retry", "wrong"}
+            << QStringList{"Listen", "Try again", "Wrong?"} << false;
         PanelRunState drilled = done(result(true, false));
         drilled.inDrill = true;
         drilled.explainMore = true;

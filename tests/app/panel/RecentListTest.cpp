@@ -288,6 +288,8 @@ private Q_SLOTS:
         QCOMPARE(model.rows().first().age, QStringLiteral("5 min ago"));
     }
 
+    // The row's age uses the named forms ("yesterday", "last week") with short units;
+    // its accessible name ends with the same date in whole words.
     void ages_data()
     {
         QTest::addColumn<qint64>("seconds");
@@ -296,8 +298,9 @@ private Q_SLOTS:
         QTest::newRow("seconds") << qint64(20) << "now" << "now";
         QTest::newRow("a minute") << qint64(60) << "1 min ago" << "1 minute ago";
         QTest::newRow("hours") << qint64(7300) << "2 hr ago" << "2 hours ago";
-        QTest::newRow("a day") << qint64(90000) << "1 day ago" << "1 day ago";
+        QTest::newRow("a day") << qint64(90000) << "yesterday" << "yesterday";
         QTest::newRow("days") << qint64(3 * 86400) << "3 days ago" << "3 days ago";
+        QTest::newRow("a week") << qint64(8 * 86400) << "last week" << "last week";
         QTest::newRow("weeks") << qint64(15 * 86400) << "2 wk ago" << "2 weeks ago";
         QTest::newRow("a clock that went back") << qint64(-50) << "now" << "now";
     }
@@ -306,9 +309,36 @@ private Q_SLOTS:
         QFETCH(qint64, seconds);
         QFETCH(QString, brief);
         QFETCH(QString, full);
-        const QDateTime now(QDate(2026, 3, 2), QTime(12, 0), Qt::UTC);
-        QCOMPARE(RecentListModel::age(now.addSecs(-seconds), now, true), brief);
-        QCOMPARE(RecentListModel::age(now.addSecs(-seconds), now, false), full);
+        RecentListModel model;
+        const RecentCheck made = check(QStringLiteral("a"), QStringLiteral("Fine."), QStringLiteral("Mail"));
+        model.setChecks({made}, made.date.addSecs(seconds));
+        QCOMPARE(model.rows().first().age, brief);
+        QCOMPARE(model.rows().first().accessibleName, QStringLiteral("Fine., Mail, ") + full);
+    }
+
+    // A row has one line: a check of several lines shows its first, an ellipsis marking
+    // the rest; its accessible name still reads the whole text.
+    void rowShowsTheFirstLine_data()
+    {
+        QTest::addColumn<QString>("corrected");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("one line") << "Yesterday I went home." << "Yesterday I went home.";
+        QTest::newRow("two lines") << "Yesterday I went home.\nThen I slept." << "Yesterday I went home.…";
+        QTest::newRow("carriage returns") << "Hi Ana,\r\n\r\nSee you." << "Hi Ana,…";
+        QTest::newRow("a blank first line") << "\n  \nYesterday I went home." << "Yesterday I went home.";
+        QTest::newRow("trailing line break") << "Yesterday I went home.\n" << "Yesterday I went home.";
+        QTest::newRow("spaces before the break") << "Hi Ana,   \nSee you." << "Hi Ana,…";
+        QTest::newRow("line separator") << QString::fromUtf8("Hi Ana,\u2028See you.") << "Hi Ana,…";
+    }
+    void rowShowsTheFirstLine()
+    {
+        QFETCH(QString, corrected);
+        QFETCH(QString, shown);
+        RecentListModel model;
+        const RecentCheck made = check(QStringLiteral("a"), corrected, QStringLiteral("Mail"));
+        model.setChecks({made}, made.date.addSecs(300));
+        QCOMPARE(model.rows().first().corrected, shown);
+        QVERIFY(model.rows().first().accessibleName.startsWith(corrected + QStringLiteral(", Mail")));
     }
 
     // The list draws the newest few and leaves the selection alone when it changes.

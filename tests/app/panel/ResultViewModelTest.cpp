@@ -1,9 +1,11 @@
 #include "app/panel/ResultViewModel.h"
 #include "core/text/NativeLanguage.h"
 #include "core/text/RuleCatalog.h"
+#include "tests/app/speech/SpeechFakes.h"
 #include "tests/support/TestRegistry.h"
 
 #include <QRegularExpression>
+#include <QSignalSpy>
 
 namespace {
 using Status = CorrectionResult::Status;
@@ -388,6 +390,30 @@ private Q_SLOTS:
         QVERIFY(!model.didYouMeanRichText().contains(QStringLiteral("<b>x")));
     }
 
+    // The single alternative is asked as one question: its own full stop gives way to the
+    // question mark, a question keeps its one mark, an ellipsis stays.
+    void didYouMeanEndsWithOneQuestionMark_data()
+    {
+        QTest::addColumn<QString>("sentence");
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("full stop") << "I went home." << "I went home</font></b>?";
+        QTest::newRow("no stop") << "I went home" << "I went home</font></b>?";
+        QTest::newRow("full stop and a space") << "I went home. " << "I went home</font></b>?";
+        QTest::newRow("a question") << "Are you home?" << "Are you home?</font></b>";
+        QTest::newRow("an ellipsis") << "I went home..." << "I went home...</font></b>?";
+        QTest::newRow("an exclamation") << "Go home!" << "Go home!</font></b>?";
+    }
+    void didYouMeanEndsWithOneQuestionMark()
+    {
+        QFETCH(QString, sentence);
+        QFETCH(QString, ending);
+        auto answer = make(Status::ok, InputMode::check, QStringLiteral("I go home."));
+        answer.didYouMean = {{QStringLiteral("past"), sentence, std::nullopt}};
+        ResultViewModel model(nullptr);
+        model.setState(run(answer));
+        QVERIFY2(model.didYouMeanRichText().endsWith(ending), qPrintable(model.didYouMeanRichText()));
+    }
+
     void moreTitleCountsTheChanges_data()
     {
         QTest::addColumn<int>("count");
@@ -424,6 +450,58 @@ private Q_SLOTS:
         QCOMPARE(html.contains(QStringLiteral(">go home</span>")), marked);
         if (!marked)
             QCOMPARE(html, QStringLiteral("I go home now."));
+    }
+
+    // While Listen reads the fix aloud, the fix's text marks the word being spoken (its
+    // changes are marked again once the voice stops); a voice reading another text, or
+    // the same words with other spaces around them, is followed as speech trims it.
+    void listenMarksTheSpokenWord_data()
+    {
+        QTest::addColumn<QString>("corrected");
+        QTest::addColumn<QString>("spoken");
+        QTest::addColumn<bool>("marks");
+        QTest::newRow("the fix") << "I went home." << "I went home." << true;
+        QTest::newRow("the fix with a trailing line break") << "I went home.\n" << "I went home." << true;
+        QTest::newRow("another text") << "I went home." << "She went home." << false;
+    }
+    void listenMarksTheSpokenWord()
+    {
+        QFETCH(QString, corrected);
+        QFETCH(QString, spoken);
+        QFETCH(bool, marks);
+        using namespace std::chrono_literals;
+        FakeClock clock;
+        auto client = std::make_shared<ScriptedSpeechClient>();
+        AlignedSpeechPlayer player(std::make_shared<ClockAudio>(clock), clock);
+        player.setClient([client]() -> std::shared_ptr<SpeechClient> { return client; });
+        ResultViewModel model(nullptr);
+        model.setState(run(make(Status::ok, InputMode::check, corrected, goed)));
+        model.setListen(&player);
+        const QString marked = model.correctedRichText();
+        QVERIFY(marked.contains(QStringLiteral("line-through")));
+        QSignalSpy changes(&model, &ResultViewModel::correctedRichTextChanged);
+
+        player.speak(spoken);
+        const qsizetype went = spoken.indexOf(QStringLiteral("went"));
+        client->speaks.front().reply.resolve(
+            SpeakResult(QByteArray(20, 'a'), {SpokenWord{QStringLiteral("went"), 100, 400, went, went + 4}}, 2000, false));
+        for (int i = 0; i < 10; ++i) {
+            clock.advance(AlignedSpeechPlayer::tickInterval);
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(player.range(), std::optional(TextRange{went, 4}));
+        const QString reading = model.correctedRichText();
+        if (marks) {
+            QVERIFY(reading.contains(QStringLiteral("\">went</span>")));
+            QVERIFY(!reading.contains(QStringLiteral("line-through")));
+            QVERIFY(!changes.isEmpty());
+        } else {
+            QCOMPARE(reading, marked);
+        }
+        player.stop();
+        QCOMPARE(model.correctedRichText(), marked);
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
     }
 
     void tipAndIntent()

@@ -31,7 +31,10 @@ private Q_SLOTS:
     // One row per line of the status table. Flags: s a source (the editor), o the run was
     // answered offline, c the connection is offline, w replace when done, m a result
     // with a mistake, k with a chunk, y with alternatives, p an alternative picked,
-    // d in the drill, f a feedback confirmation.
+    // d in the drill, f a feedback confirmation, r rewriting from memory; Listen for the
+    // result: l its voice loading, failed with N no service (A with the AI services
+    // off), R the voice not received, P not playable, S no sound output. A run that is
+    // done has a result (with none of m, k, y: nothing to say about it) unless 0.
     void lines_data()
     {
         QTest::addColumn<QString>("phase");
@@ -61,7 +64,8 @@ private Q_SLOTS:
         QTest::newRow("streaming") << "streaming" << "s" << 0 << false << 0 << none << "Fixing at your level (A2)";
         QTest::newRow("done, confirmation") << "done" << "mdf" << 3 << false << 0 << "checkmark.circle.fill"
                                             << "Thanks, noted";
-        QTest::newRow("done, no result") << "done" << "" << 0 << false << 0 << none << "";
+        QTest::newRow("done, no result") << "done" << "0" << 0 << false << 0 << none << "";
+        QTest::newRow("done, no result, offline") << "done" << "0o" << 0 << false << 0 << none << "";
         QTest::newRow("done, mistake not in drill") << "done" << "m" << 3 << false << 0 << none << "Not in your drill";
         QTest::newRow("done, chunk not in drill") << "done" << "k" << 0 << false << 0 << none << "Not in your drill";
         QTest::newRow("done, mistake seen once") << "done" << "md" << 1 << false << 0 << none << "Saved to your drill";
@@ -74,7 +78,30 @@ private Q_SLOTS:
         QTest::newRow("done, alternatives") << "done" << "y" << 0 << false << 0 << none
                                             << "Pick the meaning you want · Ctrl+1 or Ctrl+2";
         QTest::newRow("done, alternative picked") << "done" << "yp" << 0 << false << 0 << none << "";
-        QTest::newRow("done, nothing to say, offline") << "done" << "o" << 0 << true << 0 << none << "";
+        // The offline mark never stands alone.
+        QTest::newRow("done, nothing to say, offline") << "done" << "o" << 0 << false << 0 << none << "";
+        QTest::newRow("done, nothing to say, connection offline") << "done" << "c" << 0 << false << 0 << none << "";
+        QTest::newRow("done, offline, mistake") << "done" << "omd" << 1 << true << 0 << none << "Saved to your drill";
+        // The rewrite from memory has no status row.
+        QTest::newRow("done, rewriting") << "done" << "mdr" << 4 << false << 0 << none << "";
+        QTest::newRow("done, rewriting, offline") << "done" << "mdro" << 4 << false << 0 << none << "";
+        QTest::newRow("done, rewriting, confirmation") << "done" << "mdrf" << 4 << false << 0 << none << "";
+        // Listen says when its voice loads or fails, before the drill's line.
+        QTest::newRow("done, voice loading") << "done" << "mdl" << 4 << false << 0 << none << "Loading the voice…";
+        QTest::newRow("done, voice loading, offline") << "done" << "lc" << 0 << true << 0 << none
+                                                      << "Loading the voice…";
+        QTest::newRow("done, no service, AI off") << "done" << "mdNA" << 4 << false << 0 << none
+                                                  << "Listen needs the AI services. Turn them on in Settings → Advanced.";
+        QTest::newRow("done, no service") << "done" << "N" << 0 << false << 0 << none
+                                          << "Couldn't get the voice. Check your connection.";
+        QTest::newRow("done, voice not received") << "done" << "mdR" << 4 << false << 0 << none
+                                                  << "Couldn't get the voice. Check your connection.";
+        QTest::newRow("done, voice not playable") << "done" << "P" << 0 << false << 0 << none
+                                                  << "Couldn't play the voice.";
+        QTest::newRow("done, no sound output") << "done" << "mdS" << 4 << false << 0 << none
+                                               << "Couldn't play the voice: no sound output found.";
+        QTest::newRow("done, confirmation over a failed voice") << "done" << "mdfS" << 4 << false << 0
+                                                                << "checkmark.circle.fill" << "Thanks, noted";
         QTest::newRow("failed") << "failed" << "s" << 0 << false << 0 << none << "Your text is still here";
     }
     void lines()
@@ -93,13 +120,25 @@ private Q_SLOTS:
         state.usedOffline = flags.contains(u'o');
         state.connectionOffline = flags.contains(u'c');
         state.replaceWhenDone = flags.contains(u'w');
-        if (flags.contains(u'm') || flags.contains(u'k') || flags.contains(u'y') || flags.contains(u'f'))
+        if (phase == QLatin1String("done") && !flags.contains(u'0'))
             state.result = resultWith(flags.contains(u'm'), flags.contains(u'k'), flags.contains(u'y'));
         if (flags.contains(u'p'))
             state.chosenAlternative = 1;
         state.inDrill = flags.contains(u'd');
         if (flags.contains(u'f'))
             state.feedbackConfirmation = QStringLiteral("Thanks, noted");
+        state.retrying = flags.contains(u'r');
+        using Failure = AlignedSpeechPlayer::Failure;
+        state.listen.loading = flags.contains(u'l');
+        const std::pair<char16_t, Failure> failures[] = {{u'N', Failure::noService},
+                                                         {u'R', Failure::notReceived},
+                                                         {u'P', Failure::notPlayable},
+                                                         {u'S', Failure::noSoundOutput}};
+        for (const auto &[flag, failure] : failures) {
+            if (flags.contains(flag))
+                state.listen.failure = failure;
+        }
+        state.aiServicesOff = flags.contains(u'A');
         state.seenCount = seenCount;
         state.level = QStringLiteral("A2");
         state.englishFirstToday = 3;

@@ -170,35 +170,68 @@ private Q_SLOTS:
         QCOMPARE(rig.player->lastSource(), std::optional<QString>(AlignedSpeechPlayer::serverVoiceLabel));
     }
 
+    // Each way speech can fail leaves the text failed, with its cause, until the next speech.
     void failuresLeaveTheTextFailed_data()
     {
+        using Failure = AlignedSpeechPlayer::Failure;
         QTest::addColumn<QString>("how");
-        QTest::newRow("service error") << "error";
-        QTest::newRow("audio that makes no player") << "garbage";
-        QTest::newRow("audio that fails while playing") << "breaks";
+        QTest::addColumn<Failure>("failure");
+        QTest::newRow("no service") << "noClient" << Failure::noService;
+        QTest::newRow("service error") << "error" << Failure::notReceived;
+        QTest::newRow("audio that makes no player") << "garbage" << Failure::notPlayable;
+        QTest::newRow("audio that fails while playing") << "breaks" << Failure::notPlayable;
+        QTest::newRow("no sound output") << "noOutput" << Failure::noSoundOutput;
     }
     void failuresLeaveTheTextFailed()
     {
         QFETCH(QString, how);
+        QFETCH(AlignedSpeechPlayer::Failure, failure);
         Rig rig;
+        rig.withClient = how != QLatin1String("noClient");
+        rig.audio->output = how != QLatin1String("noOutput");
         rig.player->speak(textA);
         if (how == QLatin1String("error"))
             rig.failSpeech(0, APIError::http(500, QStringLiteral("x"), QString()));
         else if (how == QLatin1String("garbage"))
             rig.replySpeech(0, SpeakResult("garbage", wordsOfA(), 0, false));
-        else {
+        else if (how != QLatin1String("noClient")) {
             rig.replySpeech(0, audioOf(wordsOfA()));
             QVERIFY(rig.playing());
             rig.audio->last->breakDown();
             Rig::settle();
         }
         QCOMPARE(rig.player->failedText(), std::optional<QString>(textA));
+        QCOMPARE(rig.player->failure(), std::optional(failure));
         QCOMPARE(rig.player->lastSource(), std::nullopt);
         QCOMPARE(rig.player->text(), std::nullopt);
         QVERIFY(!rig.player->isLoading());
         // The next speech clears the failure.
+        rig.withClient = true;
         rig.player->speak(textB);
         QCOMPARE(rig.player->failedText(), std::nullopt);
+        QCOMPARE(rig.player->failure(), std::nullopt);
+    }
+
+    // What a view shows of one text: loading only while that text's voice is on its way,
+    // the failure only for the text that failed (compared as speech trims it).
+    void statusFollowsItsOwnText()
+    {
+        using Status = AlignedSpeechPlayer::Status;
+        Rig rig;
+        const QString spacedA = QStringLiteral("\n ") + textA + QStringLiteral(" ");
+        QCOMPARE(rig.player->statusOf(textA), Status{});
+        rig.player->speak(textA);
+        QCOMPARE(rig.player->statusOf(spacedA), (Status{true, std::nullopt}));
+        QCOMPARE(rig.player->statusOf(textB), Status{});
+        rig.failSpeech(0, APIError::unreachable(QStringLiteral("down")));
+        QCOMPARE(rig.player->statusOf(spacedA), (Status{false, AlignedSpeechPlayer::Failure::notReceived}));
+        QCOMPARE(rig.player->statusOf(textB), Status{});
+        QCOMPARE(rig.player->statusOf(QString()), Status{});
+        rig.player->speak(textB);
+        QCOMPARE(rig.player->statusOf(textA), Status{});
+        QCOMPARE(rig.player->statusOf(textB), (Status{true, std::nullopt}));
+        rig.replySpeech(1, audioOf({word(textB, "She", 0, 100)}));
+        QCOMPARE(rig.player->statusOf(textB), Status{});
     }
 
     // The highlighted word and phrase at points of the audio of textA.

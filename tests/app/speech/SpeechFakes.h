@@ -93,8 +93,11 @@ public:
         ++opened;
         return track;
     }
+    bool hasOutput() const override { return output; }
 
     FakeClock &clock;
+    // Whether a sound output exists to play on.
+    bool output = true;
     Track *last = nullptr;
     int opened = 0;
     int plays = 0;

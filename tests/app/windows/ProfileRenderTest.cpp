@@ -50,6 +50,19 @@ class ProfileRenderTest : public QObject
         f.addChunk(QStringLiteral("to be honest"), 12);
     }
 
+    // The first object with this name owned by an item of the visual tree under `item`
+    // (a delegate's popup hangs off its item, not off the window).
+    static QObject *objectNamed(QQuickItem *item, const QString &name)
+    {
+        if (QObject *found = item->findChild<QObject *>(name, Qt::FindDirectChildrenOnly))
+            return found;
+        for (QQuickItem *child : item->childItems()) {
+            if (QObject *found = objectNamed(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+
     static QImage render(QWidget &window, const QString &name)
     {
         QCoreApplication::processEvents();
@@ -180,6 +193,51 @@ private Q_SLOTS:
         }
         QCOMPARE(empty + drawn, 30);
         QVERIFY(empty > 0 && drawn > 0);
+    }
+
+    // An example's context menu is a section headed "Wrong?" (a header that can't be
+    // chosen) over the four verdicts.
+    void feedbackMenuIsASectionHeadedWrong()
+    {
+        ProfileFixture fixture;
+        seed(fixture);
+        fixture.routes.copyText = [](const QString &) {};
+        fixture.routes.sendFeedback = [](const QString &, FeedbackVerdict) -> QCoro::Task<FeedbackOutcome> {
+            co_return FeedbackOutcome::sent();
+        };
+        QVERIFY(fixture.context().save());
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        LogCapture log;
+        std::unique_ptr<QWidget> made = ProfileWindow::make(engine, fixture.context(), *fixture.prefs, fixture.clock,
+                                                            fixture.routes);
+        ProfileViewModel *model = ProfileWindow::viewModel(made.get());
+        QVERIFY(model);
+        made->resize(820, 540);
+        made->show();
+        QVERIFY(QTest::qWaitForWindowExposed(made.get()));
+        model->select(QStringLiteral("category:articles"));
+        render(*made, QStringLiteral("profile-category-before-menu"));
+        auto *host = qobject_cast<QuickWindowHost *>(made.get());
+        QObject *menu = objectNamed(host->quickWidget()->quickWindow()->contentItem(),
+                                    QStringLiteral("category.feedbackMenu"));
+        QVERIFY(menu);
+        QVERIFY(QMetaObject::invokeMethod(menu, "open"));
+        QTRY_VERIFY(menu->property("opened").toBool());
+        render(*made, QStringLiteral("profile-category-feedback-menu"));
+        QCOMPARE(menu->property("count").toInt(), 5);
+        QStringList entries;
+        QList<bool> enabled;
+        for (int i = 0; i < 5; ++i) {
+            QQuickItem *item = nullptr;
+            QVERIFY(QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, i)));
+            QVERIFY(item);
+            entries.append(item->property("text").toString());
+            enabled.append(item->isEnabled());
+        }
+        QCOMPARE(entries, (QStringList{"Wrong?", "Missed a mistake", "Bad fix", "Wrong meaning", "Good"}));
+        QCOMPARE(enabled, (QList<bool>{false, true, true, true, true}));
+        QVERIFY2(log.texts().isEmpty(), qPrintable(log.texts().join(u'\n')));
     }
 };
 
