@@ -50,9 +50,10 @@ private:
     QTcpServer m_server;
 };
 
-// Runs the request; the seconds until it ended, or `patience` when it had not.
+// Runs the request; the seconds until it ended, or `patience` when it had not (then it
+// is cancelled through `giveUp`, and its end awaited, so that it leaves nothing behind).
 template<typename T>
-double secondsUntilItEnds(QCoro::Task<T> task)
+double secondsUntilItEnds(QCoro::Task<T> task, CancellationSource &giveUp)
 {
     const auto start = Steady::now();
     bool ended = false;
@@ -65,7 +66,11 @@ double secondsUntilItEnds(QCoro::Task<T> task)
     }(std::move(task), ended);
     while (!ended && Steady::now() - start < patience)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 100);
-    return std::chrono::duration<double>(Steady::now() - start).count();
+    const double seconds = std::chrono::duration<double>(Steady::now() - start).count();
+    giveUp.cancel();
+    while (!ended)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 100);
+    return seconds;
 }
 
 void run(benchmark::State &state, bool health, bool withDeadline)
@@ -75,17 +80,18 @@ void run(benchmark::State &state, bool health, bool withDeadline)
     double seconds = 0;
     for (auto _ : state) {
         LiveAPIClient client(server.base(), QStringLiteral("u-1"), &session);
+        CancellationSource giveUp;
         if (health) {
             LiveAPIClient::Request request = client.buildRequest(QStringLiteral("health"), "GET", 2500ms);
             if (!withDeadline)
                 request.deadline = 24h;
-            seconds = withDeadline ? secondsUntilItEnds(client.health())
-                                   : secondsUntilItEnds(client.fetch(std::move(request)));
+            seconds = withDeadline ? secondsUntilItEnds(client.health(giveUp.token()), giveUp)
+                                   : secondsUntilItEnds(client.fetch(std::move(request), giveUp.token()), giveUp);
         } else {
             LiveAPIClient::Request request = client.buildRequest(QStringLiteral("mistakes"), "GET", 10s);
             if (!withDeadline)
                 request.deadline = 24h;
-            seconds = secondsUntilItEnds(client.fetch(std::move(request)));
+            seconds = secondsUntilItEnds(client.fetch(std::move(request), giveUp.token()), giveUp);
         }
         state.SetIterationTime(seconds);
     }
