@@ -109,6 +109,13 @@ std::shared_ptr<FexloAPI> APIRouter::client()
         return m_fake;
     if (m_live)
         return m_live;
+    if (m_outOfReach && m_fake) {
+        // The local helper answers while the service is out of reach; a service that
+        // came back answers a later request once this check has found it.
+        if (!isRefreshing())
+            refresh();
+        return m_fake;
+    }
     const QUrl base = chooseBaseURL().value_or(m_backends.addresses.defaultBase);
     return m_backends.makeLive ? m_backends.makeLive(base, m_prefs.userID()) : nullptr;
 }
@@ -121,6 +128,7 @@ bool APIRouter::isLive() const
 void APIRouter::markOffline()
 {
     m_live.reset();
+    m_outOfReach = true;
     setConnection(Connection::offline());
 }
 
@@ -164,12 +172,31 @@ QCoro::Task<bool> APIRouter::isHealthy(std::shared_ptr<FexloAPI> client)
 QCoro::Task<void> APIRouter::refresh()
 {
     QPointer<APIRouter> self(this);
+    // Counts this run while its frame lives, whichever way it ends.
+    struct Running
+    {
+        QPointer<APIRouter> router;
+        explicit Running(APIRouter *r)
+            : router(r)
+        {
+            ++router->m_refreshing;
+        }
+        ~Running()
+        {
+            if (router)
+                --router->m_refreshing;
+        }
+        Running(const Running &) = delete;
+        Running &operator=(const Running &) = delete;
+    } running(this);
     if (m_prefs.forceOffline()) {
+        m_outOfReach = true;
         setConnection(Connection::offline());
         co_return;
     }
     const std::optional<QUrl> base = chooseBaseURL();
     if (!base) {
+        m_outOfReach = true;
         setConnection(Connection::offline());
         co_return;
     }
@@ -235,6 +262,7 @@ QCoro::Task<void> APIRouter::refresh()
         }
 
         m_live = probe;
+        m_outOfReach = false;
         setConnection(Connection::live(candidate));
         setLastChecked(m_backends.clock->now());
         if (m_backends.fetchAccount) {
@@ -250,6 +278,7 @@ QCoro::Task<void> APIRouter::refresh()
         co_return;
     }
     m_live.reset();
+    m_outOfReach = true;
     setConnection(Connection::offline());
     setLastChecked(m_backends.clock->now());
 }

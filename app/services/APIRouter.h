@@ -112,8 +112,10 @@ public:
     std::shared_ptr<FexloAPI> fake() const { return m_fake; }
 
     // The client for the next request, decided at each call: the offline client without
-    // AI consent or with work-offline on, else the live client, else a new live client
-    // for the chosen address (not kept).
+    // AI consent or with work-offline on, else the live client; else, when the last check
+    // or a request found no server, the offline client (whose mistakes wait for the
+    // sync), and a new check starts unless one is under way; else (before the first
+    // check has ended) a new live client for the chosen address (not kept).
     std::shared_ptr<FexloAPI> client();
     // Connected live and consent given.
     bool isLive() const;
@@ -123,6 +125,8 @@ public:
     std::optional<QUrl> chooseBaseURL() const;
     // Probes the candidates and adopts the first healthy one. Never throws.
     QCoro::Task<void> refresh();
+    // Whether a refresh is under way.
+    bool isRefreshing() const { return m_refreshing > 0; }
     // The periodic re-check: now, then 60 s after each check ends; replaces an earlier loop.
     void startLoop();
     // The keyring refused to keep the current account's device token (for the settings'
@@ -152,6 +156,11 @@ private:
     std::shared_ptr<FexloAPI> m_live;
     std::unique_ptr<CancellationSource> m_loop;
     bool m_tokenNotKept = false;
+    // Refreshes under way (one may await another).
+    int m_refreshing = 0;
+    // The last check, or a request since, found no server; a live client ends it. Unlike
+    // `m_connection` it stays through the `checking` of a new check.
+    bool m_outOfReach = false;
 };
 
 Q_DECLARE_METATYPE(APIRouter::Connection)

@@ -78,7 +78,9 @@ QCoro::Task<Outcome> check(QNetworkAccessManager *session, QUrl feed, QString cu
     try {
         QNetworkRequest request(feed);
         request.setTransferTimeout(30'000);
-        LiveAPIClient::Request get{request, QByteArrayLiteral("GET"), {}};
+        LiveAPIClient::Request get;
+        get.request = request;
+        get.method = QByteArrayLiteral("GET");
         auto loading = LiveAPIClient::load(session, get, cancel);
         const LiveAPIClient::Loaded loaded = co_await std::move(loading);
         if (loaded.status < 200 || loaded.status >= 300)

@@ -3,6 +3,7 @@
 #include "app/services/Preferences.h"
 #include "app/store/StoreQueries.h"
 #include "core/learning/SyncFilter.h"
+#include "core/models/APIError.h"
 #include "core/text/NativeLanguage.h"
 #include "core/text/Unicode.h"
 
@@ -20,21 +21,41 @@ std::optional<QDateTime> readTimestamp(const QString &text)
 } // namespace
 
 QCoro::Task<void> syncMistakes(std::shared_ptr<FexloAPI> client, Preferences &prefs, ModelContext &context,
-                               Clock &clock, CancellationToken token)
+                               SyncBackoff &backoff, Clock &clock, CancellationToken token)
 {
     const QList<std::shared_ptr<MistakeRecord>> all = allMistakes(context);
 
     int pushed = 0;
     for (const auto &record : all) {
-        if (!record->needsSync)
+        if (!record->needsSync || backoff.isWaiting(record->id, clock.now()))
             continue;
         if (pushed++ == pushesPerPass)
             break;
         CorrectRequest request(record->original, prefs.level(), prefs.explainIn(), QStringLiteral("casual"),
                                InputMode::check, std::nullopt, prefs.myWords(), false, NativeLanguage::current());
         QCoro::Task<FexloAPI::Drained> pushing = client->correctAll(std::move(request), token);
-        const FexloAPI::Drained drained = co_await std::move(pushing);
-        record->remoteID = drained.mistakeID;
+        std::optional<FexloAPI::Drained> drained;
+        std::exception_ptr outOfReach;
+        try {
+            drained = co_await std::move(pushing);
+        } catch (const APIError &error) {
+            if (!error.is(APIError::Case::Unreachable))
+                throw;
+            outOfReach = std::current_exception();
+        }
+        if (outOfReach) {
+            // Running out of time is no proof that the service is gone: its health
+            // probe says whether it is.
+            QCoro::Task<bool> probing = client->health(token);
+            if (!co_await std::move(probing))
+                std::rethrow_exception(outOfReach);
+            if (token.isCancelled())
+                throw OperationCancelled();
+            backoff.failed(record->id, clock.now());
+            continue;
+        }
+        backoff.succeeded(record->id);
+        record->remoteID = drained->mistakeID;
         record->needsSync = false;
     }
 

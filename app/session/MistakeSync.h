@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/session/SyncBackoff.h"
 #include "app/store/ModelContext.h"
 #include "core/client/FexloAPI.h"
 #include "core/system/Cancellation.h"
@@ -15,10 +16,13 @@ class Preferences;
 // sent (at most `pushesPerPass`, most recently seen first), then the service's mistakes
 // that this computer neither knows nor deleted are imported. A record keeps its server
 // id; a server duplicate of a record that has one is never imported. The first error of
-// the service ends the pass unsaved and is thrown; so does cancelling through `token`. `prefs` and `context` live as long as the
-// program. Main thread.
+// the service ends the pass unsaved and is thrown; so does cancelling through `token`.
+// Except: a push that fails as out of reach while the service still answers its health
+// probe is that record's own trouble (a long text that takes too long): the record waits
+// in `backoff` and the pass goes on with the others. `prefs`, `context` and `backoff`
+// live as long as the program. Main thread.
 QCoro::Task<void> syncMistakes(std::shared_ptr<FexloAPI> client, Preferences &prefs, ModelContext &context,
-                               Clock &clock = Clock::system(), CancellationToken token = {});
+                               SyncBackoff &backoff, Clock &clock = Clock::system(), CancellationToken token = {});
 
 inline constexpr int pushesPerPass = 10;
 // Where imported mistakes say they came from.

@@ -357,7 +357,7 @@ QCoro::Task<void> AppModel::syncPass(QPointer<AppModel> model, std::shared_ptr<F
         if (!model)
             co_return;
         auto mistakes = syncMistakes(client, *model->m_prefs, model->m_container->mainContext(),
-                                     *model->m_services.clock, token);
+                                     model->m_syncBackoff, *model->m_services.clock, token);
         co_await std::move(mistakes);
     } catch (const OperationCancelled &) {
         co_return;

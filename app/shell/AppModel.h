@@ -3,6 +3,7 @@
 #include "core/learning/RecentCheck.h"
 
 #include "app/services/SourceContext.h"
+#include "app/session/SyncBackoff.h"
 #include "app/shell/AppServices.h"
 #include "app/shell/ProfilePage.h"
 #include "app/shell/TextMode.h"
@@ -161,6 +162,8 @@ private:
     std::unique_ptr<Preferences> m_prefs;
     std::unique_ptr<ModelContainer> m_container;
     std::shared_ptr<FeedbackOutbox> m_feedbackOutbox;
+    // Mistakes whose push keeps failing while the service answers wait here.
+    SyncBackoff m_syncBackoff;
     std::unique_ptr<AlignedSpeechPlayer> m_listen;
     std::unique_ptr<APIRouter> m_router;
     std::unique_ptr<CorrectionSession> m_session;

@@ -31,10 +31,10 @@ QCoro::Task<FeedbackOutcome> FeedbackOutbox::submit(FeedbackRequest report, std:
         co_return FeedbackOutcome::queued();
     }
     // Saved before it goes out, so a crash while it is on its way loses nothing (it is
-    // sent again after the restart). Older reports of its run stay until the outcome is
-    // known: a refused report must not take them with it.
+    // sent again after the restart). Older reports of its run, and the oldest report of
+    // a full outbox, stay until the outcome is known: a report that is refused or sent
+    // must not take them with it.
     const quint64 id = append(report, true);
-    trimToCapacity();
     save();
 
     const FeedbackOutcome outcome = co_await classify(report, client, token);
@@ -46,8 +46,8 @@ QCoro::Task<FeedbackOutcome> FeedbackOutbox::submit(FeedbackRequest report, std:
         co_await flush(client, token);
         break;
     case FeedbackOutcome::Kind::queued:
-        // Kept at the end unless a newer report of its run, or fifty newer reports,
-        // replaced it meanwhile.
+        // Kept at the end unless a newer report of its run replaced it meanwhile; only
+        // now does it count against the capacity.
         if (indexOf(id) >= 0) {
             removeWithOlderOfRun(id, report.runID);
             append(report, false);

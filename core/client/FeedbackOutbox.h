@@ -50,6 +50,8 @@ class FEXLOCORE_EXPORT FeedbackOutbox
 public:
     using Persist = std::function<void(const QList<FeedbackRequest> &)>;
 
+    // The most reports kept for later; a report on its way is not counted until its
+    // outcome keeps it.
     static constexpr int capacity = 50;
 
     // `pending`: the saved list, oldest first. Nothing is sent or saved here.

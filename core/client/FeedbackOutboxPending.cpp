@@ -5,6 +5,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
+
 FeedbackOutbox::FeedbackOutbox(QList<FeedbackRequest> pending, Persist persist)
     : m_pending(std::move(pending))
     , m_persist(std::move(persist))
@@ -52,8 +54,18 @@ bool FeedbackOutbox::removeWithOlderOfRun(quint64 id, const QString &runID)
 
 void FeedbackOutbox::trimToCapacity()
 {
-    if (m_entries.size() > capacity)
-        m_entries.remove(0, m_entries.size() - capacity);
+    // Reports on their way are not counted: their outcome may still remove them, and
+    // an older report must not be lost for one that never stays.
+    qsizetype excess = std::count_if(m_entries.cbegin(), m_entries.cend(), [](const Entry &e) { return !e.sending; })
+        - capacity;
+    for (qsizetype at = 0; excess > 0 && at < m_entries.size();) {
+        if (m_entries[at].sending) {
+            ++at;
+        } else {
+            m_entries.removeAt(at);
+            --excess;
+        }
+    }
 }
 
 void FeedbackOutbox::enqueue(const FeedbackRequest &report)

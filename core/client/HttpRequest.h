@@ -17,6 +17,12 @@ struct FEXLOCORE_EXPORT HttpRequest
     QNetworkRequest request;
     QByteArray method;
     QByteArray body;
+    // The longest the whole exchange may take once sent, however steadily the answer
+    // trickles in (the timeout only counts a silence): then it is aborted as timed out.
+    // The correction stream keeps bounds of its own (CorrectionStreamLimits).
+    std::chrono::milliseconds deadline = defaultDeadline;
+
+    static constexpr std::chrono::milliseconds defaultDeadline{std::chrono::minutes(1)};
 
     // A request to `url`: it fails after `timeout` without progress, never uses or fills
     // a cache, and follows a redirect only within its origin (scheme, host and port), so

@@ -10,6 +10,7 @@
 #include <QMutex>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -144,6 +145,7 @@ QCoro::Task<LiveAPIClient::Loaded> LiveAPIClient::load(QNetworkAccessManager *se
     std::optional<QVariant> statusBeforeBody;
     bool tooLarge = false;
     bool cancelled = false;
+    bool late = false;
     Completion<> over;
     ReplyHandle reply(start(session, request));
     QNetworkReply *raw = reply.get();
@@ -170,11 +172,23 @@ QCoro::Task<LiveAPIClient::Loaded> LiveAPIClient::load(QNetworkAccessManager *se
         if (QNetworkReply *current = reply.get())
             current->abort();
     });
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [&reply, &late] {
+        late = true;
+        if (QNetworkReply *current = reply.get())
+            current->abort();
+    });
+    deadline.start(request.deadline);
     co_await over.wait();
+    deadline.stop();
 
     QNetworkReply *current = reply.get();
     if (cancelled || !current)
         throw OperationCancelled();
+    if (late)
+        throw NetworkError(QNetworkReply::TimeoutError,
+                           u"No whole answer within %1 s."_s.arg(double(request.deadline.count()) / 1000.0));
     if (tooLarge)
         throw APIError::decoding(u"The answer is larger than %1 MiB."_s.arg(maxReplyBytes >> 20));
     const QVariant statusAttribute =

@@ -32,15 +32,16 @@ class QNetworkAccessManager;
 class QNetworkReply;
 
 // Bounds of one correction stream, whatever the server does: until its answer's head
-// arrives (per attempt; longer counts as a timeout, retried once), the whole run (then it
-// ends as APIError::unreachable), and one line of the answer (a longer one ends it as
-// APIError::decoding). The request's own timeout only bounds a silence, and restarts at
-// every byte.
+// arrives (both attempts of the opening and the pause between them together), the whole
+// run (either ends it as APIError::unreachable), one line of the answer, and what one
+// event gathers (a longer line or event ends it as APIError::decoding at once). The
+// request's own timeout only bounds a silence, and restarts at every byte.
 struct CorrectionStreamLimits
 {
     std::chrono::milliseconds firstByte = std::chrono::seconds(30);
     std::chrono::milliseconds whole = std::chrono::seconds(120);
     qsizetype lineBytes = qsizetype(64) << 20;
+    qsizetype eventBytes = qsizetype(64) << 20;
 };
 
 class FEXLOCORE_EXPORT LiveAPIClient final : public FexloAPI

@@ -5,7 +5,7 @@
 #include "core/client/HostConnectionLimit.h"
 #include "core/client/NetworkError.h"
 #include "core/client/ReplyHandle.h"
-#include "core/client/SSEParser.h"
+#include "core/client/SSEReader.h"
 #include "core/system/Completion.h"
 
 #include <QNetworkAccessManager>
@@ -18,7 +18,6 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr auto correctTimeout = 30s;
-constexpr qsizetype lineRoom = 256;
 
 // An answer whose head said 2xx, with the host slot it holds.
 struct OpenAnswer
@@ -32,20 +31,18 @@ QString inSeconds(std::chrono::milliseconds duration)
     return QString::number(double(duration.count()) / 1000.0);
 }
 
-// Sends the request and waits for the head of the answer, for at most `firstByte`
-// (longer counts as APIError::unreachable, like a timeout). A 2xx head opens the stream;
-// any other status reads the error body whole (within LiveAPIClient::maxReplyBytes) and
-// throws APIError::http (no user id: a refused token is not forgotten here).
+// Sends the request and waits for the head of the answer (the caller bounds the wait
+// through `cancel`). A 2xx head opens the stream; any other status reads the error body
+// whole (within LiveAPIClient::maxReplyBytes) and throws APIError::http (no user id: a
+// refused token is not forgotten here).
 QCoro::Task<OpenAnswer> openStream(QNetworkAccessManager *session, LiveAPIClient::Request request,
-                                   std::chrono::milliseconds firstByte, CancellationToken cancel)
+                                   CancellationToken cancel)
 {
     auto acquiring = HostConnectionLimit::of(session).acquire(request.request.url(), cancel);
     HostConnectionLimit::Slot slot = co_await std::move(acquiring);
 
     bool cancelled = false;
-    bool late = false;
     Completion<> head;
-    QTimer headDeadline;
     OpenAnswer open{ReplyHandle(LiveAPIClient::start(session, request)), std::move(slot)};
     const ReplyHandle &reply = open.reply;
     QNetworkReply *raw = reply.get();
@@ -61,21 +58,12 @@ QCoro::Task<OpenAnswer> openStream(QNetworkAccessManager *session, LiveAPIClient
         cancelled = true;
         stop();
     });
-    headDeadline.setSingleShot(true);
-    QObject::connect(&headDeadline, &QTimer::timeout, [&late, stop] {
-        late = true;
-        stop();
-    });
-    headDeadline.start(firstByte);
     co_await head.wait();
-    headDeadline.stop();
 
     // Only now, after the wait, is it known whether the reply still exists.
     QNetworkReply *current = reply.get();
     if (cancelled || !current)
         throw OperationCancelled();
-    if (late)
-        throw APIError::unreachable(u"No answer within %1 s."_s.arg(inSeconds(firstByte)));
     const QVariant statusAttribute = current->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
     // A 2xx head opens the stream even when the transfer already broke off after it: the
@@ -120,51 +108,26 @@ QCoro::Task<OpenAnswer> openStream(QNetworkAccessManager *session, LiveAPIClient
     throw LiveAPIClient::httpError(status, body, std::nullopt);
 }
 
-// Feeds the bytes of an open answer to the parser one whole line at a time, as they
-// arrive, and hands each event on.
+// Reads the bytes of an open answer as they arrive, within the line and event bounds,
+// and hands each event on.
 class AnswerReader
 {
 public:
-    AnswerReader(EventStream<StreamEvent>::Producer producer, qsizetype maxLineBytes)
+    AnswerReader(EventStream<StreamEvent>::Producer producer, const LiveAPIClient::StreamLimits &limits)
         : m_producer(std::move(producer))
-        , m_maxLineBytes(maxLineBytes)
+        , m_reader(limits.lineBytes, limits.eventBytes)
     {
-        m_line.reserve(lineRoom);
     }
 
     // Reads what has arrived; true once the answer is over (ended, failed or stopped).
     // Called from the reply's own signals, while it surely exists.
     bool consume(QNetworkReply *reply)
     {
-        if (m_stopped)
-            return true;
-        while (reply->isOpen() && reply->bytesAvailable() > 0) {
+        while (!m_stopped && reply->isOpen() && reply->bytesAvailable() > 0) {
             const QByteArray chunk = reply->read(reply->bytesAvailable());
-            qsizetype start = 0;
-            while (start < chunk.size()) {
-                const qsizetype newline = chunk.indexOf('\n', start);
-                const qsizetype end = newline < 0 ? chunk.size() : newline;
-                if (m_line.size() + (end - start) > m_maxLineBytes) {
-                    fail(std::make_exception_ptr(
-                        APIError::decoding(u"An event line is longer than %1 bytes."_s.arg(m_maxLineBytes))));
-                    return true;
-                }
-                if (newline < 0) {
-                    m_line.append(QByteArrayView(chunk).sliced(start));
-                    break;
-                }
-                const QByteArrayView piece = QByteArrayView(chunk).sliced(start, newline + 1 - start);
-                start = newline + 1;
-                if (m_line.isEmpty()) {
-                    deliver(m_parser.feed(piece));
-                } else {
-                    m_line.append(piece);
-                    deliver(m_parser.feed(m_line));
-                    m_line.truncate(0);
-                }
-                if (m_stopped)
-                    return true;
-            }
+            deliver(m_reader.feed(chunk));
+            if (const std::optional<QString> failure = m_reader.failure())
+                fail(std::make_exception_ptr(APIError::decoding(*failure)));
         }
         return m_stopped;
     }
@@ -172,10 +135,8 @@ public:
     // The answer's bytes ended normally: the unfinished line and the pending event count.
     void finish()
     {
-        if (!m_line.isEmpty())
-            deliver(m_parser.feed(m_line));
         if (!m_stopped)
-            deliver(m_parser.finish());
+            deliver(m_reader.finish());
         if (!m_stopped)
             m_producer.finish();
         m_stopped = true;
@@ -206,9 +167,7 @@ private:
     }
 
     EventStream<StreamEvent>::Producer m_producer;
-    qsizetype m_maxLineBytes;
-    SSEParser m_parser;
-    QByteArray m_line;
+    SSEReader m_reader;
     bool m_stopped = false;
 };
 
@@ -235,19 +194,31 @@ QCoro::Task<void> readCorrection(QNetworkAccessManager *session, LiveAPIClient::
             APIError::unreachable(u"No whole answer within %1 s."_s.arg(inSeconds(limits.whole))));
     };
     const CancellationToken cancel = run.token();
+    // One bound for the head, over both attempts and the pause between them: a retry
+    // never extends the wait the user sees.
+    CancellationSource opening(cancel);
+    bool late = false;
+    QTimer headDeadline;
+    headDeadline.setSingleShot(true);
+    QObject::connect(&headDeadline, &QTimer::timeout, [&late, &opening] {
+        late = true;
+        opening.cancel();
+    });
+    headDeadline.start(limits.firstByte);
     try {
-        std::function<QCoro::Task<OpenAnswer>()> attempt = [session, request, firstByte = limits.firstByte,
-                                                            cancel] {
-            return openStream(session, request, firstByte, cancel);
+        std::function<QCoro::Task<OpenAnswer>()> attempt = [session, request, headCancel = opening.token()] {
+            return openStream(session, request, headCancel);
         };
-        auto opening = RetryPolicy::once<OpenAnswer>(u"/correct"_s, RetryPolicy::delay, attempt, *clock, cancel);
-        OpenAnswer open = co_await std::move(opening);
+        auto opened = RetryPolicy::once<OpenAnswer>(u"/correct"_s, RetryPolicy::delay, attempt, *clock,
+                                                    opening.token());
+        OpenAnswer open = co_await std::move(opened);
+        headDeadline.stop();
         const ReplyHandle &reply = open.reply;
         QNetworkReply *raw = reply.get();
         if (!raw)
             throw OperationCancelled();
 
-        AnswerReader reader(producer, limits.lineBytes);
+        AnswerReader reader(producer, limits);
         Completion<> over;
         bool cancelled = false;
         auto settle = [&reader, &cancelled, &reply, over]() mutable {
@@ -283,7 +254,13 @@ QCoro::Task<void> readCorrection(QNetworkAccessManager *session, LiveAPIClient::
         if (!reader.stopped())
             reader.fail(overtime ? overtimeError() : std::make_exception_ptr(OperationCancelled()));
     } catch (...) {
-        producer.fail(overtime ? overtimeError() : std::current_exception());
+        if (overtime)
+            producer.fail(overtimeError());
+        else if (late && !cancel.isCancelled())
+            producer.fail(std::make_exception_ptr(
+                APIError::unreachable(u"No answer within %1 s."_s.arg(inSeconds(limits.firstByte)))));
+        else
+            producer.fail(std::current_exception());
     }
 }
 

@@ -12,6 +12,8 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr auto healthTimeout = 2500ms;
+// A probe that takes longer than this says the service can't serve anyone well.
+constexpr auto healthDeadline = 5s;
 constexpr auto recordTimeout = 10s;
 constexpr auto translateTimeout = 30s;
 
@@ -34,7 +36,9 @@ QList<Item> decodeItems(const QByteArray &bytes)
 
 QCoro::Task<bool> LiveAPIClient::health(CancellationToken cancel)
 {
-    auto sending = send<bool>(buildRequest(u"health"_s, "GET", healthTimeout), false,
+    Request request = buildRequest(u"health"_s, "GET", healthTimeout);
+    request.deadline = healthDeadline;
+    auto sending = send<bool>(std::move(request), false,
                               [](const QByteArray &bytes) {
                                   return Json::requireBool(Json::parseObject(bytes), "ok"_L1);
                               },

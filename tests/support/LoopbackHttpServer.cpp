@@ -106,6 +106,15 @@ LoopbackHttpServer::Answer LoopbackHttpServer::Answer::stalled()
     return answer;
 }
 
+LoopbackHttpServer::Answer LoopbackHttpServer::Answer::trickling(int seconds)
+{
+    Answer answer = raw("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
+                        + QByteArray::number(2 * seconds) + "\r\n\r\n");
+    for (int second = 0; second < seconds; ++second)
+        answer.pause(std::chrono::seconds(1)).write("  ");
+    return answer;
+}
+
 LoopbackHttpServer::Answer &LoopbackHttpServer::Answer::header(const QByteArray &name, const QByteArray &value)
 {
     m_headers.append({name, value});

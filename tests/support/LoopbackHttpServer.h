@@ -62,6 +62,9 @@ public:
         static Answer dropped();
         // Never answers and never closes.
         static Answer stalled();
+        // A 200 head at once, then a body that comes two bytes a second for `seconds`:
+        // never silent for long, never done soon.
+        static Answer trickling(int seconds = 300);
 
         Answer &header(const QByteArray &name, const QByteArray &value);
         Answer &write(const QByteArray &bytes);

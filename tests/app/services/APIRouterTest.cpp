@@ -26,6 +26,7 @@ struct Stand
     LoopbackHttpServer defaultBase, publicFallback, tailnet, fallback, override;
     QStringList probes;
     QSet<QString> up;
+    QSet<QString> trickling; // their health answer comes two bytes a second
     QByteArray account = R"({"user_id":"ignored"})";
     QList<APIRouter::DeviceAuthRequest> authRequests;
     std::optional<QString> issueUserID;
@@ -44,6 +45,8 @@ struct Stand
             server->setHandler([this, name = name](const LoopbackHttpServer::Request &request) {
                 if (request.path == "/health") {
                     probes.append(name);
+                    if (trickling.contains(name))
+                        return Answer::trickling();
                     return up.contains(name) ? Answer::json(200, R"({"ok":true})") : Answer::json(503, "{}");
                 }
                 if (request.path == "/me")
@@ -254,6 +257,46 @@ private Q_SLOTS:
         s.refresh();
         QCOMPARE(s.prefs->level(), Level(Level::a2));
         QVERIFY(s.authRequests.isEmpty());
+    }
+
+    // A probe that trickles in ends at its deadline as unhealthy, and the loop checks
+    // again a minute later.
+    void theLoopGoesOnAfterATricklingProbe()
+    {
+        Stand s;
+        s.makeRouter();
+        s.prefs->setBaseURL(s.override.baseUrl().toString());
+        s.trickling = {QStringLiteral("override")};
+        s.router->startLoop();
+        QVERIFY(AsyncTest::waitUntil([&] { return s.clock.pendingSleeps() == 1; }, std::chrono::seconds(15)));
+        QCOMPARE(s.probes, QStringList{QStringLiteral("override")});
+        QCOMPARE(s.router->connection(), APIRouter::Connection::offline());
+
+        s.trickling.clear();
+        s.up = {QStringLiteral("override")};
+        s.clock.advance(APIRouter::recheckInterval);
+        QVERIFY(AsyncTest::waitUntil([&] { return s.router->live() != nullptr; }));
+        QCOMPARE(s.probes.size(), 2);
+    }
+
+    // With consent given and no server found, the offline client answers and a new
+    // check starts, one at a time; once that check finds the server, the live one does.
+    void theOfflineClientAnswersWhileNoServerIsFound()
+    {
+        Stand s;
+        s.makeRouter();
+        s.refresh();
+        QCOMPARE(s.router->connection(), APIRouter::Connection::offline());
+        QCOMPARE(s.probes.size(), 2); // the default base and its public fallback
+
+        s.up = {QStringLiteral("default")};
+        QCOMPARE(s.router->client(), s.router->fake());
+        QVERIFY(s.router->isRefreshing());
+        QCOMPARE(s.router->client(), s.router->fake());
+        QVERIFY(AsyncTest::waitUntil([&] { return !s.router->isRefreshing(); }));
+        QCOMPARE(s.probes.size(), 3); // one new check for both requests
+        QVERIFY(s.router->live());
+        QCOMPARE(s.router->client(), s.router->live());
     }
 
     void oneLoopHoweverOftenStarted()

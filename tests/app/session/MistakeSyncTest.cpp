@@ -26,13 +26,19 @@ struct SyncStand
         SettingsValues::openDomain(QStringLiteral("sync-test")), [] { return QStringList(); });
     std::unique_ptr<ModelContainer> container = makeModelContainer(true);
     ModelContext &context = container->mainContext();
+    // Short bounds, so that a push the stand-in never answers runs out of time soon.
     std::shared_ptr<FexloAPI> api =
-        std::make_shared<LiveAPIClient>(server.baseUrl(), QStringLiteral("u-1"), LiveAPIClient::warmSession());
+        std::make_shared<LiveAPIClient>(server.baseUrl(), QStringLiteral("u-1"), LiveAPIClient::warmSession(),
+                                        Clock::system(), LiveAPIClient::StreamLimits{std::chrono::milliseconds(400),
+                                                                                     std::chrono::seconds(5)});
     QList<QJsonObject> remote;
     int failCorrectAt = 0; // the n-th push is refused with 429 (from 1); 0: none
+    QString neverAnswered;  // pushes of this text get no answer
+    bool healthy = false;   // whether "health" answers ok
     bool withSaved = true;
     QStringList pushedTexts;
     int nextID = 1000;
+    SyncBackoff backoff;
 
     SyncStand()
     {
@@ -41,12 +47,16 @@ struct SyncStand
                 pushedTexts.append(QJsonDocument::fromJson(request.body).object().value("text").toString());
                 if (pushedTexts.size() == failCorrectAt)
                     return Answer::json(429, R"({"error":"daily_cap"})");
+                if (pushedTexts.last() == neverAnswered)
+                    return Answer::stalled();
                 QByteArray body = "event: result\ndata: {\"corrected\":\"fixed\",\"mode\":\"check\"}\n\n";
                 if (withSaved)
                     body += "event: saved\ndata: {\"mistake_id\":" + QByteArray::number(nextID++) + "}\n\n";
                 body += "event: done\ndata: {}\n\n";
                 return Answer::status(200, body, "text/event-stream");
             }
+            if (request.path == "/health")
+                return healthy ? Answer::json(200, R"({"ok":true})") : Answer::json(503, "{}");
             if (request.path == "/mistakes") {
                 QJsonArray items;
                 for (const QJsonObject &item : remote)
@@ -93,7 +103,7 @@ struct SyncStand
     QString pass()
     {
         try {
-            if (!AsyncTest::run(syncMistakes(api, *prefs, context, clock)))
+            if (!AsyncTest::run(syncMistakes(api, *prefs, context, backoff, clock)))
                 return QStringLiteral("timeout");
         } catch (const APIError &error) {
             return error.errorDescription();
@@ -165,6 +175,54 @@ private Q_SLOTS:
         QVERIFY(s.byWrong(QStringLiteral("w2"))->needsSync);
         QVERIFY(s.context.hasChanges()); // marked in memory, not saved by this pass
         QCOMPARE(allMistakes(s.context).size(), 4);
+    }
+
+    // A push that runs out of time while the service answers its health probe is that
+    // mistake's own trouble: it waits, doubling its wait at each failure, and the others
+    // are pushed and pulled as usual. Without an answer to the probe, the pass ends.
+    void aPushThatRunsOutOfTimeWaitsOnItsOwn_data()
+    {
+        QTest::addColumn<bool>("healthy");
+        QTest::newRow("the service answers") << true;
+        QTest::newRow("the service is gone") << false;
+    }
+    void aPushThatRunsOutOfTimeWaitsOnItsOwn()
+    {
+        QFETCH(bool, healthy);
+        SyncStand s;
+        s.healthy = healthy;
+        s.local(QStringLiteral("a"), QStringLiteral("f"), true, 1);
+        auto slow = s.local(QStringLiteral("long"), QStringLiteral("f"), true, 3);
+        s.local(QStringLiteral("b"), QStringLiteral("f"), true, 2);
+        QVERIFY(s.context.save());
+        s.neverAnswered = slow->original;
+        s.remote = {SyncStand::pulled(1, QStringLiteral("x"), QStringLiteral("y"))};
+        const QString error = s.pass();
+        if (!healthy) {
+            QCOMPARE(error, APIError::unreachable({}).errorDescription());
+            QCOMPARE(s.pushedTexts, QStringList{slow->original});
+            QCOMPARE(s.pulls(), 0);
+            return;
+        }
+        QCOMPARE(error, QString());
+        QCOMPARE(s.pushedTexts, (QStringList{slow->original, "text b", "text a"}));
+        QVERIFY(slow->needsSync);
+        QVERIFY(!s.byWrong(QStringLiteral("a"))->needsSync && !s.byWrong(QStringLiteral("b"))->needsSync);
+        QCOMPARE(s.pulls(), 1);
+        QVERIFY(s.byWrong(QStringLiteral("x")));
+
+        // It waits 10 minutes, then 20: passes in between leave it alone.
+        for (const auto &[minutes, pushes] : {std::pair{9, 3}, {1, 4}, {19, 4}, {1, 5}}) {
+            s.clock.advance(std::chrono::minutes(minutes));
+            QCOMPARE(s.pass(), QString());
+            QCOMPARE(s.pushedTexts.size(), pushes);
+        }
+        // Once it goes through, it is done.
+        s.neverAnswered.clear();
+        s.clock.advance(std::chrono::minutes(40));
+        QCOMPARE(s.pass(), QString());
+        QCOMPARE(s.pushedTexts.size(), 6);
+        QVERIFY(!slow->needsSync);
     }
 
     void pullImportsOnlyWhatIsNewAndNotDeleted()

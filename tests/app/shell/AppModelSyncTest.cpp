@@ -24,6 +24,7 @@ struct SyncRig
     AppModelFixture f;
     QList<QJsonObject> remote;
     Answer feedbackAnswer = Answer::json(200, "{}");
+    bool down = false; // every request's connection is cut
     bool dropMistakes = false;
     bool holdMistakes = false;
     qint64 nextID = 500;
@@ -31,6 +32,8 @@ struct SyncRig
     explicit SyncRig(int consent = 1)
     {
         server.setHandler([this](const LoopbackHttpServer::Request &request) {
+            if (down)
+                return Answer::dropped();
             if (request.path == "/health")
                 return Answer::json(200, R"({"ok":true})");
             if (request.path == "/feedback")
@@ -217,6 +220,55 @@ private Q_SLOTS:
         for (const auto &record : allMistakes(context))
             imported |= record->remoteID == std::optional<qint64>(77) && record->wrong == QLatin1String("buyed");
         QVERIFY(imported);
+    }
+
+    // With consent given and the service out of reach, the local helper answers (marked
+    // offline, its mistake kept for the sync) and the check looks for the service again;
+    // once it is back, the next check is live and the sync sends the earlier mistake.
+    void checksWhileTheServiceIsAwayAreAnsweredOfflineAndSyncedLater()
+    {
+        SyncRig rig;
+        rig.down = true;
+        QVERIFY(AsyncTest::run(rig.model().router().refresh()));
+        QCOMPARE(rig.model().router().connection(), APIRouter::Connection::offline());
+        CorrectionSession &session = rig.model().session();
+        const auto check = [&rig, &session](const QString &text) {
+            rig.model().checkText();
+            session.setInput(text);
+            session.startFix();
+            return rig.f.waitForPhase(CorrectionPhase::Kind::done);
+        };
+
+        rig.f.offlineAPI->scripts.push_back(answerScript(QStringLiteral("I went home.")));
+        QVERIFY(check(QStringLiteral("I goed home.")));
+        QVERIFY(session.usedOffline());
+        ModelContext &context = rig.model().container().mainContext();
+        const QList<std::shared_ptr<MistakeRecord>> stored = allMistakes(context);
+        QCOMPARE(stored.size(), 1);
+        QVERIFY(stored.first()->needsSync);
+        // That check looked for the service again, which is still away.
+        QVERIFY(AsyncTest::waitUntil([&] { return !rig.model().router().isRefreshing(); }));
+        QCOMPARE(rig.model().router().connection(), APIRouter::Connection::offline());
+
+        rig.down = false;
+        rig.f.offlineAPI->scripts.push_back(answerScript(QStringLiteral("I went home.")));
+        QVERIFY(check(QStringLiteral("I goed home.")));
+        QVERIFY(session.usedOffline()); // answered before the new check ended
+        QVERIFY(AsyncTest::waitUntil([&] { return rig.model().router().live() != nullptr; }));
+
+        QVERIFY(check(QStringLiteral("Is it fixed?")));
+        QVERIFY(!session.usedOffline());
+        QCOMPARE(rig.requests("/correct"), 1);
+        int waiting = 0;
+        for (const auto &record : allMistakes(context))
+            waiting += record->needsSync ? 1 : 0;
+        QVERIFY(waiting >= 1);
+        QVERIFY(AsyncTest::run(rig.model().sync()));
+        QCOMPARE(rig.model().lastSyncError(), std::nullopt);
+        QCOMPARE(rig.requests("/correct"), 1 + waiting);
+        for (const auto &record : allMistakes(context))
+            QVERIFY(!record->needsSync);
+        QVERIFY(stored.first()->remoteID.has_value());
     }
 
     void queuedFeedbackIsSentInOrderByTheNextPass()

@@ -354,14 +354,58 @@ private Q_SLOTS:
             done = true;
         }(outbox, m_api, submitted);
         QVERIFY(AsyncTest::waitUntil([&] { return m_api->received.size() == 1; }));
-        QCOMPARE(m_saved.size(), FeedbackOutbox::capacity);
-        QCOMPARE(m_saved.first().runID, u"1"_qs);
+        // While its outcome is unknown, the report on its way pushes out nobody.
+        QCOMPARE(m_saved.size(), FeedbackOutbox::capacity + 1);
+        QCOMPARE(m_saved.first().runID, u"0"_qs);
         QCOMPARE(m_saved.last().runID, u"new"_qs);
 
         m_api->held.resolve();
         QVERIFY(AsyncTest::waitUntil([&] { return submitted; }));
         QCOMPARE(outbox.pending().size(), FeedbackOutbox::capacity);
         QCOMPARE(outbox.pending().last().runID, u"new"_qs);
+        QCOMPARE(m_saved, outbox.pending());
+    }
+
+    // With the outbox full, only a report that stays queued takes an older one's place:
+    // one the service refused or took leaves the fifty waiting, and none is lost if the
+    // program dies while it is on its way.
+    void onlyQueuedReportsCountAgainstTheCap_data()
+    {
+        QTest::addColumn<int>("answer"); // 0 sent, 1 refused, 2 passing failure
+        QTest::addColumn<QString>("oldest");
+        QTest::addColumn<QString>("newest");
+        QTest::newRow("sent") << 0 << u"0"_qs << u"49"_qs;
+        QTest::newRow("refused") << 1 << u"0"_qs << u"49"_qs;
+        QTest::newRow("kept for later") << 2 << u"1"_qs << u"new"_qs;
+    }
+    void onlyQueuedReportsCountAgainstTheCap()
+    {
+        QFETCH(int, answer);
+        QFETCH(QString, oldest);
+        QFETCH(QString, newest);
+        QList<FeedbackRequest> full;
+        for (int i = 0; i < FeedbackOutbox::capacity; ++i)
+            full.append(report(QString::number(i)));
+        FeedbackOutbox outbox(full, persist());
+        m_api->holdNext = true;
+        if (answer == 0)
+            m_api->answerSent();
+        else if (answer == 1)
+            m_api->answerError(APIError::http(422, u"invalid"_qs, {}));
+        m_api->answerError(APIError::unreachable(u"gone"_qs)); // the send, or the flush after a sent one
+        bool submitted = false;
+        auto submitting = [](FeedbackOutbox &box, std::shared_ptr<FexloAPI> api, bool &done) -> QCoro::Task<void> {
+            co_await box.submit(report(u"new"_qs), api);
+            done = true;
+        }(outbox, m_api, submitted);
+        QVERIFY(AsyncTest::waitUntil([&] { return m_api->received.size() == 1; }));
+        QCOMPARE(runs(m_saved), runs(full) + QStringList{u"new"_qs});
+
+        m_api->held.resolve();
+        QVERIFY(AsyncTest::waitUntil([&] { return submitted; }));
+        QCOMPARE(outbox.pending().size(), FeedbackOutbox::capacity);
+        QCOMPARE(outbox.pending().first().runID, oldest);
+        QCOMPARE(outbox.pending().last().runID, newest);
         QCOMPARE(m_saved, outbox.pending());
     }
 

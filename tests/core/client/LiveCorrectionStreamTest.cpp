@@ -421,7 +421,7 @@ private Q_SLOTS:
             }
             return answer;
         });
-        // The head's bound fails each attempt of the last case well before the whole one;
+        // The head's bound fails the last case well before the whole one;
         // the others send their head at once and dawdle for at least 5 s afterwards.
         const LiveAPIClient::StreamLimits limits =
             how == 2 ? LiveAPIClient::StreamLimits{200ms, 20s} : LiveAPIClient::StreamLimits{10s, 2s};
@@ -431,7 +431,8 @@ private Q_SLOTS:
         const auto error = apiErrorOf(drained->error);
         QVERIFY(error && error->isOffline());
         QCOMPARE(error->errorDescription(), APIError::unreachable({}).errorDescription());
-        QCOMPARE(f.server.requestCount(), how == 2 ? 2 : 1); // a late head counts as a timeout: tried twice
+        // A late head uses up the opening's bound: it is not tried again.
+        QCOMPARE(f.server.requestCount(), 1);
         // The reader lets go of its slot once it has run to its end, right after the consumer.
         QVERIFY(AsyncTest::waitUntil([&] { return HostConnectionLimit::of(&f.session).active(f.server.baseUrl()) == 0; }));
     }
@@ -464,6 +465,40 @@ private Q_SLOTS:
         const auto error = apiErrorOf(drained->error);
         QCOMPARE(error && error->is(APIError::Case::Decoding), fails);
         // The reader lets go of its slot once it has run to its end, right after the consumer.
+        QVERIFY(AsyncTest::waitUntil([&] { return HostConnectionLimit::of(&f.session).active(f.server.baseUrl()) == 0; }));
+    }
+
+    // What one event gathers is bounded like a line (64 MiB in the program), however
+    // short its lines: past the bound the stream ends with the decoding error.
+    void overlongEventEndsTheStream_data()
+    {
+        QTest::addColumn<qsizetype>("extra");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("at the bound") << qsizetype(0) << false;
+        QTest::newRow("one byte over") << qsizetype(1) << true;
+    }
+    void overlongEventEndsTheStream()
+    {
+        QFETCH(qsizetype, extra);
+        QFETCH(bool, fails);
+        ClientFixture f;
+        LiveAPIClient::StreamLimits limits;
+        limits.eventBytes = 1 << 20;
+        LiveAPIClient client(f.server.baseUrl(), QStringLiteral("user-1"), &f.session, f.clock, limits);
+        // 1,024 data lines of 1 KiB fill the bound exactly; `extra` bytes more pass it.
+        const QByteArray line = "data: " + QByteArray(1024 - 6, 'a') + "\n";
+        Answer answer = Answer::events().write(sse("delta", R"({"text":"Hel"})"));
+        for (int k = 0; k < 1024; ++k)
+            answer.write(line);
+        if (extra > 0)
+            answer.write(":" + QByteArray(extra - 1, 'b') + "\n");
+        answer.write("\n" + sse("delta", R"({"text":"lo"})"));
+        f.server.enqueue(answer);
+        const auto drained = AsyncTest::run(drain(client.correct(sampleRequest())));
+        const QList<StreamEvent> events{StreamEvent::delta("Hel"), StreamEvent::delta("lo")};
+        QCOMPARE(drained->events, fails ? events.mid(0, 1) : events);
+        const auto error = apiErrorOf(drained->error);
+        QCOMPARE(error && error->is(APIError::Case::Decoding), fails);
         QVERIFY(AsyncTest::waitUntil([&] { return HostConnectionLimit::of(&f.session).active(f.server.baseUrl()) == 0; }));
     }
 

@@ -116,7 +116,7 @@ private Q_SLOTS:
 
     void healthIsFalseOnAnyFailure_data()
     {
-        QTest::addColumn<QByteArray>("answer"); // empty: nobody listens
+        QTest::addColumn<QByteArray>("answer"); // empty: nobody listens; "trickle": two bytes a second
         QTest::addColumn<bool>("healthy");
         QTest::newRow("ok true") << httpReply(200, R"({"ok":true})") << true;
         QTest::newRow("ok false") << httpReply(200, R"({"ok":false})") << false;
@@ -125,6 +125,7 @@ private Q_SLOTS:
         QTest::newRow("not json") << httpReply(200, "OK", "text/plain") << false;
         QTest::newRow("503") << httpReply(503, R"({"ok":true})") << false;
         QTest::newRow("unreachable") << QByteArray() << false;
+        QTest::newRow("a trickle") << QByteArray("trickle") << false;
     }
     void healthIsFalseOnAnyFailure()
     {
@@ -136,7 +137,7 @@ private Q_SLOTS:
             LoopbackHttpServer closed;
             base = closed.baseUrl();
         } else {
-            f.server.enqueue(Answer::raw(answer));
+            f.server.enqueue(answer == "trickle" ? Answer::trickling() : Answer::raw(answer));
         }
         LiveAPIClient client = f.clientAt(base.toString());
         QCOMPARE(AsyncTest::run(client.health()), healthy);

@@ -228,6 +228,20 @@ private Q_SLOTS:
         QCOMPARE(error->kind(), APIError::Case::Unreachable);
     }
 
+    // A request ends at its deadline however steadily the answer trickles in (the
+    // timeout alone counts only a silence), and its transfer is stopped.
+    void aTrickleMeetsTheRequestsDeadline()
+    {
+        ClientFixture f;
+        f.server.setHandler([](const LoopbackHttpServer::Request &) { return Answer::trickling(); });
+        LiveAPIClient::Request request = f.client.buildRequest("me", "GET", 5s);
+        request.deadline = 1500ms;
+        const auto error = apiFailure(f.client.fetch(request));
+        QVERIFY(error);
+        QCOMPARE(error->kind(), APIError::Case::Unreachable);
+        QVERIFY(AsyncTest::waitUntil([&] { return f.server.closedByClientMidAnswer() == 1; }));
+    }
+
     void cancellingWhileLoadingAbortsTheRequest()
     {
         ClientFixture f;
