@@ -301,6 +301,10 @@ bool PanelSessionAdapter::handleKey(int key, Qt::KeyboardModifiers modifiers)
 
 void PanelSessionAdapter::perform(PanelKeyCommand command)
 {
+    // A failed Listen is told under the result until the user does something else, so
+    // that what the next action changes (the drill line, say) shows.
+    if (command != PanelKeyCommand::listen && m_services.listen && m_services.listen->failedText())
+        m_services.listen->forgetFailure();
     switch (command) {
     case PanelKeyCommand::none:
         return;

@@ -82,6 +82,8 @@ public:
     // Listen's state for `text` (compared as speech trims it): loading while its voice is
     // on its way, the failure while it is the text that failed last.
     Status statusOf(const QString &text) const;
+    // Drops the failure kept for the last text (the user has moved on).
+    void forgetFailure() { setFailedText(std::nullopt); }
 
     // Where speech comes from: the caller sets it before asking for speech; it may give
     // nothing (no live service, no consent).

@@ -525,6 +525,11 @@ private Q_SLOTS:
         QCOMPARE(a.status.text(), failure);
         QVERIFY(!a.status.isEmpty());
 
+        // Any other action moves on: the line is the drill's again.
+        QVERIFY(a.key(Qt::Key_E, Qt::ControlModifier));
+        SessionFixture::settle();
+        QCOMPARE(a.status.text(), drillLine);
+
         // Listening again clears the failure while the voice loads, then plays.
         a.player.setClient([&a]() -> std::shared_ptr<SpeechClient> { return a.speech; });
         QVERIFY(a.key(Qt::Key_P, Qt::ControlModifier));
