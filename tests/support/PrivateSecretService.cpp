@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -12,7 +11,7 @@ constexpr int kAnswerLimitMs = 10000;
 
 QString launcherPath()
 {
-    return QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + QStringLiteral("/private-secret-service.sh");
+    return QStringLiteral(FEXLO_TEST_SUPPORT_DIR "/private-secret-service.sh");
 }
 
 } // namespace
