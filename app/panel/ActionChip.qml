@@ -10,6 +10,9 @@ Rectangle {
     property bool prominent: false
     property bool accent: false
     property string symbol
+    // Below 1 fades only the fill: a chip that still acts when pressed keeps its label
+    // readable.
+    property real fillOpacity: 1
     readonly property bool pressed: area.pressed
 
     signal clicked()
@@ -17,7 +20,8 @@ Rectangle {
     implicitHeight: Theme.controlHeight
     implicitWidth: row.implicitWidth + 20
     radius: height / 2
-    color: accent ? Theme.accent : prominent ? Theme.selectionFill : (area.containsMouse ? Theme.selectionFill : Theme.subtleFill)
+    readonly property color fill: accent ? Theme.accent : prominent ? Theme.selectionFill : (area.containsMouse ? Theme.selectionFill : Theme.subtleFill)
+    color: Qt.rgba(fill.r, fill.g, fill.b, fill.a * fillOpacity)
     border.color: Theme.cardStroke
     border.width: 0.5
     scale: ButtonLooks.pressableScale(pressed, ButtonLooks.reduceMotion)

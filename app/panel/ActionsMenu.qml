@@ -108,7 +108,6 @@ Rectangle {
                     implicitHeight: 30
                     radius: 6
                     color: selected ? Theme.selectionFill : "transparent"
-                    opacity: modelData.enabled ? 1 : 0.45
                     Accessible.role: Accessible.MenuItem
                     Accessible.name: modelData.title
                     Accessible.description: modelData.help
@@ -127,14 +126,17 @@ Rectangle {
                                 anchors.centerIn: parent
                                 name: row.modelData.symbol
                                 size: 14
-                                color: row.selected ? Theme.primary : Theme.secondary
+                                color: row.selected && row.modelData.enabled ? Theme.primary : Theme.secondary
                             }
                         }
                         Text {
                             text: row.modelData.title
                             textFormat: Text.PlainText
                             font.pixelSize: Theme.fontBody
-                            color: row.modelData.destructive ? Theme.destructive : Theme.primary
+                            // A dimmed row keeps its tooltip, so it is drawn in the
+                            // secondary colour rather than faded past reading.
+                            color: !row.modelData.enabled ? Theme.secondary
+                                 : row.modelData.destructive ? Theme.destructive : Theme.primary
                         }
                         Item { Layout.fillWidth: true; Layout.minimumWidth: 12 }
                         Item {

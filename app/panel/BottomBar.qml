@@ -33,7 +33,7 @@ RowLayout {
             prominent: modelData.prominent
             accent: modelData.accent
             symbol: modelData.symbol
-            opacity: modelData.opacity
+            fillOpacity: modelData.opacity
             onClicked: bar.model.press(modelData.id)
             Behavior on width { SpringAnimation { spring: 3; damping: 0.85 } }
         }

@@ -49,7 +49,6 @@ ColumnLayout {
             textFormat: Text.PlainText
             font.pixelSize: Theme.fontLarge
             color: Theme.secondary
-            opacity: 0.6
         }
     }
 }

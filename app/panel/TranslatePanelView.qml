@@ -197,7 +197,7 @@ Rectangle {
                     prominent: root.model.trailingChip.prominent
                     accent: root.model.trailingChip.accent
                     symbol: root.model.trailingChip.symbol
-                    opacity: root.model.trailingChip.opacity
+                    fillOpacity: root.model.trailingChip.opacity
                     onClicked: root.model.press(root.model.trailingChip.id)
                 }
             }

@@ -18,24 +18,31 @@ ColumnLayout {
         visible: view.model.phase === "loading"
         label: view.model.loaderLabel
     }
-    Text {
-        // The sentence to come, drawn as grey bars only.
+    Item {
+        // The sentence to come, drawn as grey bars only: the text lays the bars out and is
+        // never drawn, so no unreadable text sits on the screen.
         visible: view.model.phase === "loading"
         Layout.fillWidth: true
-        text: view.model.placeholderSentence
-        textFormat: Text.PlainText
-        wrapMode: Text.Wrap
-        font.pixelSize: view.model.translationSize
-        font.weight: Font.DemiBold
-        color: "transparent"
+        implicitHeight: shape.implicitHeight
         Accessible.ignored: true
+        Text {
+            id: shape
+            visible: false
+            width: parent.width
+            text: view.model.placeholderSentence
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pixelSize: view.model.translationSize
+            font.weight: Font.DemiBold
+        }
         Repeater {
-            model: parent.lineCount
+            model: shape.lineCount
             delegate: Rectangle {
                 required property int index
-                y: index * (parent.height / Math.max(1, parent.lineCount)) + 3
-                width: index === parent.lineCount - 1 ? parent.width * 0.6 : parent.width
-                height: parent.height / Math.max(1, parent.lineCount) - 6
+                readonly property real lineHeight: shape.height / Math.max(1, shape.lineCount)
+                y: index * lineHeight + 3
+                width: index === shape.lineCount - 1 ? shape.width * 0.6 : shape.width
+                height: lineHeight - 6
                 radius: 4
                 color: Theme.quaternaryFill
             }
@@ -67,7 +74,7 @@ ColumnLayout {
             Glyph {
                 name: "arrow.clockwise"
                 size: view.model.meaningSize
-                color: Theme.accent
+                color: Theme.accentText
                 anchors.verticalCenter: parent.verticalCenter
             }
             Text {
@@ -75,7 +82,7 @@ ColumnLayout {
                 textFormat: Text.PlainText
                 font.pixelSize: view.model.meaningSize
                 font.weight: Font.DemiBold
-                color: Theme.accent
+                color: Theme.accentText
             }
         }
     }

@@ -112,6 +112,12 @@ QColor Theme::onAccent() const
     return QColor(Qt::black);
 }
 
+QColor Theme::accentText() const
+{
+    // The yellow itself stands out too little from the light background to be read.
+    return m_dark ? brand() : QColor(0x8a, 0x65, 0x00);
+}
+
 QColor Theme::cardStroke() const
 {
     return QColor::fromRgbF(1, 1, 1, 0.12f);

@@ -26,6 +26,7 @@ class Theme : public QObject
     Q_PROPERTY(QColor brand READ brand CONSTANT)
     Q_PROPERTY(QColor accent READ accent CONSTANT)
     Q_PROPERTY(QColor onAccent READ onAccent CONSTANT)
+    Q_PROPERTY(QColor accentText READ accentText NOTIFY darkChanged)
     Q_PROPERTY(QColor selectionFill READ selectionFill NOTIFY darkChanged)
     Q_PROPERTY(QColor subtleFill READ subtleFill NOTIFY darkChanged)
     Q_PROPERTY(QColor cardStroke READ cardStroke NOTIFY darkChanged)
@@ -103,6 +104,8 @@ public:
     QColor brand() const;
     QColor accent() const { return brand(); }
     QColor onAccent() const;
+    // The accent as the colour of text on the window background (a link's text).
+    QColor accentText() const;
     QColor selectionFill() const { return ink(0.10); }
     QColor subtleFill() const { return ink(0.06); }
     QColor cardStroke() const;

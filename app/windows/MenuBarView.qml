@@ -45,7 +45,6 @@ Rectangle {
             textFormat: Text.PlainText
             font.pixelSize: 11
             color: Theme.secondary
-            opacity: 0.7
         }
     }
 

@@ -26,33 +26,6 @@ const QStringList everyScene{
     "20-onboarding-step4", "25-ai-consent", "21-settings-general", "22-settings-learning", "23-settings-profile",
     "24-settings-advanced"};
 
-// Unreadable texts already known, in views whose mends are under way elsewhere: the scene
-// and the text. Each entry goes as soon as its view is mended; nothing else may be added.
-const QList<std::pair<QString, QString>> knownUnreadable{
-    // The send button's faded look while there is nothing to send.
-    {"31-translate-empty", "↩"}, {"31-translate-empty", "Translate"},
-    {"06-panel-typing-empty", "↩"}, {"06-panel-typing-empty", "Go"},
-    // The input faded under the loading translation.
-    {"32-translate-loading", "Haftaya kısaca görüşelim, bu işte ilerl…"},
-    // The accent colour as a link's text on the light background.
-    {"33-translate-not-on-server", "Try again"},
-    // The actions list's section header and the keycaps of its dimmed rows.
-    {"04b-panel-actions-menu", "Wrong?"}, {"04b-panel-actions-menu", "Ctrl"}, {"04b-panel-actions-menu", "!"},
-    // The streaming caret.
-    {"05-panel-streaming", "▍"},
-    // The popover's period caption.
-    {"10-menubar", "last 14 days"},
-};
-
-bool isKnown(const QString &line)
-{
-    for (const auto &[scene, text] : knownUnreadable) {
-        if (line.startsWith(QStringLiteral("unreadable %1: \"%2\":").arg(scene, text)))
-            return true;
-    }
-    return false;
-}
-
 QStringList selected(const QString &filter)
 {
     QStringList names;
@@ -177,7 +150,7 @@ private Q_SLOTS:
             const QString errors = run.standardError();
             QVERIFY2(!errors.contains(QStringLiteral("qrc:/")), qPrintable(errors));
             for (const QString &line : errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-                if (line.startsWith(QLatin1String("unreadable ")) && !isKnown(line))
+                if (line.startsWith(QLatin1String("unreadable ")))
                     unreadable.append(appearances[i] + QLatin1Char(' ') + line);
             }
 

@@ -1,3 +1,4 @@
+#include "app/qa/TextReadability.h"
 #include "app/ui/ColorScheme.h"
 #include "app/ui/Theme.h"
 #include "tests/support/TestRegistry.h"
@@ -116,6 +117,30 @@ private Q_SLOTS:
             QCOMPARE(qRound(theme.subtleFill().alphaF() * 100), 6);
             QCOMPARE(theme.selectionFill().rgb(), theme.primary().rgb());
         }
+    }
+
+    // Colours the views use for text straight on the window background stand out at least
+    // 3:1 from it in both appearances (the readability guard's floor).
+    void textColorsReadOnTheBackground_data()
+    {
+        QTest::addColumn<Appearance>("appearance");
+        QTest::addColumn<QString>("color");
+        for (const auto &[appearance, name] : {std::pair{Appearance::light, "light"}, {Appearance::dark, "dark"}}) {
+            for (const char *color : {"primary", "secondary", "accentText"})
+                QTest::addRow("%s %s", name, color) << appearance << QString::fromLatin1(color);
+        }
+    }
+
+    void textColorsReadOnTheBackground()
+    {
+        QFETCH(Appearance, appearance);
+        QFETCH(QString, color);
+        Theme theme(nullptr);
+        theme.setAppearance(appearance);
+        const QColor background = theme.windowBackground();
+        const QColor text = theme.property(qPrintable(color)).value<QColor>();
+        const double ratio = TextReadability::contrast(TextReadability::composed(text, 1, background), background);
+        QVERIFY2(ratio >= 3.0, qPrintable(QStringLiteral("%1:1").arg(ratio, 0, 'f', 1)));
     }
 };
 
