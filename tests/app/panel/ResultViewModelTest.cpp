@@ -500,6 +500,9 @@ private Q_SLOTS:
         }
         player.stop();
         QCOMPARE(model.correctedRichText(), marked);
+        // The phrases asked for while speaking are answered, so no wait outlives the test.
+        for (auto &pending : client->aligns)
+            pending.reply.resolve({});
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
     }

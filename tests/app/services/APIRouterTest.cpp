@@ -265,6 +265,7 @@ private Q_SLOTS:
     {
         Stand s;
         s.makeRouter();
+        s.tokens->set(QStringLiteral("t"), s.prefs->userID());
         s.prefs->setBaseURL(s.override.baseUrl().toString());
         s.trickling = {QStringLiteral("override")};
         s.router->startLoop();
@@ -277,6 +278,10 @@ private Q_SLOTS:
         s.clock.advance(APIRouter::recheckInterval);
         QVERIFY(AsyncTest::waitUntil([&] { return s.router->live() != nullptr; }));
         QCOMPARE(s.probes.size(), 2);
+        // The check ends (the account is read after the probe), then the loop ends with its router.
+        QVERIFY(AsyncTest::waitUntil([&] { return !s.router->isRefreshing(); }));
+        s.router.reset();
+        QVERIFY(AsyncTest::waitUntil([&] { return s.clock.pendingSleeps() == 0; }));
     }
 
     // With consent given and no server found, the offline client answers and a new
