@@ -1,25 +1,10 @@
 // Feeds arbitrary bytes to the event-stream parser in random pieces: feed and finish
 // must never crash, and the pieces' boundaries must not change the events.
 #include "core/client/SSEParser.h"
+#include "fuzz/SameEvents.h"
 
 #include <cstdint>
 #include <cstdlib>
-
-namespace {
-
-bool sameEvents(const QList<SSEParser::Event> &a, const QList<SSEParser::Event> &b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype k = 0; k < a.size(); ++k) {
-        // Exact text, not only canonical equivalence: the bytes are the same.
-        if (a[k].name != b[k].name || a[k].data != b[k].data)
-            return false;
-    }
-    return true;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -1,26 +1,12 @@
 // Feeds arbitrary bytes to the correction stream's reader under small bounds of lines
 // and events, in random pieces: the pieces' boundaries must not change the events or
 // whether a bound was passed, the bounds must only cut the parser's events short, and
-// and no event may carry more than its bound.
+// no event may carry more than its bound.
 #include "core/client/SSEReader.h"
+#include "fuzz/SameEvents.h"
 
 #include <cstdint>
 #include <cstdlib>
-
-namespace {
-
-bool sameEvents(const QList<SSEParser::Event> &a, const QList<SSEParser::Event> &b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype k = 0; k < a.size(); ++k) {
-        if (a[k].name != b[k].name || a[k].data != b[k].data)
-            return false;
-    }
-    return true;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
