@@ -30,12 +30,40 @@ mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY
 
-openbox --sm-disable >"$workdir/openbox.log" 2>&1 &
+# openbox runs for as long as the X server does. Should it end in the middle of a run,
+# it is started again and the log says so: tests then go on with a window manager, and a
+# failing one shows what happened to it.
+keep_wm() {
+  for start in 1 2 3 4; do
+    openbox --sm-disable >>"$workdir/openbox.log" 2>&1
+    wm_status=$?
+    kill -0 "$xvfb_pid" 2>/dev/null || return
+    echo "with-x11: openbox ended (status $wm_status) after start $start of 4" >>"$workdir/openbox.log"
+    sleep 0.2
+  done
+}
+keep_wm &
 wm_pid=$!
-# openbox is ready once it has set _NET_SUPPORTING_WM_CHECK on the root window.
-for _ in $(seq 1 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+
+# openbox is ready once it has set _NET_SUPPORTING_WM_CHECK on the root window; a busy
+# machine can take seconds. One that never comes up fails the run here, with its log,
+# rather than as tests that wait in vain for a window in front.
+wm_ready=
+for _ in $(seq 1 400); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && { wm_ready=1; break; }
+  kill -0 "$wm_pid" 2>/dev/null || break
   sleep 0.05
 done
+if [ -z "$wm_ready" ]; then
+  echo "with-x11: openbox did not start" >&2
+  cat "$workdir/openbox.log" >&2
+  exit 1
+fi
 
 dbus-run-session -- "$@"
+status=$?
+if [ "$status" -ne 0 ]; then
+  echo "with-x11: openbox's log:" >&2
+  cat "$workdir/openbox.log" >&2
+fi
+exit "$status"

@@ -8,6 +8,7 @@
 #include "core/system/Clock.h"
 #include "core/system/ReplaceGate.h"
 #include "tests/app/platform/DesktopHelpers.h"
+#include "tests/app/platform/DesktopWaits.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestRegistry.h"
 
@@ -41,13 +42,6 @@ struct Bridge
     X11TrustCheck trust;
     TextBridge bridge{desktop, selection, clipboard, keys, trust, Clock::system()};
 
-    bool waitForFront(qint32 pid)
-    {
-        return AsyncTest::waitUntil([&] {
-            const auto front = desktop.frontmost();
-            return front && front->pid == pid;
-        }, 15s);
-    }
 };
 
 // A tray host as on a user's desktop: a dock at the bottom right, stacked above the
@@ -114,7 +108,8 @@ private Q_SLOTS:
         Bridge b;
         Helper field(QStringLiteral(FEXLO_TEST_FIELD), {QStringLiteral("--text"), QStringLiteral("Helo wrld, çğış")});
         QVERIFY(!field.waitForLine(QStringLiteral("ready")).isNull());
-        QVERIFY(b.waitForFront(field.pid()));
+        VERIFY_IN_FRONT(field.pid());
+        QVERIFY(waitForPromptSelection());
         const auto source = b.bridge.captureSourceContext();
         QVERIFY(source);
         QCOMPARE(source->pid, field.pid());
@@ -154,7 +149,7 @@ private Q_SLOTS:
         Helper field(QStringLiteral(FEXLO_TEST_FIELD),
                      {QStringLiteral("--text"), QStringLiteral("Helo wrld"), QStringLiteral("--no-primary")});
         QVERIFY(!field.waitForLine(QStringLiteral("ready")).isNull());
-        QVERIFY(b.waitForFront(field.pid()));
+        VERIFY_IN_FRONT(field.pid());
         QTemporaryFile staleText;
         std::unique_ptr<Helper> stale;
         if (stalePrimary) {
@@ -209,7 +204,7 @@ private Q_SLOTS:
         QVERIFY(!owner.waitForLine(QStringLiteral("ready")).isNull());
         const QList<QByteArray> before = readTargets();
         auto zenity = zenityEntry(QStringLiteral("teh cat"));
-        QVERIFY(b.waitForFront(zenity->pid()));
+        VERIFY_IN_FRONT(zenity->pid());
         auto source = b.bridge.captureSourceContext();
         QVERIFY(source);
         source->hadSelection = true;
@@ -228,7 +223,7 @@ private Q_SLOTS:
         QVERIFY(!owner.waitForLine(QStringLiteral("ready")).isNull());
         const QList<QByteArray> before = readTargets();
         auto zenity = zenityEntry(QStringLiteral("teh cat"));
-        QVERIFY(b.waitForFront(zenity->pid()));
+        VERIFY_IN_FRONT(zenity->pid());
         auto source = b.bridge.captureSourceContext();
         QVERIFY(source);
         source->hadSelection = true;
@@ -266,7 +261,7 @@ private Q_SLOTS:
             QVERIFY(trayHost);
         }
         auto zenity = zenityEntry(QStringLiteral("teh cat"));
-        QVERIFY(b.waitForFront(zenity->pid()));
+        VERIFY_IN_FRONT(zenity->pid());
         QWidget ours;
         if (utility)
             ours.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
@@ -306,7 +301,7 @@ private Q_SLOTS:
         QFETCH(bool, ofTheSource);
         Bridge b;
         auto zenity = zenityEntry(QStringLiteral("teh cat"));
-        QVERIFY(b.waitForFront(zenity->pid()));
+        VERIFY_IN_FRONT(zenity->pid());
         QVERIFY(AsyncTest::waitUntil([] { return !QGuiApplication::clipboard()->text(QClipboard::Selection).isEmpty(); }));
         const std::optional<DesktopApp> found = b.desktop.frontmost();
         QVERIFY(found);

@@ -1,7 +1,7 @@
-#include "app/platform/x11/X11DesktopApps.h"
 #include "app/shell/ObservationLog.h"
 #include "core/models/TranslateStub.h"
 #include "tests/app/platform/DesktopHelpers.h"
+#include "tests/app/platform/DesktopWaits.h"
 #include "tests/app/shell/ProgramRun.h"
 #include "tests/app/shell/QuietBus.h"
 #include "tests/support/LoopbackHttpServer.h"
@@ -196,11 +196,7 @@ private Q_SLOTS:
             : QStringList{QStringLiteral("--entry"), QStringLiteral("--title=Note"), QStringLiteral("--text=Note"),
                           QStringLiteral("--entry-text=") + selected};
         Helper editor(QStringLiteral("zenity"), editorArguments);
-        X11DesktopApps desktop;
-        QVERIFY(AsyncTest::waitUntil([&] {
-            const auto front = desktop.frontmost();
-            return front && front->pid == editor.pid();
-        }, std::chrono::seconds(15)));
+        VERIFY_IN_FRONT(editor.pid());
         if (textView) {
             // All of it selected, the closing line break too.
             QVERIFY2(AsyncTest::waitUntil([&] {
@@ -333,11 +329,7 @@ private Q_SLOTS:
 
         Helper entry(QStringLiteral("zenity"), {QStringLiteral("--entry"), QStringLiteral("--title=Note"),
                                                 QStringLiteral("--text=Note"), QStringLiteral("--entry-text=") + selected});
-        X11DesktopApps desktop;
-        QVERIFY(AsyncTest::waitUntil([&] {
-            const auto front = desktop.frontmost();
-            return front && front->pid == entry.pid();
-        }, std::chrono::seconds(15)));
+        VERIFY_IN_FRONT(entry.pid());
 
         QProcessEnvironment env = program.environment();
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());

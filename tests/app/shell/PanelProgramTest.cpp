@@ -1,15 +1,13 @@
-#include "app/platform/x11/X11DesktopApps.h"
-#include "app/platform/x11/X11SelectionProbe.h"
 #include "app/store/CheckEvent.h"
 #include "app/store/ModelContainer.h"
 #include "app/store/StoreQueries.h"
 #include "tests/app/platform/DesktopHelpers.h"
+#include "tests/app/platform/DesktopWaits.h"
 #include "tests/app/shell/ProgramRun.h"
 #include "tests/app/shell/QuietBus.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TestRegistry.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -167,44 +165,6 @@ class PanelProgramTest : public QObject
         QVERIFY2(AsyncTest::waitUntil([&] { return requests("/me") > 0; }, 20s), qPrintable(desk.program.standardError()));
     }
 
-    // Waits until a window of `pid` is the frontmost application; empty then, else what
-    // is in front. On a busy machine the window can map before the window manager hands
-    // out the focus; ask for it again now and then, as a click on the window would.
-    static QString waitForFront(qint32 pid)
-    {
-        X11DesktopApps desktop;
-        QElapsedTimer sinceNudge;
-        sinceNudge.start();
-        std::optional<DesktopApp> front;
-        const bool inFront = AsyncTest::waitUntil([&] {
-            front = desktop.frontmost();
-            if (front && front->pid == pid)
-                return true;
-            if (sinceNudge.elapsed() > 3000) {
-                sinceNudge.restart();
-                xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                         QString::number(pid), QStringLiteral("windowactivate")});
-            }
-            return false;
-        }, 40s);
-        if (inFront)
-            return {};
-        return front ? QStringLiteral("in front: %1 (pid %2), not pid %3").arg(front->name).arg(front->pid).arg(pid)
-                     : QStringLiteral("nothing in front, not pid %1").arg(pid);
-    }
-
-    // Waits until the owner of the PRIMARY selection answers within the program's own limit,
-    // three times in a row. An application that is still starting, or starved by a busy
-    // machine, can answer later; the program then reads nothing, by design.
-    static bool waitForPromptSelection()
-    {
-        int prompt = 0;
-        return AsyncTest::waitUntil([&] {
-            prompt = X11SelectionProbe::ownerAnswers(QClipboard::Selection) ? prompt + 1 : 0;
-            return prompt >= 3;
-        }, 30s);
-    }
-
     // The panel's window, once it is on screen.
     static QString panelWindow()
     {
@@ -255,8 +215,7 @@ private Q_SLOTS:
             // A GTK entry selects its text when it takes the focus, and offers it as PRIMARY.
             Helper entry(QStringLiteral("zenity"), {QStringLiteral("--entry"), QStringLiteral("--title=Note"),
                                                     QStringLiteral("--text=Note"), QStringLiteral("--entry-text=") + sentence.typed});
-            const QString notInFront = waitForFront(entry.pid());
-            QVERIFY2(notInFront.isEmpty(), qPrintable(notInFront));
+            VERIFY_IN_FRONT(entry.pid());
             QVERIFY2(AsyncTest::waitUntil([&] { return selection(QStringLiteral("primary")) == sentence.typed; }, 10s),
                      qPrintable(selection(QStringLiteral("primary"))));
             QVERIFY(waitForPromptSelection());
@@ -461,8 +420,7 @@ private Q_SLOTS:
             }
         }
         QVERIFY2(picked, qPrintable(selection(QStringLiteral("primary"))));
-        const QString notInFront = waitForFront(qint32(term.process().processId()));
-        QVERIFY2(notInFront.isEmpty(), qPrintable(notInFront));
+        VERIFY_IN_FRONT(qint32(term.process().processId()));
         QVERIFY(waitForPromptSelection());
 
         press(QStringLiteral("ctrl+alt+y"));
@@ -507,8 +465,7 @@ private Q_SLOTS:
         Helper field(QStringLiteral(FEXLO_TEST_FIELD), {QStringLiteral("--text"), sentences.first().typed,
                                                         QStringLiteral("--no-primary"), QStringLiteral("--copy-on-command")});
         QVERIFY(!field.waitForLine(QStringLiteral("ready"), 20s).isNull());
-        const QString notInFront = waitForFront(field.pid());
-        QVERIFY2(notInFront.isEmpty(), qPrintable(notInFront));
+        VERIFY_IN_FRONT(field.pid());
 
         // On a busy machine the field can take the focus back later than the program waits
         // for it before the copy; the program then offers the empty input. The shortcut

@@ -65,7 +65,7 @@ public:
     QProcess &process() { return m_process; }
 
     // Ends after `limit`; gives the exit code, or nothing when it still runs.
-    std::optional<int> waitForExit(std::chrono::milliseconds limit = std::chrono::seconds(10))
+    std::optional<int> waitForExit(std::chrono::milliseconds limit = std::chrono::seconds(30))
     {
         if (!AsyncTest::waitUntil([this] { return m_process.state() == QProcess::NotRunning; }, limit))
             return std::nullopt;

@@ -1,15 +1,14 @@
 #include "app/store/ModelContainer.h"
 #include "app/store/StoreQueries.h"
 #include "core/text/NativeLanguage.h"
-#include "app/platform/x11/X11DesktopApps.h"
 #include "tests/app/platform/DesktopHelpers.h"
+#include "tests/app/platform/DesktopWaits.h"
 #include "tests/app/qa/ServiceStandIn.h"
 #include "tests/app/shell/ProgramRun.h"
 #include "tests/app/shell/QuietBus.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TestRegistry.h"
 
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -142,22 +141,7 @@ class ResultActionsProgramTest : public QObject
         QProcessEnvironment env = program.environment();
         m_storePath = env.value(QStringLiteral("XDG_DATA_HOME")) + QStringLiteral("/Fexlo/store.sqlite");
 
-        X11DesktopApps desktop;
-        // On a busy machine the window can map before the window manager hands out the
-        // focus; ask for it again now and then, as a click on the window would.
-        QElapsedTimer sinceNudge;
-        sinceNudge.start();
-        QVERIFY(AsyncTest::waitUntil([&] {
-            const auto front = desktop.frontmost();
-            if (front && front->pid == entry.pid())
-                return true;
-            if (sinceNudge.elapsed() > 3000) {
-                sinceNudge.restart();
-                xdotool({QStringLiteral("search"), QStringLiteral("--pid"), QString::number(entry.pid()),
-                         QStringLiteral("windowactivate")});
-            }
-            return false;
-        }, std::chrono::seconds(40)));
+        VERIFY_IN_FRONT(entry.pid());
 
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
         env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("ai.tessolt.fexlo.mac.observe.debug=true"));
