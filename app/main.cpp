@@ -4,6 +4,7 @@
 #include "app/shell/DisplayCheck.h"
 #include "app/shell/LaunchOptions.h"
 #include "app/shell/QuitSignals.h"
+#include "app/ui/Theme.h"
 #include "core/client/Keychain.h"
 
 #include <QApplication>
@@ -32,6 +33,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Fexlo"));
     // A tray application: closing its last window does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Light or dark as the desktop prefers (its portal), else as its palette is.
+    Theme::instance()->followDesktop();
 
     // SIGTERM and SIGINT quit like the menu's Quit: the model ends in order, exit status 0.
     // A keyring read still waiting (the keyring may take seconds to start) gives up at once.

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, running and testing Fexlo needs.
 # Idempotent: when everything is already there it only asks dpkg and returns.
+# --desktop-trial adds the editors and browser that a trial on a user-like desktop drives
+# (scripts/desktop-trial.sh); the test command doesn't need them.
 set -euo pipefail
 
 PACKAGES=(
@@ -28,6 +30,9 @@ PACKAGES=(
   fonts-material-design-icons-iconfont fonts-noto-core fonts-noto-color-emoji
   fonts-wqy-microhei fonts-lohit-deva fonts-dejavu-core
 )
+if [ "${1:-}" = --desktop-trial ]; then
+  PACKAGES+=(mousepad featherpad firefox-esr)
+fi
 
 # One dpkg query for all of them: a check that finds everything installed stays fast.
 # A package counts as there when it is unpacked and configured; one whose triggers have

@@ -1,0 +1,178 @@
+#!/usr/bin/env bash
+# The check road on a desktop like a user's, with real applications: for each of them,
+# select a sentence, check it with the shortcut, paste the fix back with Ctrl+Return, and
+# read back what the application then holds. Prints one table row per application.
+#
+# A private session: Xvfb at 1920x1080, openbox, an XEmbed tray at the bottom right
+# (trayer), a notification daemon (dunst), an unlocked keyring, scratch HOME and XDG
+# folders. The service address is a closed loopback port, so the local helper answers;
+# nothing leaves this machine. Needs `scripts/setup.sh --desktop-trial` and a release
+# build. Usage: scripts/desktop-trial.sh [OUTDIR] [APP...]  (screenshots go to OUTDIR);
+# FEXLO_TRIAL_APPEARANCE=dark runs it in the dark appearance.
+set -u
+root=$(cd "$(dirname "$0")/.." && pwd)
+program="$root/build/release/app/Fexlo"
+out=$(realpath -m "${1:-$root/build/desktop-trial}")
+shift $(( $# > 0 ? 1 : 0 ))
+apps=("$@")
+[ ${#apps[@]} -gt 0 ] || apps=(mousepad featherpad firefox-esr xterm lxterminal)
+mkdir -p "$out"
+
+if [ -z "${FEXLO_TRIAL_INSIDE:-}" ]; then
+  work=$(mktemp -d)
+  trap 'kill $(jobs -p) 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
+  exec 3>"$work/display"
+  Xvfb -displayfd 3 -nolisten tcp -screen 0 1920x1080x24 >"$work/xvfb.log" 2>&1 &
+  exec 3>&-
+  for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+  export DISPLAY=":$(head -n1 "$work/display")"
+  export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
+  export XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/runtime"
+  mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+  unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  for _ in $(seq 1 200); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
+  FEXLO_TRIAL_INSIDE="$work" exec dbus-run-session -- "$0" "$out" "${apps[@]}"
+fi
+
+work=$FEXLO_TRIAL_INSIDE
+log="$work/program.log"
+sentence="Yesterday I go to office and buy three book."
+
+echo trial | gnome-keyring-daemon --foreground --unlock --components=secrets >"$work/keyring.log" 2>&1 &
+trayer --edge bottom --align right --widthtype request --height 28 >/dev/null 2>&1 &
+dunst >/dev/null 2>&1 &
+# FEXLO_TRIAL_APPEARANCE=dark: a desktop portal that prefers the dark appearance.
+if [ "${FEXLO_TRIAL_APPEARANCE:-light}" = dark ]; then
+  /usr/bin/python3 -m dbusmock org.freedesktop.portal.Desktop /org/freedesktop/portal/desktop \
+    org.freedesktop.portal.Settings >/dev/null 2>&1 &
+  for _ in $(seq 1 50); do
+    gdbus call --session -d org.freedesktop.portal.Desktop -o /org/freedesktop/portal/desktop \
+      -m org.freedesktop.DBus.Mock.AddMethod org.freedesktop.portal.Settings Read ss v \
+      'ret = dbus.UInt32(1, variant_level=1)' >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+fi
+sleep 1
+
+cat >"$XDG_CONFIG_HOME/ai.tessolt.fexlo.mac.ini" <<EOF
+[General]
+baseURL=http://127.0.0.1:9/
+onboardingDone=true
+aiConsentAsked=true
+aiConsentVersion=1
+authLegacyInstall=false
+
+[globalShortcuts]
+checkText=Ctrl+Alt+Y
+EOF
+
+QT_LOGGING_RULES="ai.tessolt.fexlo.mac.observe.debug=true;${FEXLO_TRIAL_LOG_RULES:-}" "$program" >"$log" 2>&1 &
+program_pid=$!
+for _ in $(seq 1 200); do grep -q "watchdog started" "$log" && break; sleep 0.1; done
+
+checks() { grep -o 'store: checks=[0-9]*' "$log" | tail -1 | cut -d= -f2; }
+corrected() { grep 'store: checks=' "$log" | tail -1 | sed -e 's/.* corrected=//' -e 's/ source=.*//'; }
+wait_for() { local limit=$1; shift; for _ in $(seq 1 $((limit * 10))); do "$@" && return 0; sleep 0.1; done; return 1; }
+window_of() { xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -1; }
+shot() { import -window root "$out/$1.png" 2>/dev/null; }
+clipboard() { xclip -o -selection clipboard 2>/dev/null; }
+answered() { [ "$(checks)" = "$before" ] && return 1; grep 'panel text:' "$log" | tail -1 | grep -q ' | Copy | '; }
+
+# The road for one application: $1 name, $2 window title pattern, $3 select action,
+# $4 read-back action (prints what the application holds).
+road() {
+  local name=$1 title=$2 select=$3 readback=$4 window selected=no answer=no pasted=no held fix
+  window=$(window_of "$title")
+  if [ -z "$window" ]; then printf '| %s | no window | | |\n' "$name"; return; fi
+  xdotool windowactivate --sync "$window"; sleep 0.5
+  printf 'SENTINEL' | xclip -selection clipboard -loops 0 >/dev/null 2>&1 &
+  # PRIMARY may still hold the same sentence from the application before.
+  printf 'none' | xclip -selection primary -loops 0 >/dev/null 2>&1 &
+  sleep 0.3
+  $select "$window"
+  sleep 0.5
+  before=$(checks)
+  xdotool key --clearmodifiers ctrl+alt+y
+  if wait_for 30 answered; then answer=yes; fi
+  # Read: the check stored holds the sentence as the application had it.
+  [ "$answer" = yes ] && grep 'store: checks=' "$log" | tail -1 | grep -qF "original=$sentence" && selected=yes
+  fix=$(corrected)
+  shot "$name-1-answer"
+  xdotool key --clearmodifiers ctrl+Return
+  sleep 2
+  shot "$name-2-pasted"
+  local clip; clip=$(clipboard)
+  held=$($readback "$window")
+  [[ "$held" == *"$fix"* && "$held" != *"$sentence"* && -n "$fix" ]] && pasted=yes
+  printf '| %s | %s | %s | %s | clipboard after: %s; fix: "%s"; holds: "%s" |\n' \
+    "$name" "$selected" "$answer" "$pasted" "$clip" "$fix" "$(printf '%s' "$held" | tr '\n' '/')"
+}
+
+select_all() { xdotool key --clearmodifiers ctrl+a; }
+save_and_read() { xdotool key --clearmodifiers ctrl+s; sleep 1; cat "$work/note-$current_app.txt"; }
+click_and_select_all() { xdotool mousemove --window "$1" 200 150 click 1; sleep 0.3; select_all "$1"; }
+copy_all() { xdotool key --clearmodifiers ctrl+a; sleep 0.3; xdotool key --clearmodifiers ctrl+c; sleep 0.5; clipboard; }
+triple_click_line() {
+  local y
+  for y in $(seq 4 6 120); do
+    xdotool mousemove --window "$1" 40 "$y" click --repeat 3 --delay 60 1
+    sleep 0.3
+    [[ "$(xclip -o -selection primary 2>/dev/null)" == "$sentence"* ]] && return
+  done
+}
+terminal_log() { xdotool key --clearmodifiers Return; sleep 1; grep '^got:' "$work/terminal.log" | tail -1 | cut -c5-; }
+
+printf '| application | select | answer | paste back | notes |\n|---|---|---|---|---|\n'
+for app in "${apps[@]}"; do
+  current_app=$app
+  case "$app" in
+    mousepad|featherpad)
+      printf '%s\n' "$sentence" >"$work/note-$app.txt"
+      "$app" "$work/note-$app.txt" >/dev/null 2>&1 &
+      pid=$!
+      sleep 3
+      road "$app" "note-$app" select_all save_and_read
+      kill $pid 2>/dev/null ;;
+    firefox-esr)
+      profile="$work/firefox"
+      mkdir -p "$profile"
+      cat >"$profile/user.js" <<EOF
+user_pref("network.proxy.type", 1);
+user_pref("network.proxy.http", "127.0.0.1");
+user_pref("network.proxy.http_port", 9);
+user_pref("network.proxy.ssl", "127.0.0.1");
+user_pref("network.proxy.ssl_port", 9);
+user_pref("network.proxy.no_proxies_on", "");
+user_pref("app.update.enabled", false);
+user_pref("browser.shell.checkDefaultBrowser", false);
+user_pref("datareporting.policy.dataSubmissionEnabled", false);
+user_pref("toolkit.telemetry.enabled", false);
+user_pref("browser.startup.homepage_override.mstone", "ignore");
+user_pref("browser.aboutwelcome.enabled", false);
+EOF
+      printf '<html><head><title>Note</title></head><body><textarea id=t rows=8 cols=60 autofocus>%s</textarea></body></html>' \
+        "$sentence" >"$work/note.html"
+      firefox-esr --no-remote --profile "$profile" "file://$work/note.html" >/dev/null 2>&1 &
+      pid=$!
+      sleep 8
+      road firefox-esr "Note" click_and_select_all copy_all
+      kill $pid 2>/dev/null ;;
+    xterm|lxterminal)
+      : >"$work/terminal.log"
+      printf 'clear\nprintf "%%s\\n" "%s"\nwhile :; do IFS= read -r line && printf "got:%%s\\n" "$line" >> "%s"; done\n' \
+        "$sentence" "$work/terminal.log" >"$work/terminal.sh"
+      if [ "$app" = xterm ]; then
+        xterm -T Reader -geometry 80x12+40+40 -e sh "$work/terminal.sh" &
+      else
+        lxterminal --no-remote --title=Reader --geometry=80x12 --command="sh $work/terminal.sh" &
+      fi
+      pid=$!
+      sleep 3
+      road "$app" "Reader" triple_click_line terminal_log
+      kill $pid 2>/dev/null ;;
+  esac
+  sleep 1
+done
+kill $program_pid 2>/dev/null
+cp "$log" "$out/program.log"
