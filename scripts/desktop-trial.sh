@@ -15,7 +15,7 @@ program="$root/build/release/app/Fexlo"
 out=$(realpath -m "${1:-$root/build/desktop-trial}")
 shift $(( $# > 0 ? 1 : 0 ))
 apps=("$@")
-[ ${#apps[@]} -gt 0 ] || apps=(mousepad featherpad firefox-esr xterm lxterminal)
+[ ${#apps[@]} -gt 0 ] || apps=(mousepad featherpad firefox-esr xterm lxterminal popover)
 mkdir -p "$out"
 
 if [ -z "${FEXLO_TRIAL_INSIDE:-}" ]; then
@@ -158,6 +158,15 @@ EOF
       sleep 8
       road firefox-esr "Note" click_and_select_all copy_all
       kill $pid 2>/dev/null ;;
+    popover)
+      # The tray icon sits in trayer's strip at the bottom right corner: a click opens the
+      # popover inside the screen, a second click on the icon closes it.
+      xdotool mousemove 1908 1067 click 1; sleep 1.5
+      shot popover-1-open
+      xdotool mousemove 1908 1067 click 1; sleep 1.5
+      shot popover-2-closed
+      printf '| popover | | | | look at popover-1-open and popover-2-closed |\n'
+      continue ;;
     xterm|lxterminal)
       : >"$work/terminal.log"
       printf 'clear\nprintf "%%s\\n" "%s"\nwhile :; do IFS= read -r line && printf "got:%%s\\n" "$line" >> "%s"; done\n' \
