@@ -15,7 +15,7 @@ program="$root/build/release/app/Fexlo"
 out=$(realpath -m "${1:-$root/build/desktop-trial}")
 shift $(( $# > 0 ? 1 : 0 ))
 apps=("$@")
-[ ${#apps[@]} -gt 0 ] || apps=(mousepad featherpad firefox-esr xterm lxterminal popover)
+[ ${#apps[@]} -gt 0 ] || apps=(mousepad featherpad firefox-esr xterm lxterminal popover placement)
 mkdir -p "$out"
 
 if [ -z "${FEXLO_TRIAL_INSIDE:-}" ]; then
@@ -65,6 +65,7 @@ authLegacyInstall=false
 
 [globalShortcuts]
 checkText=Ctrl+Alt+Y
+translateText=Ctrl+Alt+U
 EOF
 
 QT_LOGGING_RULES="ai.tessolt.fexlo.mac.observe.debug=true;${FEXLO_TRIAL_LOG_RULES:-}" "$program" >"$log" 2>&1 &
@@ -166,6 +167,15 @@ EOF
       xdotool mousemove 1908 1067 click 1; sleep 1.5
       shot popover-2-closed
       printf '| popover | | | | look at popover-1-open and popover-2-closed |\n'
+      continue ;;
+    placement)
+      # Six openings with the translate shortcut: where the panel was put each time.
+      shown=$(grep -c 'panel shown frame' "$log")
+      for _ in 1 2 3 4 5 6; do
+        xdotool key --clearmodifiers ctrl+alt+u; sleep 1.2; xdotool key Escape; sleep 0.8
+      done
+      frames=$(grep -o 'panel shown frame={{[0-9, -]*}' "$log" | tail -n +$((shown + 1)) | sed 's/panel shown frame=//' | sort | uniq -c | tr -s ' ' | tr '\n' ';')
+      printf '| placement | | | | translate shortcut, six openings at: %s |\n' "$frames"
       continue ;;
     xterm|lxterminal)
       : >"$work/terminal.log"
