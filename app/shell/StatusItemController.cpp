@@ -15,7 +15,9 @@
 #include <QPainter>
 #include <QPalette>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -24,6 +26,9 @@ constexpr int menuIconSize = 16;
 const QColor brandColor = QColor::fromRgbF(1.0, 0.8, 0.0);
 // Transient: a click elsewhere closes it.
 constexpr Qt::WindowFlags popoverFlags = Qt::Popup | Qt::FramelessWindowHint;
+// How often, and how long, the popover asks for its grabs again: three seconds in all.
+constexpr std::chrono::milliseconds popoverGrabRetry(50);
+constexpr int popoverGrabTries = 60;
 
 QString menuImage(StatusMenuItem::Kind kind)
 {
@@ -215,6 +220,20 @@ void StatusItemController::showPopover()
     m_popover->show();
     m_popover->raise();
     m_popover->activateWindow();
+    holdPopoverGrabs(popoverGrabTries);
+}
+
+void StatusItemController::holdPopoverGrabs(int triesLeft)
+{
+    // A popover gets keys only through its keyboard grab, which Qt asks for once as it
+    // shows; while another client holds a grab for a moment (a tray host finishing the
+    // click, a busy desktop) that request fails and the popover's shortcuts would be dead.
+    if (triesLeft <= 0 || !m_popover || !m_popover->isVisible() || m_popover->windowType() != Qt::Popup)
+        return;
+    QWindow *window = m_popover->windowHandle();
+    if (window && window->setKeyboardGrabEnabled(true) && window->setMouseGrabEnabled(true))
+        return;
+    QTimer::singleShot(popoverGrabRetry, this, [this, triesLeft] { holdPopoverGrabs(triesLeft - 1); });
 }
 
 void StatusItemController::placePopover()

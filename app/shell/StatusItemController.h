@@ -69,6 +69,9 @@ private:
     QIcon buttonIcon(bool paused) const;
     // Moves the shown popover to its place beside the anchor, at its current size.
     void placePopover();
+    // Takes the keyboard and pointer for the shown popover, asking again while another
+    // client still holds a grab; `triesLeft` bounds how long.
+    void holdPopoverGrabs(int triesLeft);
     void showMenuBar(bool shown);
 
     std::unique_ptr<StatusItemModel> m_model;

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 
 // Waits for the desktop to be as a test needs it before it acts.
 
@@ -62,6 +63,28 @@ inline bool waitForPromptSelection()
         prompt = X11SelectionProbe::ownerAnswers(QClipboard::Selection) ? prompt + 1 : 0;
         return prompt >= 3;
     }, std::chrono::seconds(30));
+}
+
+// Waits until another client holds the keyboard: a popup takes it with a grab once the
+// server has mapped it, and a key pressed before then goes to whichever window had the
+// focus. The server says so by refusing a grab of ours (one that succeeds is given back
+// at once).
+inline bool waitForKeyboardHeldElsewhere(std::chrono::milliseconds limit)
+{
+    xcb_connection_t *c = X11Display::connection();
+    if (!c)
+        return false;
+    return AsyncTest::waitUntil([c] {
+        auto *reply = xcb_grab_keyboard_reply(
+            c, xcb_grab_keyboard(c, 0, X11Display::root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC), nullptr);
+        const bool heldElsewhere = reply && reply->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+        if (reply && reply->status == XCB_GRAB_STATUS_SUCCESS) {
+            xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
+            xcb_flush(c);
+        }
+        std::free(reply);
+        return heldElsewhere;
+    }, limit);
 }
 
 // Fails the test, saying what is in front instead, unless a window of `pid` comes in front.

@@ -1,15 +1,14 @@
-#include "app/platform/x11/X11Display.h"
 #include "app/store/CheckEvent.h"
 #include "app/store/MistakeRecord.h"
 #include "app/store/ModelContainer.h"
 #include "tests/app/platform/DesktopHelpers.h"
+#include "tests/app/platform/DesktopWaits.h"
 #include "tests/app/shell/ProgramRun.h"
 #include "tests/app/shell/TrayWatcher.h"
 #include "tests/support/TestRegistry.h"
 
 #include <QDBusMessage>
 
-#include <cstdlib>
 
 using namespace DesktopHelpers;
 
@@ -48,29 +47,6 @@ class ProfileProgramTest : public QObject
     bool waitForText(const QString &title, const QString &text)
     {
         return AsyncTest::waitUntil([&] { return windowText(title).contains(text); }, std::chrono::seconds(60));
-    }
-    // Waits until another client holds the keyboard: the popover is a popup, which takes
-    // the keyboard with a grab once the server has mapped it; a key pressed before then
-    // goes to whichever window had the focus. A window is drawn (and observed) before that,
-    // later still on a busy machine. The server says so by refusing a grab of ours (one that
-    // succeeds is given back at once).
-    static bool waitForKeyboardGrab()
-    {
-        xcb_connection_t *c = X11Display::connection();
-        if (!c)
-            return false;
-        return AsyncTest::waitUntil([c] {
-            auto *reply = xcb_grab_keyboard_reply(
-                c, xcb_grab_keyboard(c, 0, X11Display::root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
-                nullptr);
-            const bool heldElsewhere = reply && reply->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
-            if (reply && reply->status == XCB_GRAB_STATUS_SUCCESS) {
-                xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
-                xcb_flush(c);
-            }
-            std::free(reply);
-            return heldElsewhere;
-        }, std::chrono::seconds(60));
     }
     QString failure(const QString &title)
     {
@@ -153,7 +129,7 @@ private Q_SLOTS:
         bus.call(activate, QDBus::Block, 15000);
         QVERIFY2(waitForText(popoverTitle, QStringLiteral("Mistake Profile")), qPrintable(failure(popoverTitle)));
         // Ctrl+P belongs to the popover: it must have the keyboard first.
-        QVERIFY2(waitForKeyboardGrab(), qPrintable(failure(popoverTitle)));
+        QVERIFY2(waitForKeyboardHeldElsewhere(std::chrono::seconds(60)), qPrintable(failure(popoverTitle)));
         press(QStringLiteral("ctrl+p"));
         QVERIFY2(waitForText(profileTitle, QStringLiteral("How you start your messages")), qPrintable(failure(profileTitle)));
         QVERIFY(windowText(profileTitle).contains(QStringLiteral("Today | 2")));
