@@ -7,6 +7,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -93,6 +94,8 @@ private Q_SLOTS:
         auto *subject = made->property("subject").value<QQuickItem *>();
         QVERIFY(subject);
         subject->setProperty("text", text);
+        // Marking the emoji is no edit: the panel's input field sends its edits to the model.
+        QSignalSpy edits(subject, SIGNAL(textChanged()));
         QQuickWindow window;
         window.resize(160, 60);
         qobject_cast<QQuickItem *>(made.get())->setParentItem(window.contentItem());
@@ -113,6 +116,7 @@ private Q_SLOTS:
         keepRender(image, QStringLiteral("color-emoji-%1").arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')));
         QCOMPARE(colouredPixels(image) > 40, coloured);
         QVERIFY2(colouredPixels(image) == 0 || coloured, "a text-default symbol came out in colour");
+        QCOMPARE(edits.size(), appended.isEmpty() ? 0 : 1);
     }
 
     // Each paragraph is marked on its own, and an edit marks what it brought; only the
