@@ -15,7 +15,7 @@ PACKAGES=(
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
   qml6-module-qtquick-shapes qml6-module-qtquick-templates qml6-module-qtquick-window
   qml6-module-qtcharts qml6-module-qtmultimedia qml6-module-qttest
-  libqt6sql6-sqlite libsqlite3-dev libgl-dev
+  libqt6sql6-sqlite libsqlite3-dev libgl-dev libfontconfig-dev
   qcoro-qt6-dev qtkeychain-qt6-dev libsecret-1-0 libicu-dev
   # speech audio: Qt Multimedia plays through GStreamer (WAV, MP3 and Ogg decoders)
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good

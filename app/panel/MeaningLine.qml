@@ -36,6 +36,7 @@ RowLayout {
         Layout.fillWidth: true
         text: line.text
         textFormat: TextEdit.PlainText
+        ColorEmoji.enabled: true
         readOnly: true
         selectByMouse: true
         wrapMode: TextEdit.Wrap

@@ -80,6 +80,7 @@ Rectangle {
                 wrapMode: TextEdit.Wrap
                 textFormat: TextEdit.PlainText
                 font.pixelSize: Theme.fontInput
+                ColorEmoji.enabled: true
                 color: Theme.primary
                 placeholderText: root.input.placeholder
                 placeholderTextColor: Theme.secondary

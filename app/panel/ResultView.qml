@@ -48,6 +48,7 @@ ColumnLayout {
         Layout.fillWidth: true
         text: view.model.correctedRichText
         textFormat: TextEdit.RichText
+        ColorEmoji.enabled: true
         readOnly: true
         selectByMouse: true
         wrapMode: TextEdit.Wrap

@@ -33,6 +33,7 @@ ColumnLayout {
         Layout.fillWidth: true
         text: retry.diffRichText
         textFormat: TextEdit.RichText
+        ColorEmoji.enabled: true
         readOnly: true
         selectByMouse: true
         wrapMode: TextEdit.Wrap

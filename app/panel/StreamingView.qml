@@ -30,6 +30,7 @@ ColumnLayout {
         wrapMode: TextEdit.Wrap
         textFormat: TextEdit.PlainText
         font.pixelSize: Theme.fontLarge
+        ColorEmoji.enabled: true
         color: Theme.primary
         selectionColor: Theme.selectionFill
         // The answer grows piece by piece: each piece is appended, as setting the whole

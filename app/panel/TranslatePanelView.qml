@@ -68,6 +68,7 @@ Rectangle {
                 wrapMode: TextEdit.Wrap
                 textFormat: TextEdit.PlainText
                 font.pixelSize: Theme.fontInput
+                ColorEmoji.enabled: true
                 color: Theme.primary
                 placeholderText: root.model.placeholder
                 placeholderTextColor: Theme.secondary

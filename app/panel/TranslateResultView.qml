@@ -128,6 +128,7 @@ ColumnLayout {
         Layout.fillWidth: true
         text: view.model.translation
         textFormat: TextEdit.PlainText
+        ColorEmoji.enabled: true
         readOnly: true
         selectByMouse: true
         wrapMode: TextEdit.Wrap

@@ -116,6 +116,7 @@ Rectangle {
                     width: parent.width
                     text: view.model.prompt
                     textFormat: TextEdit.PlainText
+                    ColorEmoji.enabled: true
                     readOnly: true
                     selectByMouse: true
                     wrapMode: TextEdit.Wrap
@@ -132,6 +133,7 @@ Rectangle {
                 width: parent.width
                 enabled: !view.model.revealed
                 text: view.model.answer
+                ColorEmoji.enabled: true
                 onTextChanged: if (text !== view.model.answer) view.model.answer = text
                 placeholderText: "Write it from memory"
                 wrapMode: TextEdit.Wrap
@@ -193,6 +195,7 @@ Rectangle {
                         // Escaped by the view model; only the emphasis is markup.
                         text: view.model.expectedAnswerText
                         textFormat: TextEdit.RichText
+                        ColorEmoji.enabled: true
                         readOnly: true
                         selectByMouse: true
                         wrapMode: TextEdit.Wrap

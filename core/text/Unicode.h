@@ -96,6 +96,13 @@ FEXLOCORE_EXPORT QString withoutControls(const QString &text);
 FEXLOCORE_EXPORT bool isEmoji(char32_t c);
 // The Emoji_Presentation property: shown as emoji by default.
 FEXLOCORE_EXPORT bool isEmojiPresentation(char32_t c);
+// The parts of `text` drawn as emoji, not as text, as UTF-16 ranges (start, end) in order,
+// neighbouring emoji joined into one range. Emoji are the characters shown as emoji by
+// default (unless U+FE0E follows), any emoji character followed by U+FE0F, keycaps ("#",
+// "*" or a digit, then U+20E3), flags (pairs of regional indicators, or a tag sequence),
+// an emoji with a skin-tone modifier, and emoji joined by U+200D. Characters that are
+// text by default ("↩", "©", digits) stay text without U+FE0F.
+FEXLOCORE_EXPORT QList<std::pair<qsizetype, qsizetype>> emojiRuns(const QString &text);
 
 
 // ---- words and searching ----
