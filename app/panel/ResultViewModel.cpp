@@ -1,6 +1,7 @@
 #include "app/panel/ResultViewModel.h"
 
 #include "app/speech/AlignedTextModel.h"
+#include "app/ui/MarkedSpans.h"
 #include "app/ui/Theme.h"
 #include "core/client/Brand.h"
 #include "core/text/NativeLanguage.h"
@@ -28,19 +29,6 @@ std::pair<QString, bool> leadingWords(const QString &text, qsizetype count)
     return {text, false};
 }
 
-QString css(const QColor &color)
-{
-    return QStringLiteral("rgba(%1,%2,%3,%4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(color.alphaF(), 0, 'f', 3);
-}
-
-QString span(const QString &style, const QString &text)
-{
-    return QStringLiteral("<span style=\"%1\">%2</span>").arg(style, text.toHtmlEscaped());
-}
 } // namespace
 
 ResultViewModel::ResultViewModel(Theme *theme, QObject *parent)
@@ -116,6 +104,7 @@ QString ResultViewModel::diffRichText(const QList<WordDiff::Token> &tokens, cons
                                       const Colors &colors)
 {
     const QSet<QString> marked(highlight.begin(), highlight.end());
+    MarkedSpans spans;
     QString html;
     bool first = true;
     for (const WordDiff::Token &token : tokens) {
@@ -131,15 +120,16 @@ QString ResultViewModel::diffRichText(const QList<WordDiff::Token> &tokens, cons
             html += token.text.toHtmlEscaped();
             break;
         case WordDiff::Kind::removed:
-            html += span(QStringLiteral("color:%1; text-decoration:line-through").arg(css(colors.secondary)), token.text);
+            html += spans.span(QStringLiteral("text-decoration:line-through"), colors.secondary, token.text);
             break;
         case WordDiff::Kind::added:
             // Only the added side is trimmed of punctuation before it is looked up.
+            // Added words carry no decoration: they may share their colour.
             html += marked.contains(WordDiff::comparable(token.text))
-                        ? span(QStringLiteral("color:%1; font-weight:500; text-decoration:underline")
-                                   .arg(css(colors.primary)),
-                               token.text)
-                        : span(QStringLiteral("color:%1; font-weight:500").arg(css(colors.added)), token.text);
+                        ? spans.span(QStringLiteral("font-weight:500; text-decoration:underline"), colors.primary,
+                                     token.text)
+                        : QStringLiteral("<span style=\"color:%1; font-weight:500\">%2</span>")
+                              .arg(MarkedSpans::css(colors.added), token.text.toHtmlEscaped());
             break;
         }
     }
@@ -148,12 +138,12 @@ QString ResultViewModel::diffRichText(const QList<WordDiff::Token> &tokens, cons
 
 QString ResultViewModel::phraseRichText(const QString &text, const QString &phrase, const Colors &colors)
 {
-    Q_UNUSED(colors)
     const qsizetype at = phrase.isEmpty() ? -1 : text.indexOf(phrase, 0, Qt::CaseInsensitive);
     if (at < 0)
         return text.toHtmlEscaped();
     return text.left(at).toHtmlEscaped()
-        + span(QStringLiteral("font-weight:500; text-decoration:underline"), text.mid(at, phrase.size()))
+        + MarkedSpans().words(QStringLiteral("font-weight:500; text-decoration:underline"), colors.primary,
+                              text.mid(at, phrase.size()))
         + text.mid(at + phrase.size()).toHtmlEscaped();
 }
 
@@ -302,7 +292,7 @@ QString ResultViewModel::didYouMeanRichText() const
     else if (sentence.endsWith(u'.') && !sentence.endsWith(QLatin1String("..")))
         sentence.chop(1);
     return QStringLiteral("Did you mean: <b><font color=\"%1\">%2</font></b>%3")
-        .arg(css(colors().primary), sentence.toHtmlEscaped(), mark);
+        .arg(MarkedSpans::css(colors().primary), sentence.toHtmlEscaped(), mark);
 }
 
 QString ResultViewModel::moreTitle() const
