@@ -1,5 +1,6 @@
 #include "app/panel/ResultViewModel.h"
 
+#include "app/panel/TextPieces.h"
 #include "app/speech/AlignedTextModel.h"
 #include "app/ui/MarkedSpans.h"
 #include "app/ui/Theme.h"
@@ -35,6 +36,8 @@ ResultViewModel::ResultViewModel(Theme *theme, QObject *parent)
     : QObject(parent)
     , m_theme(theme)
 {
+    // The view lays the pieces out one a frame; unchanged pieces keep their layout.
+    connect(this, &ResultViewModel::correctedRichTextChanged, this, [this] { m_pieces.show(correctedPieces()); });
     if (m_theme) {
         connect(m_theme, &Theme::darkChanged, this, &ResultViewModel::changed);
         connect(m_theme, &Theme::darkChanged, this, &ResultViewModel::correctedRichTextChanged);
@@ -149,31 +152,62 @@ QString ResultViewModel::phraseRichText(const QString &text, const QString &phra
 
 QString ResultViewModel::correctedRichText() const
 {
+    return correctedPieces().join(QStringLiteral("<br>"));
+}
+
+QStringList ResultViewModel::correctedPieces() const
+{
     if (!m_state.result)
         return {};
     const CorrectionResult &result = *m_state.result;
+    QStringList pieces;
     // While Listen reads the fix aloud, the word being spoken is marked in it.
-    if (listenReadsTheFix())
-        return AlignedTextModel::highlighted(*m_listen->text(), m_listen->range(),
-                                             m_theme ? m_theme->brand() : QColor(Qt::yellow));
-    QString html;
-    if (result.mode == InputMode::say) {
-        html = phraseRichText(result.corrected, result.chunk ? result.chunk->english : QString(), colors());
-    } else {
-        const QStringList highlight = highlightWords(result.mistake);
-        const bool marked = m_state.diffState == AnswerDiff::State::ready || m_state.diffState == AnswerDiff::State::none;
-        if (marked) {
-            html = diffRichText(m_state.diffTokens.first(std::min(m_state.diffTokens.size(), maxShownWords)), highlight,
-                                colors());
-            if (m_state.diffTokens.size() > maxShownWords)
-                html += QStringLiteral(" …");
-        } else {
-            const auto [shown, cut] = leadingWords(result.corrected, maxShownWords);
-            html = shown.toHtmlEscaped() + (cut ? QStringLiteral(" …") : QString());
+    if (listenReadsTheFix()) {
+        const QString &spoken = *m_listen->text();
+        const std::optional<TextRange> range = m_listen->range();
+        const QColor color = m_theme ? m_theme->brand() : QColor(Qt::yellow);
+        for (const TextPieces::Range &piece : TextPieces::ranges(spoken)) {
+            std::optional<TextRange> inPiece;
+            if (range && range->location >= piece.start && range->end() <= piece.end)
+                inPiece = TextRange{range->location - piece.start, range->length};
+            pieces.append(AlignedTextModel::highlighted(spoken.mid(piece.start, piece.end - piece.start), inPiece, color));
         }
+        return pieces;
+    }
+    if (result.mode == InputMode::say) {
+        // The phrase's first occurrence in the whole text is marked, in its piece.
+        const QString phrase = result.chunk ? result.chunk->english : QString();
+        const qsizetype at = phrase.isEmpty() ? -1 : result.corrected.indexOf(phrase, 0, Qt::CaseInsensitive);
+        for (const TextPieces::Range &piece : TextPieces::ranges(result.corrected)) {
+            const QString text = result.corrected.mid(piece.start, piece.end - piece.start);
+            const bool holdsPhrase = at >= piece.start && at + phrase.size() <= piece.end;
+            pieces.append(holdsPhrase ? phraseRichText(text, phrase, colors()) : text.toHtmlEscaped());
+        }
+    } else if (m_state.diffState == AnswerDiff::State::ready || m_state.diffState == AnswerDiff::State::none) {
+        const QStringList highlight = highlightWords(result.mistake);
+        const QList<WordDiff::Token> shown = m_state.diffTokens.first(std::min(m_state.diffTokens.size(), maxShownWords));
+        const QList<qsizetype> starts = TextPieces::tokenStarts(shown);
+        for (qsizetype i = 0; i < starts.size(); ++i) {
+            const qsizetype end = i + 1 < starts.size() ? starts.at(i + 1) : shown.size();
+            QList<WordDiff::Token> tokens = shown.mid(starts.at(i), end - starts.at(i));
+            // The cut between two pieces stands for one of the line breaks before the first word.
+            if (i > 0 && tokens.first().breaksBefore > 0)
+                --tokens.first().breaksBefore;
+            pieces.append(diffRichText(tokens, highlight, colors()));
+        }
+        if (m_state.diffTokens.size() > maxShownWords)
+            pieces.last() += QStringLiteral(" …");
+    } else {
+        const auto [shown, cut] = leadingWords(result.corrected, maxShownWords);
+        for (const TextPieces::Range &piece : TextPieces::ranges(shown))
+            pieces.append(shown.mid(piece.start, piece.end - piece.start).toHtmlEscaped());
+        if (cut)
+            pieces.last() += QStringLiteral(" …");
     }
     // Keep the user's line breaks in rich text.
-    return html.replace(u'\n', QStringLiteral("<br>"));
+    for (QString &piece : pieces)
+        piece.replace(u'\n', QStringLiteral("<br>"));
+    return pieces;
 }
 
 QString ResultViewModel::diffNote() const
