@@ -37,14 +37,22 @@ QString MarkedSpans::words(const QString &style, const QColor &color, const QStr
 {
     QString html;
     qsizetype start = 0;
-    for (qsizetype at = 0; at <= text.size(); ++at) {
-        if (at < text.size() && text.at(at) != u' ')
-            continue;
-        if (at > start)
-            html += span(style, color, text.mid(start, at - start));
-        if (at < text.size())
-            html += u' ';
-        start = at + 1;
+    while (start < text.size() && text.at(start) == u' ')
+        html += text.at(start++);
+    while (start < text.size()) {
+        qsizetype end = start;
+        while (end < text.size() && text.at(end) != u' ')
+            ++end;
+        // The spaces after a word go with it, so that the mark runs on between words of
+        // one line; the text's trailing spaces stay unmarked.
+        qsizetype next = end;
+        while (next < text.size() && text.at(next) == u' ')
+            ++next;
+        const qsizetype markedEnd = next < text.size() ? next : end;
+        if (markedEnd > start)
+            html += span(style, color, text.mid(start, markedEnd - start));
+        html += text.mid(markedEnd, next - markedEnd);
+        start = next;
     }
     return html;
 }

@@ -19,8 +19,8 @@ public:
 
     // `word` escaped, in a span of `style` (CSS without a colour) and a colour of its own.
     QString span(const QString &style, const QColor &color, const QString &word);
-    // Each word of `text` (cut at spaces) marked on its own; the spaces stay unmarked, so
-    // no mark runs from one line to the next.
+    // Each word of `text` (cut at spaces) marked on its own with the spaces after it, so
+    // that no mark runs from one line to the next.
     QString words(const QString &style, const QColor &color, const QString &text);
 
     // The nth colour handed out for `color`: `color` itself first.

@@ -452,7 +452,7 @@ private Q_SLOTS:
         QStringList found;
         for (const auto &match : underlined.globalMatch(html))
             found.append(match.captured(1));
-        const QStringList expected = marked ? QStringList{QStringLiteral("go"), QStringLiteral("home")} : QStringList();
+        const QStringList expected = marked ? QStringList{QStringLiteral("go "), QStringLiteral("home")} : QStringList();
         QCOMPARE(found, expected);
         QVERIFY(html.startsWith(QStringLiteral("I ")) && html.endsWith(QStringLiteral(" now.")));
         if (!marked)

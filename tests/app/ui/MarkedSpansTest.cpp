@@ -36,15 +36,16 @@ private Q_SLOTS:
         QCOMPARE(seen.size(), MarkedSpans::variants);
     }
 
-    // Each word of a marked phrase is a span of its own; spaces and markup stay outside.
+    // Each word of a marked phrase is a span of its own with the spaces after it; the
+    // phrase's outer spaces and its markup stay outside.
     void wordsAreMarkedOneByOne()
     {
         MarkedSpans spans;
         const QString html = spans.words(QStringLiteral("text-decoration:underline"), QColor(0, 0, 0),
-                                         QStringLiteral("make  <up> mind"));
-        QCOMPARE(html, QStringLiteral("<span style=\"color:rgba(0,0,0,1.000); text-decoration:underline\">make</span>  "
-                                      "<span style=\"color:rgba(1,0,0,1.000); text-decoration:underline\">&lt;up&gt;</span> "
-                                      "<span style=\"color:rgba(2,0,0,1.000); text-decoration:underline\">mind</span>"));
+                                         QStringLiteral(" make  <up> mind "));
+        QCOMPARE(html, QStringLiteral(" <span style=\"color:rgba(0,0,0,1.000); text-decoration:underline\">make  </span>"
+                                      "<span style=\"color:rgba(1,0,0,1.000); text-decoration:underline\">&lt;up&gt; </span>"
+                                      "<span style=\"color:rgba(2,0,0,1.000); text-decoration:underline\">mind</span> "));
         // Another colour starts its own count.
         QCOMPARE(spans.span(QStringLiteral("x"), QColor(9, 9, 9), QStringLiteral("a")),
                  QStringLiteral("<span style=\"color:rgba(9,9,9,1.000); x\">a</span>"));
