@@ -163,7 +163,7 @@ QStringList ResultViewModel::correctedPieces() const
     QStringList pieces;
     // While Listen reads the fix aloud, the word being spoken is marked in it.
     if (listenReadsTheFix()) {
-        const QString &spoken = *m_listen->text();
+        const QString spoken = *m_listen->text();
         const std::optional<TextRange> range = m_listen->range();
         const QColor color = m_theme ? m_theme->brand() : QColor(Qt::yellow);
         for (const TextPieces::Range &piece : TextPieces::ranges(spoken)) {
