@@ -3,7 +3,9 @@
 // burst of 50 pieces (1,000 characters) arrives, then the result ends the stream. A
 // timer that should fire every 5 ms records the longest time the event loop was kept
 // from it, in all and while the answer streams; the main thread's CPU time covers the
-// stream from its first piece to the finished answer on screen.
+// stream from its first piece to the finished answer on screen (300 ms of it, in which
+// the result view lays out a long text a piece a frame). A 500-character answer gives
+// the floor: what any answer costs.
 #include "app/panel/CorrectionPanel.h"
 #include "app/panel/PanelController.h"
 #include "app/panel/PanelInputModel.h"
@@ -23,6 +25,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <ctime>
+#include <optional>
 
 // The panel's views are in the application's static QML plugin.
 Q_IMPORT_QML_PLUGIN(FexloPlugin)
@@ -31,6 +34,8 @@ namespace {
 
 constexpr qsizetype pieceChars = 20;
 constexpr int piecesPerBurst = 50;
+// How long the finished answer is watched after the run ends.
+constexpr int settleMs = 300;
 
 // Ordinary prose: sentences of varied words, a paragraph break now and then.
 QString answerOf(qsizetype chars)
@@ -57,99 +62,127 @@ double threadCpuMs()
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
-void streamedAnswer(benchmark::State &state)
+struct Figures
 {
-    const QString answer = answerOf(qsizetype(state.range(0)));
     double longestBlock = 0;
-    // Only while the answer streams: the finished answer's own view is not counted.
-    double longestStreamingBlock = 0;
+    // Only while the answer streams.
+    double streamingBlock = 0;
     double mainThread = 0;
     double wall = 0;
-    for (auto _ : state) {
-        SessionFixture f;
-        f.goLive();
-        FakeClipboard clipboard;
-        QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        PanelSessionAdapter::Services services;
-        services.clipboard = &clipboard;
-        services.clock = &f.clock;
-        services.closePanel = [] {};
-        services.replace = [](QString, std::optional<SourceContext>) -> QCoro::Task<ReplaceOutcome> {
-            co_return ReplaceOutcome::pasted;
-        };
-        CorrectionPanel panel(engine, *f.session, *f.prefs, f.clock, std::move(services),
-                              std::make_shared<QtPanelScreens>());
-        f.session->reset(std::nullopt);
-        panel.controller().show();
-        if (!QTest::qWaitForWindowExposed(panel.controller().surface()->quickWindow())) {
-            state.SkipWithError("the panel was not shown");
-            return;
-        }
-        panel.inputModel().editText(QStringLiteral("yesterday we goed to the market"));
-        panel.inputModel().submitText();
-        if (f.liveAPI->calls.isEmpty()) {
-            state.SkipWithError("no run started");
-            return;
-        }
-        auto producer = f.liveAPI->calls.last().producer;
+};
 
-        QElapsedTimer clock;
-        qint64 lastTick = 0;
-        qint64 block = 0;
-        qint64 streamingBlock = 0;
-        QTimer ticks;
-        ticks.setInterval(5);
-        QObject::connect(&ticks, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            block = std::max(block, now - lastTick);
-            if (f.session->phase() == CorrectionPhase::streaming())
-                streamingBlock = std::max(streamingBlock, now - lastTick);
-            lastTick = now;
-        });
-        qsizetype sent = 0;
-        QTimer bursts;
-        bursts.setInterval(1);
-        QObject::connect(&bursts, &QTimer::timeout, [&] {
-            for (int k = 0; k < piecesPerBurst && sent < answer.size(); ++k, sent += pieceChars)
-                producer.yield(StreamEvent::delta(answer.mid(sent, pieceChars)));
-            if (sent >= answer.size()) {
-                bursts.stop();
-                producer.yield(StreamEvent::result(makeAnswer(answer)));
-                producer.yield(StreamEvent::done(10, 5, QStringLiteral("run-1")));
-                producer.finish();
-            }
-        });
-        const double cpuStart = threadCpuMs();
-        clock.start();
-        ticks.start();
-        bursts.start();
-        const bool ended = AsyncTest::waitUntil([&] { return f.session->phase() == CorrectionPhase::done(); },
-                                                std::chrono::minutes(10));
-        // The finished answer's frame counts too.
-        QTest::qWait(50);
-        const qint64 end = clock.nsecsElapsed();
-        block = std::max(block, end - lastTick - 50'000'000);
-        mainThread = threadCpuMs() - cpuStart;
-        wall = double(end) / 1e6;
-        if (!ended) {
-            state.SkipWithError("the stream did not end within ten minutes");
+// One answer streamed into a fresh panel; nothing when it could not be measured.
+std::optional<Figures> streamOnce(const QString &answer, QString &error)
+{
+    SessionFixture f;
+    f.goLive();
+    FakeClipboard clipboard;
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    PanelSessionAdapter::Services services;
+    services.clipboard = &clipboard;
+    services.clock = &f.clock;
+    services.closePanel = [] {};
+    services.replace = [](QString, std::optional<SourceContext>) -> QCoro::Task<ReplaceOutcome> {
+        co_return ReplaceOutcome::pasted;
+    };
+    CorrectionPanel panel(engine, *f.session, *f.prefs, f.clock, std::move(services),
+                          std::make_shared<QtPanelScreens>());
+    f.session->reset(std::nullopt);
+    panel.controller().show();
+    if (!QTest::qWaitForWindowExposed(panel.controller().surface()->quickWindow())) {
+        error = QStringLiteral("the panel was not shown");
+        return std::nullopt;
+    }
+    panel.inputModel().editText(QStringLiteral("yesterday we goed to the market"));
+    panel.inputModel().submitText();
+    if (f.liveAPI->calls.isEmpty()) {
+        error = QStringLiteral("no run started");
+        return std::nullopt;
+    }
+    auto producer = f.liveAPI->calls.last().producer;
+
+    QElapsedTimer clock;
+    qint64 lastTick = 0;
+    qint64 block = 0;
+    qint64 streamingBlock = 0;
+    QTimer ticks;
+    ticks.setInterval(5);
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        block = std::max(block, now - lastTick);
+        if (f.session->phase() == CorrectionPhase::streaming())
+            streamingBlock = std::max(streamingBlock, now - lastTick);
+        lastTick = now;
+    });
+    qsizetype sent = 0;
+    QTimer bursts;
+    bursts.setInterval(1);
+    QObject::connect(&bursts, &QTimer::timeout, [&] {
+        for (int k = 0; k < piecesPerBurst && sent < answer.size(); ++k, sent += pieceChars)
+            producer.yield(StreamEvent::delta(answer.mid(sent, pieceChars)));
+        if (sent >= answer.size()) {
+            bursts.stop();
+            producer.yield(StreamEvent::result(makeAnswer(answer)));
+            producer.yield(StreamEvent::done(10, 5, QStringLiteral("run-1")));
+            producer.finish();
+        }
+    });
+    const double cpuStart = threadCpuMs();
+    clock.start();
+    ticks.start();
+    bursts.start();
+    const bool ended = AsyncTest::waitUntil([&] { return f.session->phase() == CorrectionPhase::done(); },
+                                            std::chrono::minutes(10));
+    // The finished answer's first frames count too: the result view shows a long text
+    // a piece a frame.
+    QTest::qWait(settleMs);
+    const qint64 end = clock.nsecsElapsed();
+    block = std::max(block, end - lastTick - qint64(settleMs) * 1'000'000);
+    Figures figures;
+    figures.mainThread = threadCpuMs() - cpuStart;
+    figures.wall = double(end) / 1e6;
+    if (!ended) {
+        error = QStringLiteral("the stream did not end within ten minutes");
+        return std::nullopt;
+    }
+    figures.longestBlock = double(block) / 1e6;
+    figures.streamingBlock = double(streamingBlock) / 1e6;
+    return figures;
+}
+
+void streamedAnswer(benchmark::State &state)
+{
+    // What the first panel of a process pays once (the views' types, the fonts) is
+    // left out: a short answer streams first, unmeasured.
+    static const bool warmedUp = [] {
+        QString error;
+        return streamOnce(answerOf(2'000), error).has_value();
+    }();
+    Q_UNUSED(warmedUp)
+    const QString answer = answerOf(qsizetype(state.range(0)));
+    Figures figures;
+    for (auto _ : state) {
+        QString error;
+        const std::optional<Figures> measured = streamOnce(answer, error);
+        if (!measured) {
+            state.SkipWithError(qPrintable(error));
             return;
         }
-        longestBlock = double(block) / 1e6;
-        longestStreamingBlock = double(streamingBlock) / 1e6;
+        figures = *measured;
     }
     state.counters["chars"] = double(answer.size());
-    state.counters["longest_block_ms"] = longestBlock;
-    state.counters["streaming_block_ms"] = longestStreamingBlock;
-    state.counters["main_thread_ms"] = mainThread;
-    state.counters["wall_ms"] = wall;
+    state.counters["longest_block_ms"] = figures.longestBlock;
+    state.counters["streaming_block_ms"] = figures.streamingBlock;
+    state.counters["main_thread_ms"] = figures.mainThread;
+    state.counters["wall_ms"] = figures.wall;
 }
 
 } // namespace
 
 BENCHMARK(streamedAnswer)
     ->ArgNames({"chars"})
+    ->Arg(500)
     ->Arg(5'000)
     ->Arg(20'000)
     ->Arg(100'000)

@@ -43,19 +43,31 @@ ColumnLayout {
         player: view.model.listen
     }
 
-    TextEdit {
+    // The fix, a piece of a few hundred characters per text item: a long fix is laid
+    // out a piece a frame.
+    Column {
+        objectName: "result.corrected"
         visible: !aligned.showsPhrases
         Layout.fillWidth: true
-        text: view.model.correctedRichText
-        textFormat: TextEdit.RichText
-        ColorEmoji.enabled: true
-        readOnly: true
-        selectByMouse: true
-        wrapMode: TextEdit.Wrap
-        font.pixelSize: Theme.fontLarge
-        color: Theme.primary
-        selectionColor: Theme.selectionFill
+        Accessible.role: Accessible.StaticText
         Accessible.name: view.model.accessibleText
+
+        Repeater {
+            model: view.model.correctedPieces
+            delegate: TextEdit {
+                required property string html
+                width: parent ? parent.width : 0
+                text: html
+                textFormat: TextEdit.RichText
+                ColorEmoji.enabled: true
+                readOnly: true
+                selectByMouse: true
+                wrapMode: TextEdit.Wrap
+                font.pixelSize: Theme.fontLarge
+                color: Theme.primary
+                selectionColor: Theme.selectionFill
+            }
+        }
     }
 
     Text {

@@ -1,6 +1,8 @@
 #include "app/panel/ResultViewModel.h"
 
+#include "app/panel/TextPieces.h"
 #include "app/speech/AlignedTextModel.h"
+#include "app/ui/MarkedSpans.h"
 #include "app/ui/Theme.h"
 #include "core/client/Brand.h"
 #include "core/text/NativeLanguage.h"
@@ -28,25 +30,14 @@ std::pair<QString, bool> leadingWords(const QString &text, qsizetype count)
     return {text, false};
 }
 
-QString css(const QColor &color)
-{
-    return QStringLiteral("rgba(%1,%2,%3,%4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(color.alphaF(), 0, 'f', 3);
-}
-
-QString span(const QString &style, const QString &text)
-{
-    return QStringLiteral("<span style=\"%1\">%2</span>").arg(style, text.toHtmlEscaped());
-}
 } // namespace
 
 ResultViewModel::ResultViewModel(Theme *theme, QObject *parent)
     : QObject(parent)
     , m_theme(theme)
 {
+    // The view lays the pieces out one a frame; unchanged pieces keep their layout.
+    connect(this, &ResultViewModel::correctedRichTextChanged, this, [this] { m_pieces.show(correctedPieces()); });
     if (m_theme) {
         connect(m_theme, &Theme::darkChanged, this, &ResultViewModel::changed);
         connect(m_theme, &Theme::darkChanged, this, &ResultViewModel::correctedRichTextChanged);
@@ -116,6 +107,7 @@ QString ResultViewModel::diffRichText(const QList<WordDiff::Token> &tokens, cons
                                       const Colors &colors)
 {
     const QSet<QString> marked(highlight.begin(), highlight.end());
+    MarkedSpans spans;
     QString html;
     bool first = true;
     for (const WordDiff::Token &token : tokens) {
@@ -131,15 +123,16 @@ QString ResultViewModel::diffRichText(const QList<WordDiff::Token> &tokens, cons
             html += token.text.toHtmlEscaped();
             break;
         case WordDiff::Kind::removed:
-            html += span(QStringLiteral("color:%1; text-decoration:line-through").arg(css(colors.secondary)), token.text);
+            html += spans.span(QStringLiteral("text-decoration:line-through"), colors.secondary, token.text);
             break;
         case WordDiff::Kind::added:
             // Only the added side is trimmed of punctuation before it is looked up.
+            // Added words carry no decoration: they may share their colour.
             html += marked.contains(WordDiff::comparable(token.text))
-                        ? span(QStringLiteral("color:%1; font-weight:500; text-decoration:underline")
-                                   .arg(css(colors.primary)),
-                               token.text)
-                        : span(QStringLiteral("color:%1; font-weight:500").arg(css(colors.added)), token.text);
+                        ? spans.span(QStringLiteral("font-weight:500; text-decoration:underline"), colors.primary,
+                                     token.text)
+                        : QStringLiteral("<span style=\"color:%1; font-weight:500\">%2</span>")
+                              .arg(MarkedSpans::css(colors.added), token.text.toHtmlEscaped());
             break;
         }
     }
@@ -148,42 +141,73 @@ QString ResultViewModel::diffRichText(const QList<WordDiff::Token> &tokens, cons
 
 QString ResultViewModel::phraseRichText(const QString &text, const QString &phrase, const Colors &colors)
 {
-    Q_UNUSED(colors)
     const qsizetype at = phrase.isEmpty() ? -1 : text.indexOf(phrase, 0, Qt::CaseInsensitive);
     if (at < 0)
         return text.toHtmlEscaped();
     return text.left(at).toHtmlEscaped()
-        + span(QStringLiteral("font-weight:500; text-decoration:underline"), text.mid(at, phrase.size()))
+        + MarkedSpans().words(QStringLiteral("font-weight:500; text-decoration:underline"), colors.primary,
+                              text.mid(at, phrase.size()))
         + text.mid(at + phrase.size()).toHtmlEscaped();
 }
 
 QString ResultViewModel::correctedRichText() const
 {
+    return correctedPieces().join(QStringLiteral("<br>"));
+}
+
+QStringList ResultViewModel::correctedPieces() const
+{
     if (!m_state.result)
         return {};
     const CorrectionResult &result = *m_state.result;
+    QStringList pieces;
     // While Listen reads the fix aloud, the word being spoken is marked in it.
-    if (listenReadsTheFix())
-        return AlignedTextModel::highlighted(*m_listen->text(), m_listen->range(),
-                                             m_theme ? m_theme->brand() : QColor(Qt::yellow));
-    QString html;
-    if (result.mode == InputMode::say) {
-        html = phraseRichText(result.corrected, result.chunk ? result.chunk->english : QString(), colors());
-    } else {
-        const QStringList highlight = highlightWords(result.mistake);
-        const bool marked = m_state.diffState == AnswerDiff::State::ready || m_state.diffState == AnswerDiff::State::none;
-        if (marked) {
-            html = diffRichText(m_state.diffTokens.first(std::min(m_state.diffTokens.size(), maxShownWords)), highlight,
-                                colors());
-            if (m_state.diffTokens.size() > maxShownWords)
-                html += QStringLiteral(" …");
-        } else {
-            const auto [shown, cut] = leadingWords(result.corrected, maxShownWords);
-            html = shown.toHtmlEscaped() + (cut ? QStringLiteral(" …") : QString());
+    if (listenReadsTheFix()) {
+        const QString spoken = *m_listen->text();
+        const std::optional<TextRange> range = m_listen->range();
+        const QColor color = m_theme ? m_theme->brand() : QColor(Qt::yellow);
+        for (const TextPieces::Range &piece : TextPieces::ranges(spoken)) {
+            std::optional<TextRange> inPiece;
+            if (range && range->location >= piece.start && range->end() <= piece.end)
+                inPiece = TextRange{range->location - piece.start, range->length};
+            pieces.append(AlignedTextModel::highlighted(spoken.mid(piece.start, piece.end - piece.start), inPiece, color));
         }
+        return pieces;
+    }
+    if (result.mode == InputMode::say) {
+        // The phrase's first occurrence in the whole text is marked, in its piece.
+        const QString phrase = result.chunk ? result.chunk->english : QString();
+        const qsizetype at = phrase.isEmpty() ? -1 : result.corrected.indexOf(phrase, 0, Qt::CaseInsensitive);
+        for (const TextPieces::Range &piece : TextPieces::ranges(result.corrected)) {
+            const QString text = result.corrected.mid(piece.start, piece.end - piece.start);
+            const bool holdsPhrase = at >= piece.start && at + phrase.size() <= piece.end;
+            pieces.append(holdsPhrase ? phraseRichText(text, phrase, colors()) : text.toHtmlEscaped());
+        }
+    } else if (m_state.diffState == AnswerDiff::State::ready || m_state.diffState == AnswerDiff::State::none) {
+        const QStringList highlight = highlightWords(result.mistake);
+        const QList<WordDiff::Token> shown = m_state.diffTokens.first(std::min(m_state.diffTokens.size(), maxShownWords));
+        const QList<qsizetype> starts = TextPieces::tokenStarts(shown);
+        for (qsizetype i = 0; i < starts.size(); ++i) {
+            const qsizetype end = i + 1 < starts.size() ? starts.at(i + 1) : shown.size();
+            QList<WordDiff::Token> tokens = shown.mid(starts.at(i), end - starts.at(i));
+            // The cut between two pieces stands for one of the line breaks before the first word.
+            if (i > 0 && tokens.first().breaksBefore > 0)
+                --tokens.first().breaksBefore;
+            pieces.append(diffRichText(tokens, highlight, colors()));
+        }
+        if (m_state.diffTokens.size() > maxShownWords)
+            pieces.last() += QStringLiteral(" …");
+    } else {
+        const auto [shown, cut] = leadingWords(result.corrected, maxShownWords);
+        for (const TextPieces::Range &piece : TextPieces::ranges(shown))
+            pieces.append(shown.mid(piece.start, piece.end - piece.start).toHtmlEscaped());
+        if (cut)
+            pieces.last() += QStringLiteral(" …");
     }
     // Keep the user's line breaks in rich text.
-    return html.replace(u'\n', QStringLiteral("<br>"));
+    for (QString &piece : pieces)
+        piece.replace(u'\n', QStringLiteral("<br>"));
+    return pieces;
 }
 
 QString ResultViewModel::diffNote() const
@@ -302,7 +326,7 @@ QString ResultViewModel::didYouMeanRichText() const
     else if (sentence.endsWith(u'.') && !sentence.endsWith(QLatin1String("..")))
         sentence.chop(1);
     return QStringLiteral("Did you mean: <b><font color=\"%1\">%2</font></b>%3")
-        .arg(css(colors().primary), sentence.toHtmlEscaped(), mark);
+        .arg(MarkedSpans::css(colors().primary), sentence.toHtmlEscaped(), mark);
 }
 
 QString ResultViewModel::moreTitle() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/panel/PanelRunState.h"
+#include "app/panel/TextPiecesModel.h"
 #include "app/speech/AlignedSpeechPlayer.h"
 
 #include <QColor>
@@ -26,8 +27,9 @@ class ResultViewModel : public QObject
     Q_PROPERTY(bool offline READ offline NOTIFY changed)
     Q_PROPERTY(QString offlineText READ offlineText CONSTANT)
     Q_PROPERTY(QString header READ header NOTIFY changed)
-    // The fix with its changes marked, or, while Listen reads it, with the spoken word marked.
-    Q_PROPERTY(QString correctedRichText READ correctedRichText NOTIFY correctedRichTextChanged)
+    // The fix with its changes marked, or, while Listen reads it, with the spoken word
+    // marked, as rich-text pieces handed over one a frame (see correctedPieces).
+    Q_PROPERTY(QAbstractListModel *correctedPieces READ correctedPiecesModel CONSTANT)
     Q_PROPERTY(QString diffNote READ diffNote NOTIFY changed)
     Q_PROPERTY(QString accessibleText READ accessibleText NOTIFY changed)
     Q_PROPERTY(QString meaning READ meaning NOTIFY changed)
@@ -88,7 +90,12 @@ public:
     bool offline() const { return m_state.usedOffline; }
     static QString offlineText();
     QString header() const;
+    // The marked fix (at most maxShownWords words) cut into pieces of a few hundred
+    // characters (TextPieces), each laid out in a text item of its own, so that no frame
+    // lays out more than one; the pieces joined by line breaks are the whole marked text.
+    QStringList correctedPieces() const;
     QString correctedRichText() const;
+    QAbstractListModel *correctedPiecesModel() { return &m_pieces; }
     QString accessibleText() const;
     // Empty when the meaning row is absent.
     QString meaning() const;
@@ -129,9 +136,11 @@ public:
     // The word difference as rich text: removed words struck through in the secondary
     // colour, added words green and medium, added words among `highlight` (see
     // highlightWords) in the primary colour, underlined; joined with single unstyled
-    // spaces. Every word is escaped.
+    // spaces. Every word is escaped; every struck or underlined word has a colour of its
+    // own (MarkedSpans).
     static QString diffRichText(const QList<WordDiff::Token> &tokens, const QStringList &highlight, const Colors &colors);
-    // `text` with the first case-insensitive occurrence of `phrase` set medium, underlined.
+    // `text` with the first case-insensitive occurrence of `phrase` set medium, underlined
+    // word by word in the primary colour.
     static QString phraseRichText(const QString &text, const QString &phrase, const Colors &colors);
 
     QString correctedText() const { return m_state.result ? m_state.result->corrected : QString(); }
@@ -157,4 +166,5 @@ private:
     PanelRunState m_state;
     bool m_showMeaning = true;
     QPointer<AlignedSpeechPlayer> m_listen;
+    TextPiecesModel m_pieces;
 };

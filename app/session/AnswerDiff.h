@@ -16,8 +16,10 @@ public:
 
     struct Limits
     {
-        // Texts up to this many characters together are compared on the calling thread.
-        qsizetype inlineChars = 20000;
+        // Texts up to this many characters together are compared on the calling thread:
+        // the work grows with the square of the changed words, so a few hundred words
+        // written anew stay within a millisecond or two.
+        qsizetype inlineChars = 2000;
         // About a second of work on a worker thread, and some tens of megabytes.
         qint64 maxEdits = 40000;
     };

@@ -25,7 +25,8 @@ Item {
         id: label
         visible: !root.showsPhrases
         width: root.width
-        text: aligned.richText
+        // A hidden label lays nothing out (its text may be long).
+        text: visible ? aligned.richText : ""
         textFormat: Text.RichText
         wrapMode: Text.Wrap
         font.pixelSize: root.fontPixelSize

@@ -4,6 +4,9 @@
 #include "app/panel/PanelViewModel.h"
 #include "app/panel/QuickPanelSurface.h"
 #include "app/panel/RecentListModel.h"
+#include "app/panel/ResultViewModel.h"
+#include "app/panel/TextPieces.h"
+#include "app/panel/TextPiecesModel.h"
 #include "app/platform/fake/FakeClipboard.h"
 #include "app/store/CheckEvent.h"
 #include "app/store/ModelContainer.h"
@@ -119,6 +122,24 @@ struct RenderFixture
             panel->inputModel().editText(typed);
             s.startFix(QStringLiteral("I wanted to say that I went to the market yesterday with my sister and "
                                       "our neighbours, not alone"));
+            QVERIFY(f.waitForEnd());
+        } else if (phase == QLatin1String("many-words")) {
+            // 1,500 words in paragraphs of 120, one word in ten corrected.
+            QStringList typedWords;
+            QString corrected;
+            for (int k = 0; k < 1500; ++k) {
+                const QString word = QStringLiteral("word%1").arg(k % 89);
+                typedWords.append(k % 10 == 3 ? word + QStringLiteral("x") : word);
+                corrected += word + (k % 120 == 119 ? QStringLiteral(".\n") : QStringLiteral(" "));
+            }
+            CorrectionResult answer = marketAnswer();
+            answer.corrected = corrected.trimmed();
+            TestAPI::Script script;
+            script.events = {StreamEvent::result(answer), StreamEvent::done(10, 5, QStringLiteral("run-7"))};
+            f.liveAPI->scripts.push_back(script);
+            s.reset(editor);
+            panel->inputModel().editText(typedWords.join(u' '));
+            panel->inputModel().submitText();
             QVERIFY(f.waitForEnd());
         } else if (phase == QLatin1String("done") || phase == QLatin1String("alternatives")) {
             CorrectionResult answer = marketAnswer();
@@ -394,6 +415,38 @@ private Q_SLOTS:
         // Closed during the run, which the close cancelled: nothing finished it.
         QCOMPARE(r.f.session->phase(), CorrectionPhase::streaming());
         QVERIFY(!r.f.session->result());
+    }
+
+    // A long answer's marked text is laid out in pieces of a few hundred characters, a
+    // piece a frame, which together show the whole (bounded) text with its lines.
+    void aLongAnswerIsLaidOutInPieces()
+    {
+        RenderFixture r(QStringLiteral("many-words"));
+        QQuickWindow *window = r.showActive();
+        QVERIFY(window);
+        QQuickItem *corrected = itemNamed(window->contentItem(), QStringLiteral("result.corrected"));
+        QVERIFY(corrected);
+        // Once the changes are marked (a long text's difference comes from a worker).
+        auto *pieces = static_cast<TextPiecesModel *>(r.panel->resultModel().correctedPiecesModel());
+        QTRY_VERIFY(r.panel->resultModel().diffNote().isEmpty() && pieces->rowCount() > 10 && pieces->settled());
+        QStringList shown;
+        for (QQuickItem *piece : corrected->childItems()) {
+            if (!piece->inherits("QQuickTextEdit"))
+                continue;
+            const QString text = piece->property("text").toString();
+            const int length = piece->property("length").toInt();
+            QVERIFY2(length <= 3 * TextPieces::size + 16, qPrintable(QStringLiteral("a piece of %1 characters").arg(length)));
+            QString plain;
+            QMetaObject::invokeMethod(piece, "getText", Q_RETURN_ARG(QString, plain), Q_ARG(int, 0), Q_ARG(int, length));
+            shown.append(plain);
+        }
+        QVERIFY(shown.size() > 10);
+        // The pieces, a line apart, are the marked text: every corrected word in order.
+        const QString all = shown.join(u'\n');
+        QVERIFY(all.contains(QStringLiteral("word3x word3")));
+        QCOMPARE(all.count(QStringLiteral("word")), 1500 + 150);
+        QCOMPARE(all.count(u'\n') + all.count(QChar(0x2028)), 1500 / 120);
+        r.render(QStringLiteral("panel-long-answer"));
     }
 
     // Keys pressed in the real window go through the one key router; other keys reach

@@ -447,7 +447,14 @@ private Q_SLOTS:
         QFETCH(QString, phrase);
         QFETCH(bool, marked);
         const QString html = ResultViewModel::phraseRichText(QStringLiteral("I go home now."), phrase, colors);
-        QCOMPARE(html.contains(QStringLiteral(">go home</span>")), marked);
+        // Underlined word by word, so that no underline runs from one line to the next.
+        static const QRegularExpression underlined(QStringLiteral("underline\">([^<]*)</span>"));
+        QStringList found;
+        for (const auto &match : underlined.globalMatch(html))
+            found.append(match.captured(1));
+        const QStringList expected = marked ? QStringList{QStringLiteral("go "), QStringLiteral("home")} : QStringList();
+        QCOMPARE(found, expected);
+        QVERIFY(html.startsWith(QStringLiteral("I ")) && html.endsWith(QStringLiteral(" now.")));
         if (!marked)
             QCOMPARE(html, QStringLiteral("I go home now."));
     }

@@ -89,6 +89,29 @@ private Q_SLOTS:
         QVERIFY(diff.tokens().isEmpty());
     }
 
+    // The work grows with the square of the changed words, so by default only a short
+    // answer is compared on the calling thread: a 5,000-character answer written anew
+    // (about 800 added words, some tens of milliseconds) goes to the worker.
+    void byDefaultOnlyShortAnswersAreComparedAtOnce_data()
+    {
+        QTest::addColumn<int>("chars");
+        QTest::addColumn<AnswerDiff::State>("atOnce");
+        QTest::newRow("a sentence") << 200 << AnswerDiff::State::ready;
+        QTest::newRow("5,000 characters") << 5000 << AnswerDiff::State::computing;
+    }
+    void byDefaultOnlyShortAnswersAreComparedAtOnce()
+    {
+        QFETCH(int, chars);
+        QFETCH(AnswerDiff::State, atOnce);
+        QString corrected;
+        for (int k = 0; corrected.size() < chars; ++k)
+            corrected += QStringLiteral("word%1 ").arg(k);
+        AnswerDiff diff;
+        diff.compute(QStringLiteral("we goed to the market"), corrected);
+        QCOMPARE(diff.state(), atOnce);
+        QVERIFY(AsyncTest::waitUntil([&] { return diff.state() == AnswerDiff::State::ready; }));
+    }
+
     // The object may go while its worker still runs.
     void destroyedWhileComputing()
     {
