@@ -171,11 +171,19 @@ EOF
     placement)
       # Six openings with the translate shortcut: where the panel was put each time.
       shown=$(grep -c 'panel shown frame' "$log")
-      for _ in 1 2 3 4 5 6; do
-        xdotool key --clearmodifiers ctrl+alt+u; sleep 1.2; xdotool key Escape; sleep 0.8
+      seen=""
+      for opening in 1 2 3 4 5 6; do
+        xdotool key --clearmodifiers ctrl+alt+u; sleep 1.2
+        # Where the window is on the screen once it has settled, as the user sees it.
+        panel=$(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | while read -r w; do
+          xwininfo -id "$w" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} /Width:/{w=$NF} END{if (w > 100) print x "," y}'
+        done | head -1)
+        seen="$seen $panel"
+        shot "placement-$opening"
+        xdotool key Escape; sleep 0.8
       done
       frames=$(grep -o 'panel shown frame={{[0-9, -]*}' "$log" | tail -n +$((shown + 1)) | sed 's/panel shown frame=//' | sort | uniq -c | tr -s ' ' | tr '\n' ';')
-      printf '| placement | | | | translate shortcut, six openings at: %s |\n' "$frames"
+      printf '| placement | | | | translate shortcut, six openings; on screen at:%s; logged at show: %s |\n' "$seen" "$frames"
       continue ;;
     xterm|lxterminal)
       : >"$work/terminal.log"
