@@ -16,12 +16,12 @@
 #include "app/platform/fake/FakeClipboard.h"
 #include "core/client/FakeAPIClient.h"
 #include "core/text/LanguageDetector.h"
+#include "bench/EventLoopBlocks.h"
 #include "tests/app/session/SessionFixture.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTimer>
 
 namespace {
@@ -97,18 +97,8 @@ void largeSelection(benchmark::State &state)
         int streamedWords = 0;
         QObject::connect(f.session.get(), &CorrectionSession::streamedChanged, [&] { ++streamedWords; });
 
-        QElapsedTimer clock;
-        qint64 lastTick = 0;
-        qint64 stall = 0;
-        QTimer ticks;
-        ticks.setInterval(5);
-        QObject::connect(&ticks, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            stall = std::max(stall, now - lastTick);
-            lastTick = now;
-        });
-        clock.start();
-        ticks.start();
+        EventLoopBlocks blocks;
+        blocks.start();
         QTimer::singleShot(0, [&] {
             input.editText(text);
             input.submitText();
@@ -120,14 +110,12 @@ void largeSelection(benchmark::State &state)
                 return marked || (service == aiOff && streamedWords >= offlineWords);
             },
             std::chrono::seconds(60));
-        untilEnd = double(clock.nsecsElapsed()) / 1e6;
-        // The last stretch, from the last tick to the end, counts as well.
-        stall = std::max(stall, clock.nsecsElapsed() - lastTick);
+        untilEnd = blocks.finish();
         if (!ended) {
             state.SkipWithError("the run did not get far enough within a minute");
             return;
         }
-        longestStall = double(stall) / 1e6;
+        longestStall = blocks.longestMs();
         state.counters["diff_state"] = double(int(f.session->diffState()));
         state.counters["mixed_mode"] = double(f.session->mode() == InputMode::mixed);
         state.counters["shown_chars"] = double(f.session->phase() == CorrectionPhase::done()

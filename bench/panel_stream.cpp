@@ -12,11 +12,11 @@
 #include "app/panel/PanelSurface.h"
 #include "app/panel/QuickPanelSurface.h"
 #include "app/platform/fake/FakeClipboard.h"
+#include "bench/EventLoopBlocks.h"
 #include "tests/app/session/SessionFixture.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -102,19 +102,7 @@ std::optional<Figures> streamOnce(const QString &answer, QString &error)
     }
     auto producer = f.liveAPI->calls.last().producer;
 
-    QElapsedTimer clock;
-    qint64 lastTick = 0;
-    qint64 block = 0;
-    qint64 streamingBlock = 0;
-    QTimer ticks;
-    ticks.setInterval(5);
-    QObject::connect(&ticks, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        block = std::max(block, now - lastTick);
-        if (f.session->phase() == CorrectionPhase::streaming())
-            streamingBlock = std::max(streamingBlock, now - lastTick);
-        lastTick = now;
-    });
+    EventLoopBlocks blocks([&] { return f.session->phase() == CorrectionPhase::streaming(); });
     qsizetype sent = 0;
     QTimer bursts;
     bursts.setInterval(1);
@@ -129,25 +117,22 @@ std::optional<Figures> streamOnce(const QString &answer, QString &error)
         }
     });
     const double cpuStart = threadCpuMs();
-    clock.start();
-    ticks.start();
+    blocks.start();
     bursts.start();
     const bool ended = AsyncTest::waitUntil([&] { return f.session->phase() == CorrectionPhase::done(); },
                                             std::chrono::minutes(10));
     // The finished answer's first frames count too: the result view shows a long text
     // a piece a frame.
     QTest::qWait(settleMs);
-    const qint64 end = clock.nsecsElapsed();
-    block = std::max(block, end - lastTick - qint64(settleMs) * 1'000'000);
     Figures figures;
+    figures.wall = blocks.finish(std::chrono::milliseconds(settleMs));
     figures.mainThread = threadCpuMs() - cpuStart;
-    figures.wall = double(end) / 1e6;
     if (!ended) {
         error = QStringLiteral("the stream did not end within ten minutes");
         return std::nullopt;
     }
-    figures.longestBlock = double(block) / 1e6;
-    figures.streamingBlock = double(streamingBlock) / 1e6;
+    figures.longestBlock = blocks.longestMs();
+    figures.streamingBlock = blocks.longestDuringMs();
     return figures;
 }
 
