@@ -1,4 +1,5 @@
 #include "app/qa/TextReadability.h"
+#include "tests/support/ShownQmlWindow.h"
 #include "tests/support/TestRegistry.h"
 
 #include <QQmlComponent>
@@ -96,20 +97,13 @@ private Q_SLOTS:
         QFETCH(QString, qml);
         QFETCH(QStringList, expected);
         QQmlEngine engine;
-        QQmlComponent component(&engine);
-        component.setData(("import QtQuick\nimport QtQuick.Controls.Basic\n"
-                           "Window { width: 200; height: 60; color: 'white'; " + qml + " }")
-                              .toUtf8(),
-                          QUrl());
-        std::unique_ptr<QObject> object(component.create());
-        auto *window = qobject_cast<QQuickWindow *>(object.get());
-        QVERIFY2(window, qPrintable(component.errorString()));
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        const QImage image = window->grabWindow();
+        const ShownQmlWindow shown(engine, ("import QtQuick\nimport QtQuick.Controls.Basic\n"
+                                            "Window { width: 200; height: 60; color: 'white'; " + qml + " }")
+                                               .toUtf8());
+        QVERIFY2(shown.error.isEmpty(), qPrintable(shown.error));
 
         QStringList found;
-        for (const TextReadability::Finding &finding : TextReadability::check(window->contentItem(), image))
+        for (const TextReadability::Finding &finding : TextReadability::check(shown.window->contentItem(), shown.image))
             found.append(finding.text + QStringLiteral(": ") + finding.problem.section(QLatin1Char(' '), 0, 0) +
                          (finding.problem.startsWith(QLatin1String("cut")) ? QStringLiteral(" off") : QString()));
         QCOMPARE(found, expected);

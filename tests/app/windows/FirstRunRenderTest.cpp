@@ -5,6 +5,7 @@
 #include "tests/app/windows/FirstRunFixture.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RenderOutput.h"
+#include "tests/support/ShownQmlWindow.h"
 #include "tests/support/TestRegistry.h"
 
 #include <QDir>
@@ -171,23 +172,16 @@ private Q_SLOTS:
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/"));
         LogCapture log;
-        QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport Fexlo\nWindow { width: 320; height: 14 * 24 + 12;"
-                          " color: Theme.windowBackground;"
-                          " Column { x: 10; y: 6; Repeater { model: NativeLanguageOptions.rows;"
-                          "  delegate: Row { required property var modelData; height: 24; spacing: 6;"
-                          "   FlagBadge { anchors.verticalCenter: parent.verticalCenter; width: 16; height: 12;"
-                          "    menuIcon: true; country: modelData.country }"
-                          "   Text { anchors.verticalCenter: parent.verticalCenter; text: modelData.title;"
-                          "    textFormat: Text.PlainText; font.pixelSize: Theme.fontBody; color: Theme.primary } } } } }",
-                          QUrl());
-        QVERIFY2(!component.isError(), qPrintable(component.errorString()));
-        std::unique_ptr<QObject> object(component.create());
-        auto *window = qobject_cast<QQuickWindow *>(object.get());
-        QVERIFY(window);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        const QImage image = window->grabWindow();
+        const ShownQmlWindow shown(engine, "import QtQuick\nimport Fexlo\nWindow { width: 320; height: 14 * 24 + 12;"
+                                           " color: Theme.windowBackground;"
+                                           " Column { x: 10; y: 6; Repeater { model: NativeLanguageOptions.rows;"
+                                           "  delegate: Row { required property var modelData; height: 24; spacing: 6;"
+                                           "   FlagBadge { anchors.verticalCenter: parent.verticalCenter; width: 16; height: 12;"
+                                           "    menuIcon: true; country: modelData.country }"
+                                           "   Text { anchors.verticalCenter: parent.verticalCenter; text: modelData.title;"
+                                           "    textFormat: Text.PlainText; font.pixelSize: Theme.fontBody; color: Theme.primary } } } } }");
+        QVERIFY2(shown.error.isEmpty(), qPrintable(shown.error));
+        const QImage &image = shown.image;
         keepRender(image, QStringLiteral("language-picker-rows"));
         QVERIFY2(log.texts().isEmpty(), qPrintable(log.texts().join(u'\n')));
         // The first row's flag is drawn: Turkish red at its left edge.

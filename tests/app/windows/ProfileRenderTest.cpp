@@ -63,6 +63,17 @@ class ProfileRenderTest : public QObject
         return nullptr;
     }
 
+    // The profile window over the fixture's store, shown at its usual size.
+    static std::unique_ptr<QWidget> showProfile(QQmlEngine &engine, ProfileFixture &fixture)
+    {
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        std::unique_ptr<QWidget> made = ProfileWindow::make(engine, fixture.context(), *fixture.prefs, fixture.clock,
+                                                            fixture.routes);
+        made->resize(820, 540);
+        made->show();
+        return made;
+    }
+
     static QImage render(QWidget &window, const QString &name)
     {
         QCoreApplication::processEvents();
@@ -103,15 +114,11 @@ private Q_SLOTS:
         fixture.routes.copyText = [](const QString &) {};
         QVERIFY(fixture.context().save());
         QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/"));
         LogCapture log;
-        std::unique_ptr<QWidget> made = ProfileWindow::make(engine, fixture.context(), *fixture.prefs, fixture.clock,
-                                                            fixture.routes);
+        std::unique_ptr<QWidget> made = showProfile(engine, fixture);
+        QVERIFY(QTest::qWaitForWindowExposed(made.get()));
         ProfileViewModel *model = ProfileWindow::viewModel(made.get());
         QVERIFY(model);
-        made->resize(820, 540);
-        made->show();
-        QVERIFY(QTest::qWaitForWindowExposed(made.get()));
         model->setWindowDays(window);
         model->select(page);
         const QImage image = render(*made, QString::fromLatin1(QTest::currentDataTag()));
@@ -136,11 +143,7 @@ private Q_SLOTS:
         QFETCH(qreal, width);
         ProfileFixture fixture;
         QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        std::unique_ptr<QWidget> made = ProfileWindow::make(engine, fixture.context(), *fixture.prefs, fixture.clock,
-                                                            fixture.routes);
-        made->resize(820, 540);
-        made->show();
+        std::unique_ptr<QWidget> made = showProfile(engine, fixture);
         QVERIFY(QTest::qWaitForWindowExposed(made.get()));
         auto *host = qobject_cast<QuickWindowHost *>(made.get());
         QQuickWidget *view = host->quickWidget();
@@ -163,13 +166,9 @@ private Q_SLOTS:
         seed(fixture);
         QVERIFY(fixture.context().save());
         QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        std::unique_ptr<QWidget> made = ProfileWindow::make(engine, fixture.context(), *fixture.prefs, fixture.clock,
-                                                            fixture.routes);
-        ProfileViewModel *model = ProfileWindow::viewModel(made.get());
-        made->resize(820, 540);
-        made->show();
+        std::unique_ptr<QWidget> made = showProfile(engine, fixture);
         QVERIFY(QTest::qWaitForWindowExposed(made.get()));
+        ProfileViewModel *model = ProfileWindow::viewModel(made.get());
         model->setWindowDays(30);
         model->select(QStringLiteral("category:articles"));
         const QImage image = render(*made, QString());
@@ -207,15 +206,11 @@ private Q_SLOTS:
         };
         QVERIFY(fixture.context().save());
         QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/"));
         LogCapture log;
-        std::unique_ptr<QWidget> made = ProfileWindow::make(engine, fixture.context(), *fixture.prefs, fixture.clock,
-                                                            fixture.routes);
+        std::unique_ptr<QWidget> made = showProfile(engine, fixture);
+        QVERIFY(QTest::qWaitForWindowExposed(made.get()));
         ProfileViewModel *model = ProfileWindow::viewModel(made.get());
         QVERIFY(model);
-        made->resize(820, 540);
-        made->show();
-        QVERIFY(QTest::qWaitForWindowExposed(made.get()));
         model->select(QStringLiteral("category:articles"));
         render(*made, QStringLiteral("profile-category-before-menu"));
         auto *host = qobject_cast<QuickWindowHost *>(made.get());

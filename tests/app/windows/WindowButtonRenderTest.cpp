@@ -1,6 +1,7 @@
 #include "app/qa/TextReadability.h"
 #include "app/ui/Theme.h"
 #include "tests/support/RenderOutput.h"
+#include "tests/support/ShownQmlWindow.h"
 #include "tests/support/TestRegistry.h"
 
 #include <QQmlComponent>
@@ -49,19 +50,14 @@ private Q_SLOTS:
         Theme::instance()->setAppearanceName(appearance);
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/"));
-        QQmlComponent component(&engine);
-        component.setData(("import QtQuick\nimport Fexlo\nWindow { width: 240; height: 40; color: Theme.windowBackground;"
-                           " WindowButton { objectName: 'on'; x: 10; y: 6; text: 'Sync Now'; " + style + " }"
-                           " WindowButton { objectName: 'off'; x: 130; y: 6; text: 'Sync Now'; enabled: false; " +
-                           style + " } }")
-                              .toUtf8(),
-                          QUrl());
-        std::unique_ptr<QObject> object(component.create());
-        auto *window = qobject_cast<QQuickWindow *>(object.get());
-        QVERIFY2(window, qPrintable(component.errorString()));
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        const QImage image = window->grabWindow();
+        const ShownQmlWindow shown(
+            engine, ("import QtQuick\nimport Fexlo\nWindow { width: 240; height: 40; color: Theme.windowBackground;"
+                     " WindowButton { objectName: 'on'; x: 10; y: 6; text: 'Sync Now'; " + style + " }"
+                     " WindowButton { objectName: 'off'; x: 130; y: 6; text: 'Sync Now'; enabled: false; " + style + " } }")
+                        .toUtf8());
+        QVERIFY2(shown.error.isEmpty(), qPrintable(shown.error));
+        QQuickWindow *window = shown.window;
+        const QImage &image = shown.image;
         keepRender(image, QStringLiteral("window-button-") + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-'));
 
         auto rectOf = [window](const char *name) {
