@@ -48,6 +48,34 @@ private Q_SLOTS:
         QVERIFY(AsyncTest::waitUntil([] { return !instanceNameOwned(); }));
     }
 
+    // Two copies on one home without a session bus: the second says so and ends, the
+    // first goes on; once the first has ended, a new start runs.
+    void secondCopyWithoutABusEnds()
+    {
+        ProgramRun first;
+        QProcessEnvironment env = first.environment();
+        env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        first.start({}, env);
+        QVERIFY2(AsyncTest::waitUntil([&] { return first.standardError().contains(QStringLiteral("holds the instance lock")); }),
+                 qPrintable(first.standardError()));
+
+        ProgramRun second;
+        second.start({}, env);
+        const std::optional<int> code = second.waitForExit();
+        QVERIFY2(code.has_value(), "the second copy kept running");
+        QCOMPARE(*code, 0);
+        QVERIFY2(second.standardError().contains(QStringLiteral("Fexlo is already running for this user")),
+                 qPrintable(second.standardError()));
+        QCOMPARE(first.process().state(), QProcess::Running);
+
+        first.process().kill();
+        QVERIFY(first.waitForExit().has_value());
+        ProgramRun third;
+        third.start({}, env);
+        QVERIFY2(AsyncTest::waitUntil([&] { return third.standardError().contains(QStringLiteral("holds the instance lock")); }),
+                 qPrintable(third.standardError()));
+    }
+
     void withoutDisplayOneLineAndFailure()
     {
         ProgramRun run;
