@@ -1,4 +1,5 @@
 #include "tests/app/shell/ProgramRun.h"
+#include "tests/app/shell/QuietBus.h"
 #include "tests/support/TestRegistry.h"
 
 #include <QDBusConnection>
@@ -48,19 +49,36 @@ private Q_SLOTS:
         QVERIFY(AsyncTest::waitUntil([] { return !instanceNameOwned(); }));
     }
 
-    // Two copies on one home without a session bus: the second says so and ends, the
-    // first goes on; once the first has ended, a new start runs.
-    void secondCopyWithoutABusEnds()
+    // Two copies on one home that share no session bus (none at all, or one each as two
+    // sessions have): the second says so and ends, the first goes on; once the first has
+    // ended, however it ended, a new start runs.
+    void secondCopyWithoutASharedBusEnds_data()
     {
+        QTest::addColumn<bool>("busEach");
+        QTest::newRow("no bus") << false;
+        QTest::newRow("a bus each") << true;
+    }
+    void secondCopyWithoutASharedBusEnds()
+    {
+        QFETCH(bool, busEach);
+        QuietBus firstBus;
+        QuietBus secondBus;
         ProgramRun first;
-        QProcessEnvironment env = first.environment();
-        env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-        first.start({}, env);
-        QVERIFY2(AsyncTest::waitUntil([&] { return first.standardError().contains(QStringLiteral("holds the instance lock")); }),
-                 qPrintable(first.standardError()));
+        const auto onBus = [&](const QuietBus &bus) {
+            QProcessEnvironment env = first.environment();
+            // An address nobody listens at: no bus, and none started behind our back.
+            env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                       busEach ? bus.address() : QStringLiteral("unix:path=/nonexistent/fexlo-no-bus"));
+            return env;
+        };
+        const auto holdsTheLock = [](ProgramRun &run) {
+            return AsyncTest::waitUntil([&] { return run.standardError().contains(QStringLiteral("holds the instance lock")); });
+        };
+        first.start({}, onBus(firstBus));
+        QVERIFY2(holdsTheLock(first), qPrintable(first.standardError()));
 
         ProgramRun second;
-        second.start({}, env);
+        second.start({}, onBus(secondBus));
         const std::optional<int> code = second.waitForExit();
         QVERIFY2(code.has_value(), "the second copy kept running");
         QCOMPARE(*code, 0);
@@ -71,9 +89,8 @@ private Q_SLOTS:
         first.process().kill();
         QVERIFY(first.waitForExit().has_value());
         ProgramRun third;
-        third.start({}, env);
-        QVERIFY2(AsyncTest::waitUntil([&] { return third.standardError().contains(QStringLiteral("holds the instance lock")); }),
-                 qPrintable(third.standardError()));
+        third.start({}, onBus(secondBus));
+        QVERIFY2(holdsTheLock(third), qPrintable(third.standardError()));
     }
 
     void withoutDisplayOneLineAndFailure()
