@@ -1,6 +1,8 @@
 #include "app/panel/AppIconProvider.h"
 
+#include "app/platform/DesktopApps.h"
 #include "app/platform/DesktopEntries.h"
+#include "app/platform/Platform.h"
 
 #include <QFileInfo>
 #include <QIcon>
@@ -10,15 +12,19 @@
 
 namespace {
 
-QIcon entryIcon(const QString &appID)
+QIcon iconOf(const std::optional<DesktopEntries::Entry> &entry)
 {
-    const auto entry = DesktopEntries::find(appID);
     if (!entry || entry->icon.isEmpty())
         return {};
     // The entry is the system's own file: an absolute icon path there is its own choice.
     if (QFileInfo(entry->icon).isAbsolute())
         return QFileInfo(entry->icon).isFile() ? QIcon(entry->icon) : QIcon();
     return QIcon::fromTheme(entry->icon);
+}
+
+QPixmap pixmapOf(const QIcon &icon, int side)
+{
+    return icon.isNull() ? QPixmap() : icon.pixmap(side, side);
 }
 
 // A plain rounded square where the desktop has no icon to give.
@@ -37,37 +43,53 @@ QPixmap genericIcon(int side)
 
 } // namespace
 
-AppIconProvider::AppIconProvider()
+AppIconProvider::AppIconProvider(DesktopApps &apps)
     : QQuickImageProvider(QQuickImageProvider::Pixmap)
+    , m_apps(apps)
 {
 }
 
 void AppIconProvider::install(QQmlEngine &engine)
 {
     if (!engine.imageProvider(QLatin1String(providerID)))
-        engine.addImageProvider(QLatin1String(providerID), new AppIconProvider);
+        engine.addImageProvider(QLatin1String(providerID), new AppIconProvider(Platform::desktopApps()));
 }
 
-QString AppIconProvider::source(const QString &appID)
+QString AppIconProvider::source(const QString &appID, qint32 pid)
 {
-    return QStringLiteral("image://%1/%2").arg(QLatin1String(providerID), QString::fromUtf8(QUrl::toPercentEncoding(appID)));
+    // The id is percent-encoded whole, so a '/' in it can't pass for the pid's.
+    QString source = QStringLiteral("image://%1/%2").arg(QLatin1String(providerID), QString::fromUtf8(QUrl::toPercentEncoding(appID)));
+    if (pid > 0)
+        source += QLatin1Char('/') + QString::number(pid);
+    return source;
 }
 
 QPixmap AppIconProvider::pixmap(const QString &appID, int side)
 {
     side = std::max(side, 16);
-    QPixmap pixmap;
-    if (const QIcon icon = appID.isEmpty() ? QIcon() : entryIcon(appID); !icon.isNull())
-        pixmap = icon.pixmap(side, side);
-    if (pixmap.isNull())
-        pixmap = genericIcon(side);
-    return pixmap;
+    QPixmap pixmap = appID.isEmpty() ? QPixmap() : pixmapOf(iconOf(DesktopEntries::find(appID)), side);
+    return pixmap.isNull() ? genericIcon(side) : pixmap;
+}
+
+QPixmap AppIconProvider::pixmap(DesktopApps &apps, qint32 pid, const QString &appID, int side)
+{
+    side = std::max(side, 16);
+    if (pid > 0) {
+        if (QPixmap found = pixmapOf(iconOf(apps.entryOf(pid)), side); !found.isNull())
+            return found;
+        if (const QImage own = apps.windowIcon(pid, side); !own.isNull())
+            return QPixmap::fromImage(own.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    }
+    return pixmap(appID, side);
 }
 
 QPixmap AppIconProvider::requestPixmap(const QString &id, QSize *size, const QSize &requestedSize)
 {
-    const QPixmap pixmap = AppIconProvider::pixmap(QUrl::fromPercentEncoding(id.toUtf8()),
-                                                   std::max(requestedSize.width(), requestedSize.height()));
+    const qsizetype slash = id.indexOf(QLatin1Char('/'));
+    const QString appID = QUrl::fromPercentEncoding(id.left(slash).toUtf8());
+    const qint32 pid = slash < 0 ? 0 : id.mid(slash + 1).toInt();
+    const QPixmap pixmap =
+        AppIconProvider::pixmap(m_apps, pid, appID, std::max(requestedSize.width(), requestedSize.height()));
     if (size)
         *size = pixmap.size();
     return pixmap;

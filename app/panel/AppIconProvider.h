@@ -2,23 +2,31 @@
 
 #include <QQuickImageProvider>
 
+class DesktopApps;
 class QQmlEngine;
 
-// Application icons for the views, by application id: "image://appicon/<id>" draws the
-// icon of the id's desktop entry, or the generic application icon when the id is empty,
-// refused or has no entry (DesktopEntries decides what may be looked up).
+// Application icons for the views: "image://appicon/<id>" draws the icon of the
+// application id's desktop entry (DesktopEntries::find decides what matches), and
+// "image://appicon/<id>/<pid>" first the icon of that running process (its desktop
+// entry, else its window's own icon). The generic application icon stands in when none
+// of them gives one.
 class AppIconProvider final : public QQuickImageProvider
 {
 public:
     static constexpr const char *providerID = "appicon";
 
-    AppIconProvider();
-    // Adds the provider to an engine unless it has it.
+    explicit AppIconProvider(DesktopApps &apps);
+    // Adds the provider to an engine unless it has it, over the program's desktop.
     static void install(QQmlEngine &engine);
-    // The image source of an application id for the views.
-    static QString source(const QString &appID);
+    // The image source of an application for the views (pid 0 or less: none).
+    static QString source(const QString &appID, qint32 pid = 0);
     // The icon of an application id as a square of `side` pixels (at least 16).
     static QPixmap pixmap(const QString &appID, int side);
+    // The same, the running process's own icon first.
+    static QPixmap pixmap(DesktopApps &apps, qint32 pid, const QString &appID, int side);
 
     QPixmap requestPixmap(const QString &id, QSize *size, const QSize &requestedSize) override;
+
+private:
+    DesktopApps &m_apps;
 };

@@ -88,7 +88,7 @@ void StatusLineModel::setState(const PanelRunState &state)
 
 QString StatusLineModel::iconSource() const
 {
-    return m_line.iconSize > 0 ? AppIconProvider::source(m_line.iconAppID) : QString();
+    return m_line.iconSize > 0 ? AppIconProvider::source(m_line.iconAppID, m_line.iconPid) : QString();
 }
 
 StatusLine StatusLineModel::lineFor(const PanelRunState &state)
@@ -99,6 +99,7 @@ StatusLine StatusLineModel::lineFor(const PanelRunState &state)
     case PanelPhase::input:
         if (state.source) {
             line.iconAppID = sourceIconID(state);
+            line.iconPid = state.source->pid;
             line.iconSize = 12;
             line.iconOpacity = 0.7;
             line.text = QStringLiteral("From ") + state.source->appName;
@@ -112,6 +113,7 @@ StatusLine StatusLineModel::lineFor(const PanelRunState &state)
     case PanelPhase::reading:
         if (state.source) {
             line.iconAppID = sourceIconID(state);
+            line.iconPid = state.source->pid;
             line.iconSize = 14;
         }
         line.text = QStringLiteral("Reading from ") + appName(state) + QStringLiteral("…");

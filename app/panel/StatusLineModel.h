@@ -11,9 +11,10 @@ struct StatusLine
 {
     // The small offline mark in front of everything else.
     bool offlineMark = false;
-    // The source application's icon (its application id; empty when it has none), drawn
-    // when `iconSize` is above 0.
+    // The source application's icon (its application id; empty when it has none; and its
+    // process, whose own icon comes first while it runs), drawn when `iconSize` is above 0.
     QString iconAppID;
+    qint32 iconPid = 0;
     int iconSize = 0;
     double iconOpacity = 1;
     // A symbol before the text ("checkmark.circle.fill" for a confirmation).

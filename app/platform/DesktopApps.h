@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/platform/DesktopEntries.h"
+
+#include <QImage>
 #include <QString>
 
 #include <optional>
@@ -32,4 +35,10 @@ public:
     virtual bool hasFocus(const DesktopApp &app) = 0;
     // A window of this program has the keyboard focus, and this program has seen it arrive.
     virtual bool ownWindowHasFocus() = 0;
+    // The desktop entry of a running application with a window: its command line against
+    // the entries' commands, else its window class (DesktopEntries::find).
+    virtual std::optional<DesktopEntries::Entry> entryOf(qint32 pid) = 0;
+    // The icon the application's window carries itself, for a square of `side` pixels;
+    // null when it carries none or has no window.
+    virtual QImage windowIcon(qint32 pid, int side) = 0;
 };

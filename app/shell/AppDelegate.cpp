@@ -100,9 +100,16 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching()
     const LaunchPlan plan = LaunchPlan::from(m_options);
 
     if (plan.checkSingleInstance) {
-        m_instance = std::make_unique<SingleInstance>(Brand::bundleID());
-        if (m_instance->claim() == SingleInstance::Claim::handedOver)
+        m_instance = std::make_unique<SingleInstance>(Brand::bundleID(), SingleInstanceLock::defaultPath());
+        switch (m_instance->claim()) {
+        case SingleInstance::Claim::handedOver:
             return 0;
+        case SingleInstance::Claim::heldElsewhere:
+            ConsoleLine::write(m_instance->heldElsewhereText());
+            return 0;
+        case SingleInstance::Claim::first:
+            break;
+        }
         connect(m_instance.get(), &SingleInstance::activated, this, [this] {
             if (!m_model)
                 return;

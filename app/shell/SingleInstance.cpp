@@ -11,10 +11,11 @@ const QString applicationInterface = QStringLiteral("org.freedesktop.Application
 constexpr int activateTimeoutMs = 5000;
 } // namespace
 
-SingleInstance::SingleInstance(QString serviceName, QDBusConnection bus, QObject *parent)
+SingleInstance::SingleInstance(QString serviceName, QString lockPath, QDBusConnection bus, QObject *parent)
     : QObject(parent)
     , m_serviceName(std::move(serviceName))
     , m_bus(std::move(bus))
+    , m_lock(std::move(lockPath))
 {
 }
 
@@ -36,17 +37,41 @@ QString SingleInstance::objectPath(const QString &serviceName)
 
 SingleInstance::Claim SingleInstance::claim()
 {
+    if (const auto handed = claimName(); handed)
+        return *handed;
+    switch (m_lock.take()) {
+    case SingleInstanceLock::Result::heldElsewhere:
+        return Claim::heldElsewhere;
+    case SingleInstanceLock::Result::unavailable:
+        // Nothing to tell copies apart by: this one goes on, as it would have.
+        qCWarning(lcInstance).noquote() << "no instance lock at" << m_lock.path() << "- not checking for another copy";
+        break;
+    case SingleInstanceLock::Result::taken:
+        qCInfo(lcInstance).noquote() << "holds the instance lock" << m_lock.path();
+        break;
+    }
+    return Claim::first;
+}
+
+QString SingleInstance::heldElsewhereText() const
+{
+    return QStringLiteral("Fexlo is already running for this user (another copy holds %1); this copy ends.")
+        .arg(m_lock.path());
+}
+
+std::optional<SingleInstance::Claim> SingleInstance::claimName()
+{
     if (!m_bus.isConnected())
-        return Claim::noBus;
+        return std::nullopt;
     const QString path = objectPath(m_serviceName);
     // The object first, so that a start racing us finds something to call once we own the name.
     if (!m_bus.registerObject(path, this, QDBusConnection::ExportAllSlots)) {
         qCWarning(lcInstance) << "cannot register" << path << "on the session bus";
-        return Claim::noBus;
+        return std::nullopt;
     }
     if (m_bus.registerService(m_serviceName)) {
         m_registered = true;
-        return Claim::first;
+        return std::nullopt;
     }
     m_bus.unregisterObject(path);
     QDBusMessage call = QDBusMessage::createMethodCall(m_serviceName, path, applicationInterface,

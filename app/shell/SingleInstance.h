@@ -1,11 +1,17 @@
 #pragma once
 
+#include "app/shell/SingleInstanceLock.h"
+
 #include <QDBusConnection>
 #include <QObject>
 #include <QVariantMap>
 
+#include <optional>
+
 // One running program per user session: the first start owns a well-known name on the
-// session bus; a later start asks that owner to come forward and then ends.
+// session bus; a later start asks that owner to come forward and then ends. The first
+// also holds the lock of its data folder, so that copies that share the folder but no
+// bus (no bus at all, or two sessions) don't both run: a later one of them just ends.
 class SingleInstance final : public QObject
 {
     Q_OBJECT
@@ -14,17 +20,20 @@ class SingleInstance final : public QObject
 public:
     enum class Claim
     {
-        first,      // this start owns the name and goes on
-        handedOver, // another start owns it and was asked to come forward
-        noBus,      // no session bus: nothing to check against
+        first,         // this start owns the name (when there is a bus) and the lock, and goes on
+        handedOver,    // another start owns the name and was asked to come forward
+        heldElsewhere, // another copy, out of reach of this bus, holds the lock
     };
 
-    // `serviceName`: the program's bus name (its application id).
-    explicit SingleInstance(QString serviceName, QDBusConnection bus = QDBusConnection::sessionBus(),
-                            QObject *parent = nullptr);
+    // `serviceName`: the program's bus name (its application id); `lockPath`: the lock
+    // file in the data folder.
+    SingleInstance(QString serviceName, QString lockPath, QDBusConnection bus = QDBusConnection::sessionBus(),
+                   QObject *parent = nullptr);
     ~SingleInstance() override;
 
     Claim claim();
+    // What a start that ends on heldElsewhere says, one line.
+    QString heldElsewhereText() const;
     // The object path that belongs to a bus name ("/ai/tessolt/fexlo/mac").
     static QString objectPath(const QString &serviceName);
 
@@ -36,7 +45,12 @@ Q_SIGNALS:
     void activated();
 
 private:
+    // Takes the bus name: handedOver when another start owns it, nothing otherwise (the
+    // name is ours, or there is no bus to hold it on).
+    std::optional<Claim> claimName();
+
     QString m_serviceName;
     QDBusConnection m_bus;
     bool m_registered = false;
+    SingleInstanceLock m_lock;
 };

@@ -20,4 +20,11 @@ Action route(QSystemTrayIcon::ActivationReason reason, bool controlHeld, bool me
     return Action::togglePopover;
 }
 
+Action pressWhilePopoverOpen(Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
+{
+    if (button == Qt::RightButton || (button == Qt::LeftButton && modifiers.testFlag(Qt::ControlModifier)))
+        return Action::showMenu;
+    return Action::closePopover;
+}
+
 } // namespace StatusItemClick

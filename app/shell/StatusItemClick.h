@@ -19,4 +19,8 @@ enum class Action
 
 Action route(QSystemTrayIcon::ActivationReason reason, bool controlHeld, bool menuShown);
 
+// A press on the item while the popover is open reaches the popover, not the tray: it
+// closes the popover, and a secondary press (or a Control-press) opens the menu at once.
+Action pressWhilePopoverOpen(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+
 } // namespace StatusItemClick

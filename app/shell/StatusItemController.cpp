@@ -138,7 +138,12 @@ void StatusItemController::clicked(QSystemTrayIcon::ActivationReason reason)
 {
     const bool controlHeld = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
     const bool menuShown = m_menu && m_menu->isVisible();
-    switch (StatusItemClick::route(reason, controlHeld, menuShown)) {
+    perform(StatusItemClick::route(reason, controlHeld, menuShown));
+}
+
+void StatusItemController::perform(StatusItemClick::Action action)
+{
+    switch (action) {
     case StatusItemClick::Action::togglePopover:
         toggleStatusPopover();
         break;
@@ -257,10 +262,17 @@ bool StatusItemController::eventFilter(QObject *watched, QEvent *event)
         placePopover();
     } else if (event->type() == QEvent::MouseButtonPress) {
         // A press outside closes the popover and is then handed to what lies under it.
-        // On the item that would open the popover again: there the press only closes it.
-        const QPoint at = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+        // On the item a primary press would open the popover again: there the press only
+        // closes it, and a secondary one opens the menu as soon as the popover is gone.
+        const auto *press = static_cast<QMouseEvent *>(event);
+        const QPoint at = press->globalPosition().toPoint();
         const QRect itemFrame = m_item ? m_item->geometry() : QRect();
-        m_popover->setAttribute(Qt::WA_NoMouseReplay, itemFrame.isValid() && itemFrame.contains(at));
+        const bool onItem = itemFrame.isValid() && itemFrame.contains(at);
+        m_popover->setAttribute(Qt::WA_NoMouseReplay, onItem);
+        if (onItem
+            && StatusItemClick::pressWhilePopoverOpen(press->button(), press->modifiers())
+                   == StatusItemClick::Action::showMenu)
+            QTimer::singleShot(0, this, [this] { perform(StatusItemClick::Action::showMenu); });
     }
     return QObject::eventFilter(watched, event);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shell/StatusItemClick.h"
 #include "core/system/ServerStatus.h"
 #include "core/system/StatusMenuItem.h"
 
@@ -73,6 +74,7 @@ private:
     // client still holds a grab; `triesLeft` bounds how long.
     void holdPopoverGrabs(int triesLeft);
     void showMenuBar(bool shown);
+    void perform(StatusItemClick::Action action);
 
     std::unique_ptr<StatusItemModel> m_model;
     std::unique_ptr<QMenu> m_menu;

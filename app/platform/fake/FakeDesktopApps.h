@@ -2,6 +2,7 @@
 
 #include "app/platform/DesktopApps.h"
 
+#include <QHash>
 #include <QList>
 
 #include <functional>
@@ -10,6 +11,8 @@
 // run; activation is recorded, and `focusAfterChecks` says how many focus checks pass
 // before the activated application has focus (-1: never), and `noFrontFor` how many
 // calls of frontmost() first find no window at all (a window manager moving the focus).
+// A process's desktop entry and window icon are whatever the test puts in `entries` and
+// `windowIcons`.
 class FakeDesktopApps final : public DesktopApps
 {
 public:
@@ -22,6 +25,9 @@ public:
     QList<qint32> activated;
     int focusChecks = 0;
     int noFrontFor = 0;
+    // What a running process's entry and window icon are.
+    QHash<qint32, DesktopEntries::Entry> entries;
+    QHash<qint32, QImage> windowIcons;
 
     std::optional<DesktopApp> frontmost() override
     {
@@ -43,6 +49,11 @@ public:
     }
     void activate(const DesktopApp &app) override { activated.append(app.pid); }
     bool ownWindowHasFocus() override { return ownWindowFocused; }
+    std::optional<DesktopEntries::Entry> entryOf(qint32 processID) override
+    {
+        return entries.contains(processID) ? std::optional(entries.value(processID)) : std::nullopt;
+    }
+    QImage windowIcon(qint32 processID, int) override { return windowIcons.value(processID); }
     bool hasFocus(const DesktopApp &app) override
     {
         ++focusChecks;

@@ -1,7 +1,9 @@
 #include "app/platform/x11/X11DesktopApps.h"
 
 #include "app/platform/DesktopEntries.h"
+#include "app/platform/ProcessCommand.h"
 #include "app/platform/x11/X11Display.h"
+#include "app/platform/x11/X11WindowIcon.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -140,4 +142,27 @@ bool X11DesktopApps::ownWindowHasFocus()
     // Qt's view on purpose: it has taken in the window's mapping by then, and with it sent
     // any activation it deferred until the mapping, which would otherwise land later.
     return QGuiApplication::focusWindow() != nullptr;
+}
+
+std::optional<DesktopEntries::Entry> X11DesktopApps::entryOf(qint32 pid)
+{
+    const auto app = running(pid);
+    if (!app)
+        return std::nullopt;
+    if (const auto command = ProcessCommand::of(pid)) {
+        if (auto entry = DesktopEntries::forCommand(command->executable, command->arguments))
+            return entry;
+    }
+    const auto [instance, klass] = windowClass(app->window);
+    for (const QString &candidate : {klass, instance}) {
+        if (auto entry = DesktopEntries::find(candidate))
+            return entry;
+    }
+    return std::nullopt;
+}
+
+QImage X11DesktopApps::windowIcon(qint32 pid, int side)
+{
+    const auto app = running(pid);
+    return app ? X11WindowIcon::of(app->window, side) : QImage();
 }

@@ -16,6 +16,8 @@ public:
     void activate(const DesktopApp &app) override;
     bool hasFocus(const DesktopApp &app) override;
     bool ownWindowHasFocus() override;
+    std::optional<DesktopEntries::Entry> entryOf(qint32 pid) override;
+    QImage windowIcon(qint32 pid, int side) override;
 
 private:
     std::optional<DesktopApp> appOfWindow(quint32 window);

@@ -149,8 +149,11 @@ private Q_SLOTS:
         QCOMPARE(line.iconSize, iconSize);
         QCOMPARE(line.symbol, symbol);
         QCOMPARE(line.text, text);
-        if (iconSize > 0)
+        if (iconSize > 0) {
             QCOMPARE(line.iconAppID, QStringLiteral("org.example.editor"));
+            // The running source's own icon comes first.
+            QCOMPARE(line.iconPid, 9);
+        }
     }
 
     // The source's icon is faint beside "From ..." and full while reading.

@@ -7,18 +7,23 @@
 #include <QImage>
 #include <QRegularExpression>
 
+#include <cerrno>
+#include <csignal>
+
 namespace {
 
 // Files planted at the fixed names in the shared temporary folder that earlier builds
 // wrote to: a plain file and links to a file of the test's. The modes must leave them be.
 // Another run on the same machine may hold a name already, and plants and removes its own:
 // each run watches only the names it made itself (made atomically, so that two runs never
-// both take one) and its own file behind the links.
+// both take one) and its own file behind the links. A name another live run holds is
+// waited for; one left by a run that has ended is taken over; a name that can't be had
+// makes the check fail, so that it never passes having watched nothing.
 class PlantedFiles
 {
 public:
     explicit PlantedFiles(const QString &victimFolder)
-        : m_victim(victimFolder + QStringLiteral("/victim.txt"))
+        : m_victim(victimFolder + QStringLiteral("/victim-%1.txt").arg(QCoreApplication::applicationPid()))
     {
         QFile victim(m_victim);
         victim.open(QIODevice::WriteOnly);
@@ -34,9 +39,15 @@ public:
             QFile::remove(it.key());
     }
 
-    // Every name this run planted is as it was, and so is the file behind the links.
+    // The names that could not be planted, and who holds them; empty when all are watched.
+    QString unwatched() const { return m_unwatched.join(QStringLiteral("; ")); }
+
+    // Every fixed name was planted by this run and is as it was, and so is the file behind
+    // the links.
     bool untouched() const
     {
+        if (!m_unwatched.isEmpty())
+            return false;
         for (auto it = m_planted.cbegin(); it != m_planted.cend(); ++it) {
             if (state(it.key()) != it.value())
                 return false;
@@ -48,17 +59,45 @@ public:
 private:
     void plant(const QString &path, bool asLink)
     {
-        bool made = false;
-        if (asLink) {
-            made = QFile::link(m_victim, path); // fails when the name is taken
-        } else {
-            QFile file(path);
-            made = file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && file.write("planted") > 0;
-            file.close();
-        }
+        const bool made = AsyncTest::waitUntil([&] {
+            if (tryPlant(path, asLink))
+                return true;
+            // Left behind by a run that ended before it could remove it.
+            const qint64 owner = planter(path);
+            if (owner > 0 && !alive(owner))
+                QFile::remove(path);
+            return tryPlant(path, asLink);
+        }, std::chrono::seconds(60));
         if (made)
             m_planted.insert(path, state(path));
+        else
+            m_unwatched.append(path + QStringLiteral(" is held by ") + (planter(path) > 0 ? QStringLiteral("test run %1").arg(planter(path)) : state(path)));
     }
+    bool tryPlant(const QString &path, bool asLink) const
+    {
+        if (asLink)
+            return QFile::link(m_victim, path); // fails when the name is taken
+        QFile file(path);
+        const bool made = file.open(QIODevice::WriteOnly | QIODevice::NewOnly)
+                          && file.write("planted " + QByteArray::number(QCoreApplication::applicationPid())) > 0;
+        file.close();
+        return made;
+    }
+    // The test process that planted a name: from the file's text or its link's target;
+    // 0 when the name is no planted one.
+    static qint64 planter(const QString &path)
+    {
+        static const QRegularExpression victim(QStringLiteral("/victim-(\\d+)\\.txt$"));
+        const QFileInfo info(path);
+        if (info.isSymLink())
+            return victim.match(info.symLinkTarget()).captured(1).toLongLong();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return 0;
+        const QByteArray text = file.read(64);
+        return text.startsWith("planted ") ? text.mid(8).toLongLong() : 0;
+    }
+    static bool alive(qint64 pid) { return ::kill(pid_t(pid), 0) == 0 || errno == EPERM; }
     static QString state(const QString &path)
     {
         const QFileInfo info(path);
@@ -73,6 +112,7 @@ private:
 
     QString m_victim;
     QMap<QString, QString> m_planted; // name: its state once planted
+    QStringList m_unwatched;
 };
 
 // A program run whose runtime and cache folders are its own.
@@ -124,6 +164,7 @@ private Q_SLOTS:
     {
         QARun qa;
         const PlantedFiles planted(qa.scratch.path());
+        QVERIFY2(planted.unwatched().isEmpty(), qPrintable(planted.unwatched()));
         const std::optional<int> code = qa.start({QStringLiteral("--measure-panel"), QStringLiteral("5")}, std::chrono::seconds(90));
         QVERIFY2(code.has_value(), qPrintable(qa.run.standardError()));
         QCOMPARE(*code, 0);
@@ -189,6 +230,7 @@ private Q_SLOTS:
         ServiceStandIn::serve(service);
         QARun qa;
         const PlantedFiles planted(qa.scratch.path());
+        QVERIFY2(planted.unwatched().isEmpty(), qPrintable(planted.unwatched()));
         qa.setServer(service.baseUrl());
         const QString audio = qa.scratch.filePath(QStringLiteral("audio"));
         QDir().mkpath(audio);
@@ -222,6 +264,7 @@ private Q_SLOTS:
     {
         QARun qa;
         const PlantedFiles planted(qa.scratch.path());
+        QVERIFY2(planted.unwatched().isEmpty(), qPrintable(planted.unwatched()));
         const std::optional<int> code = qa.start({QStringLiteral("--bench"), QStringLiteral("1")}, std::chrono::seconds(60));
         QVERIFY2(code.has_value(), qPrintable(qa.run.standardError()));
         QCOMPARE(*code, 0);

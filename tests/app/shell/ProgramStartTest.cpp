@@ -1,4 +1,5 @@
 #include "tests/app/shell/ProgramRun.h"
+#include "tests/app/shell/QuietBus.h"
 #include "tests/support/TestRegistry.h"
 
 #include <QDBusConnection>
@@ -46,6 +47,50 @@ private Q_SLOTS:
         run.process().terminate();
         QVERIFY(run.waitForExit().has_value());
         QVERIFY(AsyncTest::waitUntil([] { return !instanceNameOwned(); }));
+    }
+
+    // Two copies on one home that share no session bus (none at all, or one each as two
+    // sessions have): the second says so and ends, the first goes on; once the first has
+    // ended, however it ended, a new start runs.
+    void secondCopyWithoutASharedBusEnds_data()
+    {
+        QTest::addColumn<bool>("busEach");
+        QTest::newRow("no bus") << false;
+        QTest::newRow("a bus each") << true;
+    }
+    void secondCopyWithoutASharedBusEnds()
+    {
+        QFETCH(bool, busEach);
+        QuietBus firstBus;
+        QuietBus secondBus;
+        ProgramRun first;
+        const auto onBus = [&](const QuietBus &bus) {
+            QProcessEnvironment env = first.environment();
+            // An address nobody listens at: no bus, and none started behind our back.
+            env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                       busEach ? bus.address() : QStringLiteral("unix:path=/nonexistent/fexlo-no-bus"));
+            return env;
+        };
+        const auto holdsTheLock = [](ProgramRun &run) {
+            return AsyncTest::waitUntil([&] { return run.standardError().contains(QStringLiteral("holds the instance lock")); });
+        };
+        first.start({}, onBus(firstBus));
+        QVERIFY2(holdsTheLock(first), qPrintable(first.standardError()));
+
+        ProgramRun second;
+        second.start({}, onBus(secondBus));
+        const std::optional<int> code = second.waitForExit();
+        QVERIFY2(code.has_value(), "the second copy kept running");
+        QCOMPARE(*code, 0);
+        QVERIFY2(second.standardError().contains(QStringLiteral("Fexlo is already running for this user")),
+                 qPrintable(second.standardError()));
+        QCOMPARE(first.process().state(), QProcess::Running);
+
+        first.process().kill();
+        QVERIFY(first.waitForExit().has_value());
+        ProgramRun third;
+        third.start({}, onBus(secondBus));
+        QVERIFY2(holdsTheLock(third), qPrintable(third.standardError()));
     }
 
     void withoutDisplayOneLineAndFailure()

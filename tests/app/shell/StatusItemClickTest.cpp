@@ -6,7 +6,7 @@
 Q_DECLARE_METATYPE(StatusItemClick::Action)
 
 // Whatever reason the tray host reports, the primary click reaches the popover and the
-// secondary click the menu, once.
+// secondary click the menu, once, also while the popover is open.
 class StatusItemClickTest : public QObject
 {
     Q_OBJECT
@@ -35,6 +35,27 @@ private Q_SLOTS:
         QFETCH(bool, menuShown);
         QFETCH(StatusItemClick::Action, action);
         QCOMPARE(StatusItemClick::route(reason, controlHeld, menuShown), action);
+    }
+
+    // The open popover holds the pointer, so a press on the item reaches it first.
+    void pressWhilePopoverOpen_data()
+    {
+        using A = StatusItemClick::Action;
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<A>("action");
+        QTest::newRow("primary") << Qt::LeftButton << Qt::KeyboardModifiers() << A::closePopover;
+        QTest::newRow("secondary") << Qt::RightButton << Qt::KeyboardModifiers() << A::showMenu;
+        QTest::newRow("control-press") << Qt::LeftButton << Qt::KeyboardModifiers(Qt::ControlModifier) << A::showMenu;
+        QTest::newRow("shift-press") << Qt::LeftButton << Qt::KeyboardModifiers(Qt::ShiftModifier) << A::closePopover;
+        QTest::newRow("middle") << Qt::MiddleButton << Qt::KeyboardModifiers() << A::closePopover;
+    }
+    void pressWhilePopoverOpen()
+    {
+        QFETCH(Qt::MouseButton, button);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(StatusItemClick::Action, action);
+        QCOMPARE(StatusItemClick::pressWhilePopoverOpen(button, modifiers), action);
     }
 };
 

@@ -19,7 +19,8 @@ QStringList lines(const QByteArray &output)
 // The tray popover in the running program on a private desktop with an XEmbed tray
 // (trayer, reserving its strip of the screen) along one edge, as openbox users have it:
 // a click on the icon opens the popover beside the icon, whole inside the screen and
-// clear of the icon, a second click on the icon closes it, and a third opens it again.
+// clear of the icon, a second click on the icon closes it, and a third opens it again; a
+// right click while it is open opens the menu instead.
 class TrayPopoverProgramTest : public QObject
 {
     Q_OBJECT
@@ -49,10 +50,52 @@ class TrayPopoverProgramTest : public QObject
         }, 5s);
         return last;
     }
-    static void click(const QPoint &point)
+    // The program's menu once it is up: a visible window of its own, neither the icon nor
+    // the popover; empty while there is none.
+    static QRect menuFrame(qint64 pid)
+    {
+        const QStringList popovers = windowsNamed(popoverTitle);
+        for (const QString &window : lines(run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                                           QStringLiteral("--pid"), QString::number(pid)}))) {
+            const QRect frame = windowFrame(window);
+            if (!popovers.contains(window) && frame.height() > 100)
+                return frame;
+        }
+        return {};
+    }
+    static void click(const QPoint &point, int button = 1)
     {
         xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()), QStringLiteral("click"),
-                 QStringLiteral("1")});
+                 QString::number(button)});
+    }
+    // Starts a tray along `edge`, and the program in it; the icon's frame.
+    static QRect startInTray(const QString &edge, std::unique_ptr<Helper> &tray, ProgramRun &program)
+    {
+        tray = std::make_unique<Helper>(
+            QStringLiteral("trayer"),
+            QStringList{QStringLiteral("--edge"), edge, QStringLiteral("--align"), QStringLiteral("right"),
+                        QStringLiteral("--widthtype"), QStringLiteral("request"), QStringLiteral("--height"), QStringLiteral("24"),
+                        QStringLiteral("--SetDockType"), QStringLiteral("true"), QStringLiteral("--SetPartialStrut"),
+                        QStringLiteral("true")});
+        if (!AsyncTest::waitUntil([] {
+                return !run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--classname"), QStringLiteral("trayer")})
+                            .trimmed()
+                            .isEmpty();
+            }, 10s))
+            return {};
+        program.start({QStringLiteral("--in-memory")});
+        if (!AsyncTest::waitUntil([&] { return !iconFrame(program.process().processId()).isEmpty(); }, 30s))
+            return {};
+        // The tray may still be laying itself out.
+        AsyncTest::waitUntil([] { return false; }, 500ms);
+        return iconFrame(program.process().processId());
+    }
+    static void stop(std::unique_ptr<Helper> &tray, ProgramRun &program)
+    {
+        program.process().kill();
+        program.process().waitForFinished(5000);
+        tray->process().kill();
+        tray->process().waitForFinished(5000);
     }
     static QRect screen()
     {
@@ -73,24 +116,10 @@ private Q_SLOTS:
     void clicksOnTheIcon()
     {
         QFETCH(QString, edge);
-        Helper tray(QStringLiteral("trayer"),
-                    {QStringLiteral("--edge"), edge, QStringLiteral("--align"), QStringLiteral("right"),
-                     QStringLiteral("--widthtype"), QStringLiteral("request"), QStringLiteral("--height"), QStringLiteral("24"),
-                     QStringLiteral("--SetDockType"), QStringLiteral("true"), QStringLiteral("--SetPartialStrut"),
-                     QStringLiteral("true")});
-        QVERIFY(AsyncTest::waitUntil([] {
-            return !run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--classname"), QStringLiteral("trayer")})
-                        .trimmed()
-                        .isEmpty();
-        }, 10s));
+        std::unique_ptr<Helper> tray;
         ProgramRun program;
-        program.start({QStringLiteral("--in-memory")});
-        QRect icon;
-        QVERIFY2(AsyncTest::waitUntil([&] { return !(icon = iconFrame(program.process().processId())).isEmpty(); }, 30s),
-                 qPrintable(program.standardError()));
-        // The tray may still be laying itself out.
-        AsyncTest::waitUntil([] { return false; }, 500ms);
-        icon = iconFrame(program.process().processId());
+        const QRect icon = startInTray(edge, tray, program);
+        QVERIFY2(!icon.isEmpty(), qPrintable(program.standardError()));
 
         click(icon.center());
         const QRect popover = popoverFrame();
@@ -119,10 +148,34 @@ private Q_SLOTS:
         click(icon.center());
         QVERIFY(!popoverFrame().isEmpty());
 
-        program.process().kill();
-        program.process().waitForFinished(5000);
-        tray.process().kill();
-        tray.process().waitForFinished(5000);
+        stop(tray, program);
+    }
+
+    // A right click on the icon while the popover is open closes the popover and opens
+    // the menu at once; the next left click opens the popover again.
+    void rightClickWhileOpenShowsTheMenu()
+    {
+        std::unique_ptr<Helper> tray;
+        ProgramRun program;
+        const QRect icon = startInTray(QStringLiteral("bottom"), tray, program);
+        QVERIFY2(!icon.isEmpty(), qPrintable(program.standardError()));
+        const qint64 pid = program.process().processId();
+        click(icon.center());
+        QVERIFY(!popoverFrame().isEmpty());
+
+        click(icon.center(), 3);
+        QRect menu;
+        QVERIFY2(AsyncTest::waitUntil([&] { return !(menu = menuFrame(pid)).isEmpty(); }, 5s),
+                 qPrintable(program.standardError().right(3000)));
+        keepDesktop(QStringLiteral("tray-menu-over-popover"));
+        QVERIFY(windowsNamed(popoverTitle).isEmpty());
+
+        xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+        QVERIFY(AsyncTest::waitUntil([&] { return menuFrame(pid).isEmpty(); }, 5s));
+        click(icon.center());
+        QVERIFY(!popoverFrame().isEmpty());
+        QVERIFY(menuFrame(pid).isEmpty());
+        stop(tray, program);
     }
 };
 
