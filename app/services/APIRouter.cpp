@@ -52,7 +52,9 @@ APIRouter::APIRouter(Preferences &prefs, Backends backends, QObject *parent)
         m_fake = m_backends.makeOffline();
     if (!m_prefs.isScratch()) {
         std::shared_ptr<DeviceTokenStore> tokens = m_backends.tokens;
-        LiveAPIClient::setToken([tokens](const QString &userID) { return tokens->token(userID); });
+        // Requests are built from what the store has already read (refresh() reads it);
+        // neither hook ever waits for the keyring.
+        LiveAPIClient::setToken([tokens](const QString &userID) { return tokens->cachedToken(userID); });
         LiveAPIClient::setOnInvalidToken([tokens](const QString &userID) { tokens->set(std::nullopt, userID); });
     }
 }
@@ -100,7 +102,7 @@ void APIRouter::noteWhetherTheTokenWasKept(const QString &userID)
 
 bool APIRouter::hasToken(const QString &userID) const
 {
-    return m_backends.tokens->token(userID).has_value();
+    return m_backends.tokens->cachedToken(userID).has_value();
 }
 
 std::shared_ptr<FexloAPI> APIRouter::client()
@@ -193,6 +195,14 @@ QCoro::Task<void> APIRouter::refresh()
         m_outOfReach = true;
         setConnection(Connection::offline());
         co_return;
+    }
+    if (!m_prefs.isScratch()) {
+        // The stored token is read here, before anything below asks whether there is one:
+        // a keyring that is slow or never answers holds this check, not the program.
+        QCoro::Task<DeviceTokenStore::Lookup> reading = m_backends.tokens->lookup(m_prefs.userID());
+        co_await std::move(reading);
+        if (!self)
+            co_return;
     }
     const std::optional<QUrl> base = chooseBaseURL();
     if (!base) {

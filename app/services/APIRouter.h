@@ -143,6 +143,7 @@ private:
     void setLastChecked(const QDateTime &value);
     void setTokenNotKept(bool value);
     void noteWhetherTheTokenWasKept(const QString &userID);
+    // Whether the store holds a token for the user, as far as it has read (never asks the keyring).
     bool hasToken(const QString &userID) const;
     QList<QUrl> candidates(const QUrl &base) const;
     QCoro::Task<bool> isHealthy(std::shared_ptr<FexloAPI> client);

@@ -43,7 +43,8 @@ QCoro::Task<DeviceAuth::Issued> DeviceAuth::requestToken(QUrl base, std::optiona
 QCoro::Task<bool> DeviceAuth::verifyToken(QString token, QString userID, QUrl publicBase,
                                           QNetworkAccessManager *session, CancellationToken cancel)
 {
-    if (!HttpRequest::mayCarryToken(publicBase))
+    // Only an encrypted connection may carry the token, to this machine as anywhere else.
+    if (publicBase.scheme() != "https"_L1)
         co_return false;
     HttpRequest request = HttpRequest::make(HttpRequest::appendingPath(publicBase, u"me"_s), "GET", kTimeout);
     request.request.setRawHeader("authorization", "Bearer " + token.toUtf8());
@@ -63,7 +64,8 @@ QCoro::Task<std::optional<QString>> DeviceAuth::ensure(QUrl publicBase, QUrl tai
                                                        QString name, std::shared_ptr<DeviceTokenStore> store,
                                                        QNetworkAccessManager *session, CancellationToken cancel)
 {
-    const DeviceTokenStore::Lookup existing = store->lookup(userID);
+    QCoro::Task<DeviceTokenStore::Lookup> reading = store->lookup(userID);
+    const DeviceTokenStore::Lookup existing = co_await std::move(reading);
     if (existing.token)
         co_return std::nullopt;
     if (!existing.known) {
@@ -96,7 +98,8 @@ QCoro::Task<std::optional<QString>> DeviceAuth::ensure(QUrl publicBase, QUrl tai
             qCCritical(fexloAuthLog, "tailnet link refused: the public API doesn't know this token as this account");
             co_return std::nullopt;
         }
-        store->set(issued.token, userID);
+        QCoro::Task<bool> storing = store->set(issued.token, userID);
+        co_await std::move(storing);
         qCInfo(fexloAuthLog, "linked existing user over the tailnet");
         co_return userID;
     }
@@ -108,7 +111,8 @@ QCoro::Task<std::optional<QString>> DeviceAuth::ensure(QUrl publicBase, QUrl tai
         qCCritical(fexloAuthLog, "device token failed: %s", qUtf8Printable(RetryPolicy::kind(std::current_exception())));
         co_return std::nullopt;
     }
-    store->set(issued.token, issued.userID);
+    QCoro::Task<bool> storing = store->set(issued.token, issued.userID);
+    co_await std::move(storing);
     qCInfo(fexloAuthLog, "new device account issued");
     co_return issued.userID;
 }

@@ -42,7 +42,8 @@ public:
     // Makes sure `store` holds a token for the user; returns the user id for which a new
     // token was stored just now, or none. Never throws: failures are logged and give none.
     // When the keychain cannot say whether a token exists, nothing is requested: asking
-    // for a new account then could move the user away from their history.
+    // for a new account then could move the user away from their history. Awaits the
+    // keychain; stores the new token before it returns.
     static QCoro::Task<std::optional<QString>> ensure(QUrl publicBase, QUrl tailnet, QString userID, bool legacy,
                                                       QString name, std::shared_ptr<DeviceTokenStore> store,
                                                       QNetworkAccessManager *session, CancellationToken cancel = {});
@@ -53,8 +54,7 @@ public:
                                             QNetworkAccessManager *session, CancellationToken cancel = {});
 
     // Whether the public service's "me" knows `token` as `userID`. False without a request
-    // when the address could expose the token (neither https nor this machine). Throws
-    // loading failures.
+    // unless the address is https. Throws loading failures.
     static QCoro::Task<bool> verifyToken(QString token, QString userID, QUrl publicBase,
                                          QNetworkAccessManager *session, CancellationToken cancel = {});
 };

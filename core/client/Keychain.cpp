@@ -1,22 +1,17 @@
 #include "core/client/Keychain.h"
 
+#include "core/system/Completion.h"
+
 #include <qt6keychain/keychain.h>
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
+#include <QTimer>
 
 #include <atomic>
-#include <chrono>
-#include <future>
-#include <mutex>
 
 namespace {
-
-// A job that gets no answer in this time counts as failed, so a hung keyring (a password
-// prompt nobody answers) cannot block the caller for good.
-constexpr auto kJobLimit = std::chrono::seconds(10);
-// How often a waiting caller looks whether waits were abandoned.
-constexpr auto kAbandonCheck = std::chrono::milliseconds(20);
 
 std::atomic<bool> abandoned{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
@@ -28,8 +23,10 @@ struct Outcome
 };
 
 // QtKeychain's jobs are asynchronous QObjects that finish on the event loop of the thread
-// that started them. They run here on a private thread, so a blocking call from any
-// thread (the main one included) never spins the caller's event loop re-entrantly.
+// that started them. They run here on a private thread (QtKeychain runs one job at a
+// time, in the order they were started), and each answer is handed back to the main
+// thread, where the caller awaits it. Nothing ever waits for the Secret Service on the
+// main thread.
 class SecretServiceKeychain final : public Keychain
 {
 public:
@@ -46,34 +43,39 @@ public:
         m_thread.wait();
     }
 
-    Read read(const QString &service, const QString &key) override
+    QCoro::Task<Read> read(QString service, QString key) override
     {
-        const Outcome outcome = run([service, key] {
+        QCoro::Task<Outcome> running = run([service, key] {
             auto *job = new QKeychain::ReadPasswordJob(service);
             job->setKey(key);
             return job;
         });
-        return Read{status(outcome.error), outcome.data};
+        const Outcome outcome = co_await std::move(running);
+        co_return Read{status(outcome.error), outcome.data};
     }
 
-    Status write(const QString &service, const QString &key, const QByteArray &data) override
+    QCoro::Task<Status> write(QString service, QString key, QByteArray data) override
     {
-        return status(run([service, key, data] {
-                          auto *job = new QKeychain::WritePasswordJob(service);
-                          job->setKey(key);
-                          // Stored as text (the Secret Service's plain form), so other tools read it as is.
-                          job->setTextData(QString::fromUtf8(data));
-                          return job;
-                      }).error);
+        QCoro::Task<Outcome> running = run([service, key, data] {
+            auto *job = new QKeychain::WritePasswordJob(service);
+            job->setKey(key);
+            // Stored as text (the Secret Service's plain form), so other tools read it as is.
+            job->setTextData(QString::fromUtf8(data));
+            return job;
+        });
+        const Outcome outcome = co_await std::move(running);
+        co_return status(outcome.error);
     }
 
-    Status remove(const QString &service, const QString &key) override
+    QCoro::Task<Status> remove(QString service, QString key) override
     {
-        return status(run([service, key] {
-                          auto *job = new QKeychain::DeletePasswordJob(service);
-                          job->setKey(key);
-                          return job;
-                      }).error);
+        QCoro::Task<Outcome> running = run([service, key] {
+            auto *job = new QKeychain::DeletePasswordJob(service);
+            job->setKey(key);
+            return job;
+        });
+        const Outcome outcome = co_await std::move(running);
+        co_return status(outcome.error);
     }
 
 private:
@@ -89,36 +91,41 @@ private:
         }
     }
 
+    // Starts the job on the keychain's thread; its answer, or a failure once the store
+    // has not answered within the limit.
     template<typename MakeJob>
-    Outcome run(MakeJob makeJob)
+    QCoro::Task<Outcome> run(MakeJob makeJob)
     {
-        // Shared with the job's handler, which may outlive this call after a time-out.
         if (abandoned.load())
-            return Outcome{};
-        auto promise = std::make_shared<std::promise<Outcome>>();
-        auto future = promise->get_future();
-        QMetaObject::invokeMethod(&m_context, [makeJob, promise] {
+            co_return Outcome{};
+        Completion<Outcome> answered;
+        QMetaObject::invokeMethod(&m_context, [makeJob, answered] {
             QKeychain::Job *job = makeJob();
             job->setInsecureFallback(false);
             job->setAutoDelete(true);
-            // Some back ends emit finished twice; only the first answer counts.
-            auto answered = std::make_shared<bool>(false);
-            QObject::connect(job, &QKeychain::Job::finished, job, [promise, answered](QKeychain::Job *done) {
-                if (std::exchange(*answered, true))
-                    return;
+            // Some back ends emit finished twice; only the first answer counts (the
+            // completion takes the first one it is given).
+            QObject::connect(job, &QKeychain::Job::finished, job, [answered](QKeychain::Job *done) {
                 Outcome outcome{done->error(), {}};
                 if (auto *read = qobject_cast<QKeychain::ReadPasswordJob *>(done); read && done->error() == QKeychain::NoError)
                     outcome.data = read->binaryData();
-                promise->set_value(std::move(outcome));
+                // The completion belongs to the main thread: it is settled there, unless
+                // the program is ending.
+                QCoreApplication *application = QCoreApplication::instance();
+                if (!application)
+                    return;
+                QMetaObject::invokeMethod(
+                    application, [answered, outcome]() mutable { answered.resolve(std::move(outcome)); },
+                    Qt::QueuedConnection);
             });
             job->start();
         });
-        const auto giveUp = std::chrono::steady_clock::now() + kJobLimit;
-        while (future.wait_for(kAbandonCheck) != std::future_status::ready) {
-            if (abandoned.load() || std::chrono::steady_clock::now() >= giveUp)
-                return Outcome{};
-        }
-        return future.get();
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, [answered]() mutable { answered.resolve(Outcome{}); });
+        limit.start(answerLimit);
+        Outcome outcome = co_await answered.wait();
+        co_return outcome;
     }
 
     QThread m_thread;

@@ -3,12 +3,15 @@
 #include "core/FexloCoreExport.h"
 
 #include <QByteArray>
+#include <QCoro/QCoroTask>
 #include <QString>
 
+#include <chrono>
 #include <memory>
 
-// A blocking view of the desktop's secret store: one secret per (service, key). Calls may
-// come from any thread; each returns once the store has answered.
+// The desktop's secret store: one secret per (service, key). Every call is asynchronous,
+// so a store that is slow or never answers (an unlock prompt nobody answers) holds no
+// thread; its caller awaits the answer. Main thread only: calls resume there.
 class FEXLOCORE_EXPORT Keychain
 {
 public:
@@ -27,21 +30,24 @@ public:
         QByteArray data;
     };
 
+    // A call of the Secret Service keychain that gets no answer in this time counts as
+    // failed, so that the awaiting caller goes on.
+    static constexpr std::chrono::seconds answerLimit{10};
+
     virtual ~Keychain();
 
-    virtual Read read(const QString &service, const QString &key) = 0;
+    virtual QCoro::Task<Read> read(QString service, QString key) = 0;
     // Stores `data`, replacing any item of that service and key.
-    virtual Status write(const QString &service, const QString &key, const QByteArray &data) = 0;
-    virtual Status remove(const QString &service, const QString &key) = 0;
+    virtual QCoro::Task<Status> write(QString service, QString key, QByteArray data) = 0;
+    virtual QCoro::Task<Status> remove(QString service, QString key) = 0;
 
     // The Secret Service through QtKeychain, with no insecure fallback: where no Secret
     // Service answers, every call fails and nothing is written anywhere. One instance
-    // per process, running its jobs on a thread of its own.
+    // per process, running its jobs on a thread of its own, in the order they were asked.
     static std::shared_ptr<Keychain> secretService();
 
-    // Makes every wait of the Secret Service keychain, the current one and all later
-    // ones, end at once as failed. For a program that is quitting: a keyring that is
-    // slow to start (or a prompt nobody answers) must not hold the main thread while a
-    // quit waits behind it. Async-signal-safe (it only sets a lock-free flag).
+    // Makes every call of the Secret Service keychain from now on fail at once. For a
+    // program that is quitting: it starts nothing more with a keyring that may not
+    // answer. Async-signal-safe (it only sets a lock-free flag).
     static void abandonWaits() noexcept;
 };

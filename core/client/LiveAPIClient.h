@@ -47,7 +47,8 @@ struct CorrectionStreamLimits
 class FEXLOCORE_EXPORT LiveAPIClient final : public FexloAPI
 {
 public:
-    // The bearer token to send for a user id, or nothing.
+    // The bearer token to send for a user id, or nothing. Called while a request is built,
+    // so it answers at once from what is already known: it never waits for a keyring.
     using TokenHook = std::function<std::optional<QString>(const QString &userID)>;
     // Told that the service refused the token sent for a user id.
     using InvalidTokenHook = std::function<void(const QString &userID)>;

@@ -76,6 +76,11 @@ bool PrivateSecretService::activateOnDemand()
     return command("activate") == "activate ok";
 }
 
+bool PrivateSecretService::swallowEveryCall()
+{
+    return command("swallow") == "swallow ok";
+}
+
 bool PrivateSecretService::setKeyring(bool on)
 {
     const QByteArray answer = command(on ? "on" : "off");

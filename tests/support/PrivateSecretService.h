@@ -24,6 +24,9 @@ public:
     // Lets the private bus start gnome-keyring on the first call instead, as a desktop
     // does: it has no unlocked collection, so writes fail. For a test process of its own.
     bool activateOnDemand();
+    // Puts a Secret Service on the private bus that owns its name and never answers a
+    // call (a keyring waiting on an unlock prompt nobody answers); false when it failed.
+    bool swallowEveryCall();
 
     // The scratch HOME of this process (XDG folders lie below it).
     QString home() const;

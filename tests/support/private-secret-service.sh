@@ -5,7 +5,11 @@
 #
 # Protocol (line based): prints "address <bus address>" once the bus is up, then reads
 # commands on stdin: "on" starts the keyring ("on ok" / "on failed"), "off" stops it
-# ("off ok"), "activate" lets the bus start it on first use, locked ("activate ok"). End of stdin (the test process exited or closed the pipe) tears it all down.
+# ("off ok"), "activate" lets the bus start it on first use, locked ("activate ok"),
+# "swallow" puts a Secret Service in its place that owns the name and answers no call
+# at all, as a keyring waiting on an unlock prompt nobody answers does ("swallow ok" /
+# "swallow failed"). End of stdin (the test process exited or closed the pipe) tears it
+# all down.
 set -uo pipefail
 if [ -z "${FEXLO_SS_INNER:-}" ]; then
   export FEXLO_SS_INNER=1
@@ -68,6 +72,37 @@ start_keyring() {
   cat "$scratch/gk.log" >&2
   return 1
 }
+
+# Owns org.freedesktop.secrets and keeps every call it gets without ever replying: no
+# answer, no error, so each caller waits until its own time limit.
+start_swallowing() {
+  stop_keyring
+  /usr/bin/python3 - > "$scratch/swallow.log" 2>&1 <<'PY' &
+import dbus, dbus.lowlevel, dbus.mainloop.glib
+from gi.repository import GLib
+
+dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
+bus = dbus.SessionBus()
+kept = []
+
+def swallow(connection, message):
+    if isinstance(message, dbus.lowlevel.MethodCallMessage):
+        kept.append(message)
+        return dbus.lowlevel.HANDLER_RESULT_HANDLED
+    return dbus.lowlevel.HANDLER_RESULT_NOT_YET_HANDLED
+
+bus.add_message_filter(swallow)
+bus.request_name("org.freedesktop.secrets", dbus.bus.NAME_FLAG_DO_NOT_QUEUE)
+GLib.MainLoop().run()
+PY
+  kpid=$!
+  for _ in $(seq 1 100); do   # at most 5 s
+    owned && return 0
+    sleep 0.05
+  done
+  cat "$scratch/swallow.log" >&2
+  return 1
+}
 trap stop_keyring EXIT
 
 # gnome-keyring started by D-Bus activation on first use, as a desktop without a login
@@ -87,6 +122,7 @@ while read -r command; do
   case "$command" in
     on) if start_keyring; then echo "on ok"; else echo "on failed"; fi ;;
     off) stop_keyring; echo "off ok" ;;
+    swallow) if start_swallowing; then echo "swallow ok"; else echo "swallow failed"; fi ;;
     activate) if activate_keyring; then echo "activate ok"; else echo "activate failed"; fi ;;
     *) echo "unknown $command" ;;
   esac

@@ -5,10 +5,10 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/AsyncTest.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/LoopbackHttpsSession.h"
 #include "tests/support/TestRegistry.h"
 
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
 #include <QTest>
 
 using Answer = LoopbackHttpServer::Answer;
@@ -21,9 +21,9 @@ const QString kName = QStringLiteral("Quendix Mac");
 class BrokenKeychain final : public Keychain
 {
 public:
-    Read read(const QString &, const QString &) override { return Read{Status::Failed, {}}; }
-    Status write(const QString &, const QString &, const QByteArray &) override { return Status::Failed; }
-    Status remove(const QString &, const QString &) override { return Status::Failed; }
+    QCoro::Task<Read> read(QString, QString) override { co_return Read{Status::Failed, {}}; }
+    QCoro::Task<Status> write(QString, QString, QByteArray) override { co_return Status::Failed; }
+    QCoro::Task<Status> remove(QString, QString) override { co_return Status::Failed; }
 };
 
 QString kindOf(int status, const QByteArray &body)
@@ -39,12 +39,13 @@ class DeviceAuthTest : public QObject
 
     std::unique_ptr<LoopbackHttpServer> m_public;
     std::unique_ptr<LoopbackHttpServer> m_tailnet;
-    std::unique_ptr<QNetworkAccessManager> m_session;
+    // The public service is addressed over https, as the token check asks.
+    std::unique_ptr<LoopbackHttpsSession> m_session;
     std::shared_ptr<DeviceTokenStore> m_store;
 
     std::optional<QString> ensure(const QString &userID, bool legacy, std::optional<QUrl> publicBase = {})
     {
-        auto result = AsyncTest::run(DeviceAuth::ensure(publicBase.value_or(m_public->baseUrl()), m_tailnet->baseUrl(),
+        auto result = AsyncTest::run(DeviceAuth::ensure(publicBase.value_or(LoopbackHttpsSession::https(m_public->baseUrl())), m_tailnet->baseUrl(),
                                                         userID, legacy, kName, m_store, m_session.get()));
         return result ? *result : std::nullopt;
     }
@@ -56,7 +57,7 @@ private Q_SLOTS:
     {
         m_public = std::make_unique<LoopbackHttpServer>();
         m_tailnet = std::make_unique<LoopbackHttpServer>();
-        m_session = std::make_unique<QNetworkAccessManager>();
+        m_session = std::make_unique<LoopbackHttpsSession>();
         m_store = std::make_shared<DeviceTokenStore>(std::nullopt, false);
     }
     void cleanup()
@@ -78,7 +79,7 @@ private Q_SLOTS:
         m_store->set(QStringLiteral("held"), QStringLiteral("u1"));
         QCOMPARE(ensure(QStringLiteral("u1"), legacy), std::nullopt);
         QCOMPARE(requests(), 0);
-        QCOMPARE(m_store->token(QStringLiteral("u1")), std::optional<QString>(QStringLiteral("held")));
+        QCOMPARE(m_store->cachedToken(QStringLiteral("u1")), std::optional<QString>(QStringLiteral("held")));
     }
 
     void unanswerableKeychainMeansNoNewAccount_data()
@@ -103,8 +104,8 @@ private Q_SLOTS:
         m_public->enqueue(Answer::json(200, R"({"token":"t9","user_id":"u-new","linked":true,"extra":1})"));
         LogCapture log("ai.tessolt.fexlo.auth");
         QCOMPARE(ensure(QStringLiteral("u-old"), false), std::optional<QString>(QStringLiteral("u-new")));
-        QCOMPARE(m_store->token(QStringLiteral("u-new")), std::optional<QString>(QStringLiteral("t9")));
-        QVERIFY(!m_store->token(QStringLiteral("u-old")));
+        QCOMPARE(m_store->cachedToken(QStringLiteral("u-new")), std::optional<QString>(QStringLiteral("t9")));
+        QVERIFY(!m_store->cachedToken(QStringLiteral("u-old")));
         QCOMPARE(log.texts(), QStringList{QStringLiteral("new device account issued")});
         QCOMPARE(log.lines().last().type, QtInfoMsg);
 
@@ -147,7 +148,7 @@ private Q_SLOTS:
         QCOMPARE(log.texts(), QStringList{line});
         QCOMPARE(log.lines().last().type, QtCriticalMsg);
         QCOMPARE(m_public->requestCount(), 1); // sent once, no retry
-        QVERIFY(!m_store->token(QStringLiteral("u1")));
+        QVERIFY(!m_store->cachedToken(QStringLiteral("u1")));
     }
 
     void newDeviceWithServiceOutOfReach()
@@ -170,7 +171,7 @@ private Q_SLOTS:
         m_public->enqueue(Answer::json(200, R"({"user_id":"u1","level":"B1"})"));
         LogCapture log("ai.tessolt.fexlo.auth");
         QCOMPARE(ensure(QStringLiteral("u1"), true), std::optional<QString>(QStringLiteral("u1")));
-        QCOMPARE(m_store->token(QStringLiteral("u1")), std::optional<QString>(QStringLiteral("lt")));
+        QCOMPARE(m_store->cachedToken(QStringLiteral("u1")), std::optional<QString>(QStringLiteral("lt")));
         QCOMPARE(log.texts(), QStringList{QStringLiteral("linked existing user over the tailnet")});
 
         const auto &link = m_tailnet->requests().first();
@@ -222,8 +223,8 @@ private Q_SLOTS:
         QCOMPARE(log.texts(), QStringList{line});
         QCOMPARE(log.lines().last().type, QtCriticalMsg);
         QCOMPARE(m_public->requestCount(), meStatus ? 1 : 0);
-        QVERIFY(!m_store->token(QStringLiteral("u1")));
-        QVERIFY(!m_store->token(QStringLiteral("u2")));
+        QVERIFY(!m_store->cachedToken(QStringLiteral("u1")));
+        QVERIFY(!m_store->cachedToken(QStringLiteral("u2")));
     }
 
     void legacyLinkFailure()
@@ -237,17 +238,28 @@ private Q_SLOTS:
         QCOMPARE(m_public->requestCount(), 0);
     }
 
+    // Only https may carry the token: over anything else the check answers false without
+    // any request, to this machine as to another.
+    void legacyNeverSendsTheTokenInTheClear_data()
+    {
+        QTest::addColumn<QString>("publicBase"); // "%1": the public stand-in's port
+        QTest::newRow("http, another machine") << u"http://api.fexlo.invalid/"_qs;
+        QTest::newRow("http, this machine") << u"http://127.0.0.1:%1/"_qs;
+        QTest::newRow("http, localhost") << u"http://localhost:%1/"_qs;
+        QTest::newRow("no scheme") << u"//127.0.0.1:%1/"_qs;
+    }
     void legacyNeverSendsTheTokenInTheClear()
     {
-        // Plain http to another machine: the token would travel readable, so the check
-        // answers false without any request.
+        QFETCH(QString, publicBase);
         m_tailnet->enqueue(Answer::json(200, R"({"token":"lt","user_id":"u1","linked":true})"));
+        m_public->enqueue(Answer::json(200, R"({"user_id":"u1"})"));
         LogCapture log("ai.tessolt.fexlo.auth");
-        QCOMPARE(ensure(QStringLiteral("u1"), true, QUrl(QStringLiteral("http://api.fexlo.invalid/"))), std::nullopt);
+        const QUrl base(publicBase.contains(u"%1"_qs) ? publicBase.arg(m_public->port()) : publicBase);
+        QCOMPARE(ensure(QStringLiteral("u1"), true, base), std::nullopt);
         QCOMPARE(log.texts(),
                  QStringList{u"tailnet link refused: the public API doesn't know this token as this account"_qs});
         QCOMPARE(m_public->requestCount(), 0);
-        QVERIFY(!m_store->token(QStringLiteral("u1")));
+        QVERIFY(!m_store->cachedToken(QStringLiteral("u1")));
     }
 
     // A redirect is followed only within the origin: the token, the user id and the body

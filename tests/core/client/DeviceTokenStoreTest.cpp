@@ -1,65 +1,68 @@
 #include "core/client/DeviceTokenStore.h"
+#include "core/system/Completion.h"
+#include "tests/support/AsyncTest.h"
 #include "tests/support/PrivateSecretService.h"
 #include "tests/support/TestRegistry.h"
 
 #include <QDirIterator>
 #include <QFile>
 #include <QTest>
-#include <QThread>
 
-#include <condition_variable>
 #include <map>
-#include <mutex>
+
+using Lookup = DeviceTokenStore::Lookup;
 
 namespace {
 
-// A keychain whose answers the test sets, and which records every call.
+// A keychain whose answers the test sets, and which records every call. Its reads can be
+// held until the test lets them answer.
 class FakeKeychain final : public Keychain
 {
 public:
-    Read read(const QString &, const QString &key) override
+    QCoro::Task<Read> read(QString, QString key) override
     {
-        std::unique_lock guard(m_lock);
         calls.append(QStringLiteral("read ") + key);
-        ++m_readsInside;
-        m_changed.notify_all();
-        // Gives an overlapping read the chance to show itself; with the store's lock
-        // there is none and this only costs the short wait.
-        if (holdReads)
-            m_changed.wait_for(guard, std::chrono::milliseconds(100), [this] { return m_readsInside > 1; });
-        --m_readsInside;
+        if (holdReads) {
+            Completion<> release;
+            held.append(release);
+            co_await release.wait();
+        }
         if (auto it = items.find(key); it != items.end())
-            return Read{Status::Ok, it->second};
-        return Read{readFailure.value_or(Status::NotFound), {}};
+            co_return Read{Status::Ok, it->second};
+        co_return Read{readFailure.value_or(Status::NotFound), {}};
     }
-    Status write(const QString &, const QString &key, const QByteArray &data) override
+    QCoro::Task<Status> write(QString, QString key, QByteArray data) override
     {
-        std::lock_guard guard(m_lock);
         calls.append(QStringLiteral("write ") + key);
         if (!writesFail)
             items[key] = data;
-        return writesFail ? Status::Failed : Status::Ok;
+        co_return writesFail ? Status::Failed : Status::Ok;
     }
-    Status remove(const QString &, const QString &key) override
+    QCoro::Task<Status> remove(QString, QString key) override
     {
-        std::lock_guard guard(m_lock);
         calls.append(QStringLiteral("remove ") + key);
         items.erase(key);
-        return Status::Ok;
+        co_return Status::Ok;
     }
     int reads() const { return int(calls.filter(QStringLiteral("read ")).size()); }
+    void answerHeldReads()
+    {
+        for (Completion<> &release : std::exchange(held, {}))
+            release.resolve();
+    }
 
     std::map<QString, QByteArray> items;
     std::optional<Status> readFailure; // what a read of a missing item answers
     bool writesFail = false;
     bool holdReads = false;
+    QList<Completion<>> held;
     QStringList calls;
-
-private:
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    int m_readsInside = 0;
 };
+
+Lookup lookupNow(DeviceTokenStore &store, const QString &userID)
+{
+    return AsyncTest::run(store.lookup(userID)).value_or(Lookup{QStringLiteral("(no answer)"), false});
+}
 
 } // namespace
 
@@ -81,22 +84,23 @@ private Q_SLOTS:
         QCOMPARE(DeviceTokenStore::service, QStringLiteral("ai.tessolt.fexlo.device-token"));
     }
 
+    // Every outcome is kept: the keychain is read once per id, whatever it answered.
     void lookupOutcomes_data()
     {
         QTest::addColumn<QByteArray>("stored"); // empty: no item
         QTest::addColumn<Keychain::Status>("missingAnswer");
         QTest::addColumn<QVariant>("token"); // null: none
         QTest::addColumn<bool>("known");
-        QTest::addColumn<int>("readsAfterTwoLookups");
 
-        QTest::newRow("item found, cached") << QByteArray("tok-ğüş") << Keychain::Status::NotFound
-                                            << QVariant(QStringLiteral("tok-ğüş")) << true << 1;
-        QTest::newRow("no such item: a known absence, cached")
-            << QByteArray() << Keychain::Status::NotFound << QVariant() << true << 1;
-        QTest::newRow("keychain failed: no verdict, asked again")
-            << QByteArray() << Keychain::Status::Failed << QVariant() << false << 2;
-        QTest::newRow("item not UTF-8: no verdict, asked again")
-            << QByteArray("\xff\xfe") << Keychain::Status::NotFound << QVariant() << false << 2;
+        QTest::newRow("item found") << QByteArray("tok-ğüş") << Keychain::Status::NotFound
+                                    << QVariant(QStringLiteral("tok-ğüş")) << true;
+        QTest::newRow("no such item: a known absence") << QByteArray() << Keychain::Status::NotFound << QVariant() << true;
+        QTest::newRow("keychain failed: no verdict, not asked again")
+            << QByteArray() << Keychain::Status::Failed << QVariant() << false;
+        QTest::newRow("item not UTF-8: no token") << QByteArray("\xff\xfe") << Keychain::Status::NotFound << QVariant()
+                                                  << true;
+        QTest::newRow("item cut in a character: no token")
+            << QByteArray("tok-\xc4") << Keychain::Status::NotFound << QVariant() << true;
     }
 
     void lookupOutcomes()
@@ -105,40 +109,58 @@ private Q_SLOTS:
         QFETCH(Keychain::Status, missingAnswer);
         QFETCH(QVariant, token);
         QFETCH(bool, known);
-        QFETCH(int, readsAfterTwoLookups);
 
         auto keychain = std::make_shared<FakeKeychain>();
         if (!stored.isEmpty())
             keychain->items[QStringLiteral("u1")] = stored;
         keychain->readFailure = missingAnswer;
         DeviceTokenStore store(std::nullopt, true, keychain);
+        QVERIFY(!store.cached(QStringLiteral("u1")));
 
-        const auto first = store.lookup(QStringLiteral("u1"));
+        const Lookup first = lookupNow(store, QStringLiteral("u1"));
         QCOMPARE(first.known, known);
         QCOMPARE(first.token.has_value(), !token.isNull());
         if (first.token)
             QCOMPARE(*first.token, token.toString());
-        QCOMPARE(store.token(QStringLiteral("u1")), first.token);
-        QCOMPARE(keychain->reads(), readsAfterTwoLookups);
+        QCOMPARE(store.cached(QStringLiteral("u1")), std::optional<Lookup>(first));
+        QCOMPARE(store.cachedToken(QStringLiteral("u1")), first.token);
+        QCOMPARE(lookupNow(store, QStringLiteral("u1")), first);
+        QCOMPARE(keychain->reads(), 1);
+    }
+
+    // A keychain that failed once (locked, not up yet) is not asked again for that id
+    // until a token is set for it.
+    void failedLookupStandsUntilATokenIsSet()
+    {
+        auto keychain = std::make_shared<FakeKeychain>();
+        keychain->readFailure = Keychain::Status::Failed;
+        DeviceTokenStore store(std::nullopt, true, keychain);
+        QVERIFY(!lookupNow(store, QStringLiteral("u1")).known);
+
+        keychain->items[QStringLiteral("u1")] = "came-up-later";
+        QCOMPARE(lookupNow(store, QStringLiteral("u1")), (Lookup{std::nullopt, false}));
+        QCOMPARE(keychain->reads(), 1);
+
+        QVERIFY(AsyncTest::run(store.set(QStringLiteral("t2"), QStringLiteral("u1"))).value_or(false));
+        QCOMPARE(lookupNow(store, QStringLiteral("u1")), (Lookup{QStringLiteral("t2"), true}));
+        QCOMPARE(keychain->reads(), 1);
     }
 
     void setWritesWithoutRemovingAndNoneRemoves()
     {
         auto keychain = std::make_shared<FakeKeychain>();
         DeviceTokenStore store(std::nullopt, true, keychain);
-        store.set(QStringLiteral("t1"), QStringLiteral("u1"));
-        store.set(QStringLiteral("t2"), QStringLiteral("u1"));
+        QVERIFY(AsyncTest::run(store.set(QStringLiteral("t1"), QStringLiteral("u1"))).value_or(false));
+        QVERIFY(AsyncTest::run(store.set(QStringLiteral("t2"), QStringLiteral("u1"))).value_or(false));
         // Replacing never removes first: a failed write can't leave the user without one.
         QCOMPARE(keychain->calls, (QStringList{QStringLiteral("write u1"), QStringLiteral("write u1")}));
         QCOMPARE(keychain->items.at(QStringLiteral("u1")), QByteArray("t2"));
-        QCOMPARE(store.token(QStringLiteral("u1")), std::optional<QString>(QStringLiteral("t2")));
+        QCOMPARE(store.cachedToken(QStringLiteral("u1")), std::optional<QString>(QStringLiteral("t2")));
 
-        store.set(std::nullopt, QStringLiteral("u1"));
+        QVERIFY(AsyncTest::run(store.set(std::nullopt, QStringLiteral("u1"))).value_or(false));
         QCOMPARE(keychain->calls.last(), QStringLiteral("remove u1"));
         QVERIFY(!keychain->items.count(QStringLiteral("u1")));
-        const auto after = store.lookup(QStringLiteral("u1"));
-        QVERIFY(after.known);
-        QVERIFY(!after.token);
+        QCOMPARE(lookupNow(store, QStringLiteral("u1")), (Lookup{std::nullopt, true}));
         QCOMPARE(keychain->reads(), 0); // answered from the cache
     }
 
@@ -147,8 +169,9 @@ private Q_SLOTS:
         auto keychain = std::make_shared<FakeKeychain>();
         keychain->writesFail = true;
         DeviceTokenStore store(std::nullopt, true, keychain);
-        store.set(QStringLiteral("t1"), QStringLiteral("u1"));
-        QCOMPARE(store.token(QStringLiteral("u1")), std::optional<QString>(QStringLiteral("t1")));
+        QCOMPARE(AsyncTest::run(store.set(QStringLiteral("t1"), QStringLiteral("u1"))), std::optional<bool>(false));
+        QVERIFY(store.heldInMemoryOnly(QStringLiteral("u1")));
+        QCOMPARE(lookupNow(store, QStringLiteral("u1")), (Lookup{QStringLiteral("t1"), true}));
         QCOMPARE(keychain->reads(), 0);
     }
 
@@ -159,30 +182,44 @@ private Q_SLOTS:
         DeviceTokenStore store(std::nullopt, false, keychain);
         QVERIFY(!store.usesKeychain());
         store.set(QStringLiteral("t1"), QStringLiteral("u1"));
-        QCOMPARE(store.token(QStringLiteral("u1")), std::optional<QString>(QStringLiteral("t1")));
-        QVERIFY(!store.token(QStringLiteral("u2")));
-        QVERIFY(store.lookup(QStringLiteral("u2")).known);
+        QCOMPARE(store.cachedToken(QStringLiteral("u1")), std::optional<QString>(QStringLiteral("t1")));
+        QCOMPARE(lookupNow(store, QStringLiteral("u2")), (Lookup{std::nullopt, true}));
+        QVERIFY(!store.cached(QStringLiteral("u2"))); // nothing cached for an id never given
         store.set(std::nullopt, QStringLiteral("u1"));
-        QVERIFY(!store.token(QStringLiteral("u1")));
+        QVERIFY(!store.cachedToken(QStringLiteral("u1")));
         QVERIFY(keychain->calls.isEmpty());
     }
 
-    void concurrentLookupsOfANewIdReadTheKeychainOnce()
+    // The caller never waits for the keychain: look-ups of one id that overlap are
+    // answered by one read, and a token set meanwhile wins over what the read finds.
+    void overlappingLookupsShareOneRead_data()
     {
+        QTest::addColumn<bool>("setMeanwhile");
+        QTest::newRow("read answers both") << false;
+        QTest::newRow("token set while reading") << true;
+    }
+    void overlappingLookupsShareOneRead()
+    {
+        QFETCH(bool, setMeanwhile);
         auto keychain = std::make_shared<FakeKeychain>();
         keychain->items[QStringLiteral("u1")] = "tok";
         keychain->holdReads = true;
         DeviceTokenStore store(std::nullopt, true, keychain);
-        std::optional<QString> a, b;
-        std::unique_ptr<QThread> first(QThread::create([&] { a = store.token(QStringLiteral("u1")); }));
-        std::unique_ptr<QThread> second(QThread::create([&] { b = store.token(QStringLiteral("u1")); }));
-        first->start();
-        second->start();
-        QVERIFY(first->wait(10000));
-        QVERIFY(second->wait(10000));
+
+        QCoro::Task<Lookup> first = store.lookup(QStringLiteral("u1"));
+        QCoro::Task<Lookup> second = store.lookup(QStringLiteral("u1"));
+        QVERIFY(!first.isReady());
+        QVERIFY(!second.isReady());
+        QVERIFY(!store.cachedToken(QStringLiteral("u1")));
+        if (setMeanwhile)
+            store.set(QStringLiteral("newer"), QStringLiteral("u1"));
+
+        keychain->answerHeldReads();
+        const Lookup expected{setMeanwhile ? QStringLiteral("newer") : QStringLiteral("tok"), true};
+        QCOMPARE(AsyncTest::run(std::move(first)), std::optional<Lookup>(expected));
+        QCOMPARE(AsyncTest::run(std::move(second)), std::optional<Lookup>(expected));
+        QCOMPARE(store.cachedToken(QStringLiteral("u1")), expected.token);
         QCOMPARE(keychain->reads(), 1);
-        QCOMPARE(a, std::optional<QString>(QStringLiteral("tok")));
-        QCOMPARE(b, a);
     }
 };
 
@@ -211,13 +248,12 @@ private Q_SLOTS:
     void tokenSurvivesTheCacheAsUtf8()
     {
         const QString token = QStringLiteral("tok-ğüşiöç-123");
-        DeviceTokenStore(std::nullopt, true).set(token, QStringLiteral("rt-1"));
+        DeviceTokenStore writer(std::nullopt, true);
+        QVERIFY(AsyncTest::run(writer.set(token, QStringLiteral("rt-1"))).value_or(false));
         QCOMPARE(lookupItem(QStringLiteral("rt-1")), token.toUtf8());
 
         DeviceTokenStore fresh(std::nullopt, true); // a new process's view: empty cache
-        const auto found = fresh.lookup(QStringLiteral("rt-1"));
-        QVERIFY(found.known);
-        QCOMPARE(found.token, std::optional<QString>(token));
+        QCOMPARE(lookupNow(fresh, QStringLiteral("rt-1")), (Lookup{token, true}));
     }
 
     void readsAnItemStoredByAnotherProgram()
@@ -231,22 +267,21 @@ private Q_SLOTS:
                               "seeded-token", &exitCode);
         QCOMPARE(exitCode, 0);
         DeviceTokenStore store(std::nullopt, true);
-        QCOMPARE(store.token(QStringLiteral("seed-1")), std::optional<QString>(QStringLiteral("seeded-token")));
+        QCOMPARE(lookupNow(store, QStringLiteral("seed-1")), (Lookup{QStringLiteral("seeded-token"), true}));
     }
 
     void missingItemIsAKnownAbsence()
     {
         DeviceTokenStore store(std::nullopt, true);
-        const auto found = store.lookup(QStringLiteral("nobody"));
-        QVERIFY(found.known);
-        QVERIFY(!found.token);
+        QCOMPARE(lookupNow(store, QStringLiteral("nobody")), (Lookup{std::nullopt, true}));
     }
 
     void settingTwiceLeavesOneItemWithTheSecondToken()
     {
         DeviceTokenStore store(std::nullopt, true);
+        // Not awaited in between: the keychain runs them in the order they were asked.
         store.set(QStringLiteral("first"), QStringLiteral("twice-1"));
-        store.set(QStringLiteral("second"), QStringLiteral("twice-1"));
+        QVERIFY(AsyncTest::run(store.set(QStringLiteral("second"), QStringLiteral("twice-1"))).value_or(false));
         const QByteArray listing = m_service->secretTool(
             {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("user"), QStringLiteral("twice-1"),
              QStringLiteral("server"), DeviceTokenStore::service});
@@ -257,15 +292,14 @@ private Q_SLOTS:
     void settingNoneDeletesTheItem()
     {
         DeviceTokenStore store(std::nullopt, true);
-        store.set(QStringLiteral("tok"), QStringLiteral("del-1"));
-        store.set(std::nullopt, QStringLiteral("del-1"));
+        QVERIFY(AsyncTest::run(store.set(QStringLiteral("tok"), QStringLiteral("del-1"))).value_or(false));
+        QVERIFY(AsyncTest::run(store.set(std::nullopt, QStringLiteral("del-1"))).value_or(false));
         int exitCode = 0;
         QVERIFY(lookupItem(QStringLiteral("del-1"), &exitCode).isEmpty());
         QVERIFY(exitCode != 0);
-        QVERIFY(!store.token(QStringLiteral("del-1")));
-        const auto fresh = DeviceTokenStore(std::nullopt, true).lookup(QStringLiteral("del-1"));
-        QVERIFY(fresh.known);
-        QVERIFY(!fresh.token);
+        QVERIFY(!store.cachedToken(QStringLiteral("del-1")));
+        DeviceTokenStore fresh(std::nullopt, true);
+        QCOMPARE(lookupNow(fresh, QStringLiteral("del-1")), (Lookup{std::nullopt, true}));
     }
 };
 
@@ -284,23 +318,21 @@ private Q_SLOTS:
         QVERIFY(m_service->setKeyring(false));
     }
 
-    void lookupGivesNoVerdictAndIsNotCached()
+    void lookupGivesNoVerdict()
     {
         DeviceTokenStore store(std::nullopt, true);
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            const auto found = store.lookup(QStringLiteral("u1"));
-            QVERIFY(!found.known);
-            QVERIFY(!found.token);
-        }
+        for (int attempt = 0; attempt < 2; ++attempt)
+            QCOMPARE(lookupNow(store, QStringLiteral("u1")), (Lookup{std::nullopt, false}));
     }
 
     void tokenLivesInMemoryOnlyAndNothingIsWritten()
     {
         const QByteArray secret = "no-keyring-secret-7f3a";
         DeviceTokenStore store(std::nullopt, true);
-        store.set(QString::fromLatin1(secret), QStringLiteral("u2"));
-        QCOMPARE(store.token(QStringLiteral("u2")), std::optional<QString>(QString::fromLatin1(secret)));
-        QVERIFY(!DeviceTokenStore(std::nullopt, true).token(QStringLiteral("u2")));
+        QCOMPARE(AsyncTest::run(store.set(QString::fromLatin1(secret), QStringLiteral("u2"))), std::optional<bool>(false));
+        QCOMPARE(store.cachedToken(QStringLiteral("u2")), std::optional<QString>(QString::fromLatin1(secret)));
+        DeviceTokenStore fresh(std::nullopt, true);
+        QVERIFY(!lookupNow(fresh, QStringLiteral("u2")).token);
 
         QDirIterator files(m_service->home(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (files.hasNext()) {
@@ -311,8 +343,43 @@ private Q_SLOTS:
     }
 };
 
+// A Secret Service that owns its name and never answers (an unlock prompt nobody
+// answers): the store's caller goes on at once, the look-up ends as "no verdict" when
+// the keychain gives up, and that outcome is not asked for again.
+class DeviceTokenStoreSilentSecretServiceTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        PrivateSecretService *service = PrivateSecretService::instance();
+        QVERIFY2(service, "the private bus did not start");
+        QVERIFY(service->swallowEveryCall());
+    }
+
+    void callsReturnAtOnceAndAFailedLookupIsKept()
+    {
+        DeviceTokenStore store(std::nullopt, true);
+        QCoro::Task<Lookup> first = store.lookup(QStringLiteral("u1"));
+        QVERIFY(!first.isReady());
+        QCoro::Task<bool> setting = store.set(QStringLiteral("t2"), QStringLiteral("u2"));
+        QVERIFY(!setting.isReady());
+        QCOMPARE(store.cachedToken(QStringLiteral("u2")), std::optional<QString>(QStringLiteral("t2")));
+
+        const auto longEnough = std::chrono::duration_cast<std::chrono::milliseconds>(Keychain::answerLimit) * 2;
+        QCOMPARE(AsyncTest::run(std::move(first), longEnough), std::optional<Lookup>(Lookup{std::nullopt, false}));
+        QCoro::Task<Lookup> again = store.lookup(QStringLiteral("u1"));
+        QVERIFY(again.isReady()); // from the cache, the keychain not asked
+        QCOMPARE(AsyncTest::run(std::move(again)), std::optional<Lookup>(Lookup{std::nullopt, false}));
+        QCOMPARE(AsyncTest::run(std::move(setting), longEnough), std::optional<bool>(false));
+        QVERIFY(store.heldInMemoryOnly(QStringLiteral("u2")));
+    }
+};
+
 FEXLO_TEST(DeviceTokenStoreTest)
 FEXLO_TEST(DeviceTokenStoreSecretServiceTest)
 FEXLO_TEST(DeviceTokenStoreNoSecretServiceTest)
+FEXLO_TEST(DeviceTokenStoreSilentSecretServiceTest)
 
 #include "DeviceTokenStoreTest.moc"
