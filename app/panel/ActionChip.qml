@@ -20,10 +20,14 @@ Rectangle {
     implicitHeight: Theme.controlHeight
     implicitWidth: row.implicitWidth + 20
     radius: height / 2
-    readonly property color fill: accent ? Theme.accent : prominent ? Theme.selectionFill : (area.containsMouse ? Theme.selectionFill : Theme.subtleFill)
+    readonly property bool hovered: area.containsMouse
+    readonly property color labelColor: accent ? Theme.onAccent : prominent ? Theme.primary : Theme.secondary
+    // A plain chip is only its label until the pointer is over it.
+    readonly property color fill: accent ? Theme.accent : prominent ? Theme.selectionFill
+                                : hovered ? Theme.subtleFill : "transparent"
     color: Qt.rgba(fill.r, fill.g, fill.b, fill.a * fillOpacity)
     border.color: Theme.cardStroke
-    border.width: 0.5
+    border.width: prominent && !accent ? 0.5 : 0
     scale: ButtonLooks.pressableScale(pressed, ButtonLooks.reduceMotion)
     Accessible.role: Accessible.Button
     Accessible.name: title
@@ -36,14 +40,15 @@ Rectangle {
     Row {
         id: row
         anchors.centerIn: parent
-        spacing: 6
+        spacing: 8
         opacity: ButtonLooks.pressableOpacity(chip.pressed, ButtonLooks.reduceMotion)
 
         Glyph {
             visible: chip.symbol.length > 0
             name: chip.symbol
-            size: Theme.fontBody
-            color: chip.accent ? Theme.onAccent : Theme.primary
+            size: Theme.fontCaption
+            font.bold: true
+            color: chip.labelColor
             anchors.verticalCenter: parent.verticalCenter
         }
         Text {
@@ -51,7 +56,7 @@ Rectangle {
             textFormat: Text.PlainText
             font.pixelSize: Theme.fontBody
             font.weight: chip.prominent || chip.accent ? Font.DemiBold : Font.Medium
-            color: chip.accent ? Theme.onAccent : Theme.primary
+            color: chip.labelColor
             anchors.verticalCenter: parent.verticalCenter
         }
         Keycaps {

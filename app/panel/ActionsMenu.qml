@@ -7,6 +7,7 @@ import Fexlo
 // arrows move the selection, Return runs it, Escape or Ctrl+K closes the list.
 Rectangle {
     id: menu
+    objectName: "actions.menu"
 
     required property PanelViewModel panel
 
@@ -25,11 +26,13 @@ Rectangle {
     }
     implicitHeight: menuState.menuHeight
     radius: 8
-    color: Theme.windowBackground
-    border.color: Theme.cardStroke
+    color: Theme.floatingBackground
+    border.color: Theme.floatingStroke
     border.width: 0.5
     Accessible.role: Accessible.PopupMenu
     Accessible.name: "Actions"
+
+    SoftShadow { radius: menu.radius }
 
     ColumnLayout {
         anchors.fill: parent

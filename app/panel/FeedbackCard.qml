@@ -26,11 +26,13 @@ Rectangle {
     }
     implicitHeight: column.implicitHeight + 8
     radius: 14
-    color: Theme.windowBackground
-    border.color: Theme.cardStroke
+    color: Theme.floatingBackground
+    border.color: Theme.floatingStroke
     border.width: 0.5
     Accessible.role: Accessible.Grouping
     Accessible.name: "Feedback"
+
+    SoftShadow { radius: card.radius; strength: 0.25 }
 
     Rectangle {
         anchors.fill: parent

@@ -22,7 +22,7 @@ ColumnLayout {
             textFormat: Text.PlainText
             font.pixelSize: Theme.fontSmall
             font.weight: Font.Medium
-            color: Theme.warning
+            color: Theme.warningText
         }
     }
 

@@ -23,16 +23,24 @@ Rectangle {
         spacing: 6
 
         RowLayout {
+            id: heading
             Layout.fillWidth: true
             spacing: 6
+            // What the title and the category share: the row less the symbol, the
+            // language pill and the gaps between them.
+            readonly property real room: Math.max(0, width - symbol.width - pill.implicitWidth - 3 * spacing - 2)
+            // The title takes what it needs of that, the category the rest.
+            readonly property real titleWidth: Math.min(title.implicitWidth, room)
             Glyph {
+                id: symbol
                 name: box.model.lessonSymbol
                 size: Theme.fontSmall
                 color: Theme.secondary
             }
-            // The title and the category keep to one line each and give way (elided)
-            // before the language pill, which stays whole and in the box.
+            // The title and the category keep to one line each and give way (elided, the
+            // category first) before the language pill, which stays whole and in the box.
             Text {
+                id: title
                 objectName: "result.lessonTitle"
                 text: box.model.lessonTitle
                 textFormat: Text.PlainText
@@ -40,11 +48,12 @@ Rectangle {
                 font.bold: true
                 color: Theme.primary
                 elide: Text.ElideRight
-                Layout.fillWidth: true
-                Layout.maximumWidth: implicitWidth
-                Layout.minimumWidth: Math.min(implicitWidth, 40)
+                Layout.preferredWidth: heading.titleWidth
+                Layout.minimumWidth: heading.titleWidth
+                Layout.maximumWidth: heading.titleWidth
             }
             Text {
+                objectName: "result.lessonCategory"
                 text: box.model.lessonSubtitle
                 textFormat: Text.PlainText
                 font.pixelSize: Theme.fontBody
@@ -52,9 +61,11 @@ Rectangle {
                 elide: Text.ElideRight
                 Layout.fillWidth: true
                 Layout.minimumWidth: 0
+                Layout.maximumWidth: Math.max(0, heading.room - heading.titleWidth)
                 Layout.rightMargin: 2
             }
             LanguagePill {
+                id: pill
                 objectName: "result.lessonPill"
                 Layout.minimumWidth: implicitWidth
                 nativeSelected: box.model.explainNative

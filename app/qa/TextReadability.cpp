@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <cmath>
+#include <optional>
 
 namespace TextReadability {
 namespace {
@@ -106,7 +107,8 @@ QString shown(const QString &text)
     return line;
 }
 
-void collect(QQuickItem *item, const QImage &image, QPointF origin, QList<Finding> &findings)
+void collect(QQuickItem *item, const QImage &image, QPointF origin, const std::optional<QRectF> &area,
+             QList<Finding> &findings)
 {
     if (!item->isVisible() || item->opacity() <= 0)
         return;
@@ -115,7 +117,8 @@ void collect(QQuickItem *item, const QImage &image, QPointF origin, QList<Findin
         const QRectF window(QPointF(-origin.x(), -origin.y()),
                             QSizeF(image.deviceIndependentSize()));
         const Visible visible = visiblePart(item, window);
-        if (!text.trimmed().isEmpty() && !visible.shown.isEmpty()) {
+        const bool inArea = !area || visible.shown.intersects(*area);
+        if (!text.trimmed().isEmpty() && !visible.shown.isEmpty() && inArea) {
             if (const double cut = cutLength(visible); cut > cutTolerance) {
                 findings.append({shown(text), QStringLiteral("cut off %1 px").arg(std::lround(cut))});
             } else if (!isInactive(item)) {
@@ -137,7 +140,7 @@ void collect(QQuickItem *item, const QImage &image, QPointF origin, QList<Findin
         }
     }
     for (QQuickItem *child : item->childItems())
-        collect(child, image, origin, findings);
+        collect(child, image, origin, area, findings);
 }
 
 } // namespace
@@ -187,7 +190,15 @@ QList<Finding> check(QQuickItem *root, const QImage &image, QPointF origin)
 {
     QList<Finding> findings;
     if (root && !image.isNull())
-        collect(root, image, origin, findings);
+        collect(root, image, origin, std::nullopt, findings);
+    return findings;
+}
+
+QList<Finding> checkArea(QQuickItem *root, const QImage &image, const QRectF &area)
+{
+    QList<Finding> findings;
+    if (root && !image.isNull())
+        collect(root, image, QPointF(), area, findings);
     return findings;
 }
 

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QList>
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 
 class QQuickItem;
@@ -38,6 +39,9 @@ QColor dominantColor(const QImage &image, const QRect &area);
 // The findings for the items under `root`, drawn in `image` with the scene's origin at
 // `origin` (in the image's device-independent pixels).
 QList<Finding> check(QQuickItem *root, const QImage &image, QPointF origin = {});
+// Only the texts that show inside `area` (scene coordinates), the scene drawn at the
+// image's origin.
+QList<Finding> checkArea(QQuickItem *root, const QImage &image, const QRectF &area);
 // The same for every Qt Quick view inside the widget `window`, drawn in `image`.
 QList<Finding> check(QWidget *window, const QImage &image);
 

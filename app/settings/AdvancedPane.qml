@@ -56,7 +56,7 @@ Column {
                         text: pane.model.statusText
                         textFormat: Text.PlainText
                         font.pixelSize: 12
-                        color: pane.model.statusKind === "live" ? Theme.success : Theme.warning
+                        color: pane.model.statusKind === "live" ? Theme.success : Theme.warningText
                     }
                 }
                 FexloLoader {

@@ -129,6 +129,17 @@ QColor Theme::windowBackground() const
     return m_dark ? QColor(0x2b, 0x2b, 0x2e) : QColor(0xf4, 0xf4, 0xf5);
 }
 
+QColor Theme::floatingBackground() const
+{
+    return m_dark ? QColor(0x36, 0x36, 0x3a) : QColor(Qt::white);
+}
+
+QColor Theme::floatingStroke() const
+{
+    // The card stroke's faint white is lost on the light appearance's surfaces.
+    return m_dark ? cardStroke() : ink(0.12);
+}
+
 QColor Theme::added() const
 {
     return m_dark ? QColor(0x4c, 0xc4, 0x69) : QColor(0x1e, 0x8e, 0x3e);
@@ -153,6 +164,12 @@ QColor Theme::success() const
 QColor Theme::warning() const
 {
     return m_dark ? QColor(0xff, 0x9f, 0x0a) : QColor(0xe0, 0x7b, 0x00);
+}
+
+QColor Theme::warningText() const
+{
+    // The orange itself stands out too little from the light background to be read.
+    return m_dark ? warning() : QColor(0xb0, 0x5a, 0x00);
 }
 
 QColor Theme::loaderPixel() const

@@ -34,6 +34,8 @@ class Theme : public QObject
     Q_PROPERTY(QColor primary READ primary NOTIFY darkChanged)
     Q_PROPERTY(QColor secondary READ secondary NOTIFY darkChanged)
     Q_PROPERTY(QColor windowBackground READ windowBackground NOTIFY darkChanged)
+    Q_PROPERTY(QColor floatingBackground READ floatingBackground NOTIFY darkChanged)
+    Q_PROPERTY(QColor floatingStroke READ floatingStroke NOTIFY darkChanged)
     Q_PROPERTY(QColor separator READ separator NOTIFY darkChanged)
     Q_PROPERTY(QColor quaternaryFill READ quaternaryFill NOTIFY darkChanged)
     Q_PROPERTY(QColor quinaryFill READ quinaryFill NOTIFY darkChanged)
@@ -45,6 +47,7 @@ class Theme : public QObject
     Q_PROPERTY(QColor onDestructive READ onDestructive NOTIFY darkChanged)
     Q_PROPERTY(QColor success READ success NOTIFY darkChanged)
     Q_PROPERTY(QColor warning READ warning NOTIFY darkChanged)
+    Q_PROPERTY(QColor warningText READ warningText NOTIFY darkChanged)
     Q_PROPERTY(QColor loaderPixel READ loaderPixel CONSTANT)
 
     // Sizes, in device-independent pixels.
@@ -112,6 +115,10 @@ public:
     QColor primary() const { return ink(0.88); }
     QColor secondary() const { return ink(0.55); }
     QColor windowBackground() const;
+    // A surface floating over a window (the panel's actions list and feedback card): a
+    // shade apart from the window behind it, with an edge that shows on it.
+    QColor floatingBackground() const;
+    QColor floatingStroke() const;
     QColor separator() const { return ink(m_dark ? 0.16 : 0.12); }
     QColor quaternaryFill() const { return ink(m_dark ? 0.08 : 0.05); }
     QColor quinaryFill() const { return ink(m_dark ? 0.05 : 0.03); }
@@ -124,6 +131,8 @@ public:
     QColor onDestructive() const;
     QColor success() const;
     QColor warning() const;
+    // The warning as the colour of text on the window background.
+    QColor warningText() const;
     QColor loaderPixel() const;
 
 Q_SIGNALS:

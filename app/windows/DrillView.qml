@@ -136,6 +136,7 @@ Rectangle {
                 ColorEmoji.enabled: true
                 onTextChanged: if (text !== view.model.answer) view.model.answer = text
                 placeholderText: "Write it from memory"
+                placeholderTextColor: Theme.secondary
                 wrapMode: TextEdit.Wrap
                 font.pixelSize: 14
                 color: Theme.primary
@@ -182,7 +183,7 @@ Rectangle {
                         textFormat: Text.PlainText
                         font.pixelSize: 13
                         font.bold: true
-                        color: view.model.correct ? Theme.primary : Theme.warning
+                        color: view.model.correct ? Theme.primary : Theme.warningText
                     }
                 }
                 TextBox {

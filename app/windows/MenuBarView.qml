@@ -107,7 +107,7 @@ Rectangle {
             text: row.title
             textFormat: Text.PlainText
             font.pixelSize: 13
-            color: hover.hovered ? "white" : Theme.primary
+            color: hover.hovered ? Theme.onAccent : Theme.primary
         }
         Text {
             anchors.right: parent.right
@@ -116,7 +116,7 @@ Rectangle {
             text: row.shortcut
             textFormat: Text.PlainText
             font.pixelSize: 13
-            color: hover.hovered ? Qt.rgba(1, 1, 1, 0.85) : Theme.secondary
+            color: hover.hovered ? Qt.rgba(Theme.onAccent.r, Theme.onAccent.g, Theme.onAccent.b, 0.7) : Theme.secondary
         }
     }
 

@@ -8,6 +8,7 @@
 #include "app/panel/TextPieces.h"
 #include "app/panel/TextPiecesModel.h"
 #include "app/platform/fake/FakeClipboard.h"
+#include "app/qa/TextReadability.h"
 #include "app/store/CheckEvent.h"
 #include "app/store/ModelContainer.h"
 #include "app/ui/Theme.h"
@@ -109,6 +110,12 @@ struct RenderFixture
                 answer.mistake = Mistake(QStringLiteral("goed to the market whit my sister and our neighbours"), many,
                                          QStringLiteral("verb-tense"), QStringLiteral("geçmiş zaman"),
                                          QStringLiteral("The past of go is went."));
+            } else if (phase == QLatin1String("long-category")) {
+                // A short title beside a category too long for the row.
+                answer.mistake = Mistake(QStringLiteral("we go"), QStringLiteral("we went"),
+                                         QStringLiteral("past-tense-of-irregular-verbs-after-a-time-word-like-"
+                                                        "yesterday-or-last-week-in-a-plain-statement"),
+                                         QStringLiteral("geçmiş zaman"), QStringLiteral("The past of go is went."));
             } else {
                 answer.mistake.reset();
                 answer.status = CorrectionResult::Status::nudge;
@@ -305,6 +312,37 @@ private Q_SLOTS:
         }
     }
 
+    // The lesson's title takes the room it needs and the category the rest: a title that
+    // fits is never cut, however long the category.
+    void aLessonTitleThatFitsIsWhole_data()
+    {
+        QTest::addColumn<QString>("phase");
+        QTest::addColumn<bool>("categoryCut");
+        QTest::newRow("short category") << "done" << false;
+        QTest::newRow("category longer than the row") << "long-category" << true;
+    }
+    void aLessonTitleThatFitsIsWhole()
+    {
+        QFETCH(QString, phase);
+        QFETCH(bool, categoryCut);
+        Theme::instance()->setAppearanceName(QStringLiteral("light"));
+        RenderFixture r(phase);
+        QVERIFY(!r.render(QStringLiteral("panel-lesson-") + phase + QStringLiteral("-light")).isNull());
+        QQuickItem *root = r.panel->controller().surface()->quickWindow()->contentItem();
+        const auto sceneRect = [](QQuickItem *item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+        QQuickItem *box = itemNamed(root, QStringLiteral("result.lesson"));
+        QQuickItem *title = itemNamed(root, QStringLiteral("result.lessonTitle"));
+        QQuickItem *category = itemNamed(root, QStringLiteral("result.lessonCategory"));
+        QQuickItem *pill = itemNamed(root, QStringLiteral("result.lessonPill"));
+        QVERIFY(box && title && category && pill);
+        QVERIFY(!title->property("truncated").toBool());
+        QCOMPARE(title->width(), title->implicitWidth());
+        QCOMPARE(category->property("truncated").toBool(), categoryCut);
+        QVERIFY(sceneRect(title).right() <= sceneRect(category).left());
+        QVERIFY(sceneRect(category).right() <= sceneRect(pill).left());
+        QVERIFY(sceneRect(box).contains(sceneRect(pill)));
+    }
+
     // The overlays and views over a result, reached with the keys in the real window:
     // the shots a person looks at.
     void resultOverlays_data()
@@ -364,6 +402,19 @@ private Q_SLOTS:
         QTest::qWait(250); // the overlays ease in
         const QImage image = r.render(name);
         QVERIFY(!image.isNull());
+        if (name.contains(QLatin1String("actions")) || name.contains(QLatin1String("feedback"))) {
+            // The list and the card stand apart from the panel behind them: a surface of
+            // their own colour, and a shadow under them.
+            const QQuickItem *surface = itemNamed(window->contentItem(), name.contains(QLatin1String("actions"))
+                                                                           ? QStringLiteral("actions.menu")
+                                                                           : QStringLiteral("feedback.card"));
+            QVERIFY(surface);
+            const QRect box = surface->mapRectToScene(QRectF(0, 0, surface->width(), surface->height())).toRect();
+            const QColor panel = TextReadability::dominantColor(image, image.rect());
+            QVERIFY(TextReadability::dominantColor(image, box) != panel);
+            const QColor under = image.pixelColor(box.center().x(), box.bottom() + 3);
+            QVERIFY2(under.lightness() < panel.lightness(), qPrintable(under.name() + QStringLiteral(" under, ") + panel.name()));
+        }
         if (name.contains(QLatin1String("feedback"))) {
             // The card, and the buttons in it whatever their titles and the hint, stay
             // inside the panel.

@@ -16,15 +16,15 @@ namespace {
 const QStringList everyScene{
     "01-panel-check", "30-translate-result", "31-translate-empty", "32-translate-loading",
     "33-translate-not-on-server", "01b-panel-long-text", "02-panel-say-it", "03-panel-mixed", "04-panel-try-again",
-    "04l-panel-try-again-hint", "04m-panel-try-again-writing", "04b0-panel-actions-closed", "04b-panel-actions-menu",
-    "04c-panel-explain-more", "04d-panel-wrong", "04e-panel-wrong-sent", "04f-panel-did-you-mean",
-    "04g-panel-did-you-mean-picked", "04h-panel-meaning-check", "04i-panel-meaning-say-it",
-    "04j-panel-meaning-did-you-mean", "04k-panel-wrong-meaning", "05b-panel-skeleton", "05-panel-streaming",
-    "06-panel-typing-empty", "07-panel-offline", "08-panel-error", "09-panel-reading-selection", "10-menubar",
-    "11-menubar-first-run", "12-drill-prompt", "13-drill-revealed", "14-drill-empty", "15b-profile-today",
-    "15-profile-overview", "16-profile-empty", "17-onboarding-step1", "18-onboarding-step2", "19-onboarding-step3",
-    "20-onboarding-step4", "25-ai-consent", "21-settings-general", "22-settings-learning", "23-settings-profile",
-    "24-settings-advanced"};
+    "04l-panel-try-again-hint", "04m-panel-try-again-writing", "04b0-panel-actions-closed",
+    "04b-panel-actions-menu", "04c-panel-explain-more", "04d-panel-wrong", "04e-panel-wrong-sent",
+    "04f-panel-did-you-mean", "04g-panel-did-you-mean-picked", "04h-panel-meaning-check",
+    "04i-panel-meaning-say-it", "04j-panel-meaning-did-you-mean", "04k-panel-wrong-meaning", "05b-panel-skeleton",
+    "05-panel-streaming", "06-panel-typing-empty", "07-panel-offline", "08-panel-error",
+    "09-panel-reading-selection", "10-menubar", "10b-menubar-hovered", "11-menubar-first-run", "12-drill-prompt",
+    "12b-drill-prompt-empty", "13-drill-revealed", "14-drill-empty", "15b-profile-today", "15-profile-overview",
+    "16-profile-empty", "17-onboarding-step1", "18-onboarding-step2", "19-onboarding-step3", "20-onboarding-step4",
+    "25-ai-consent", "21-settings-general", "22-settings-learning", "23-settings-profile", "24-settings-advanced"};
 
 QStringList selected(const QString &filter)
 {

@@ -1,4 +1,5 @@
 #include "app/qa/TextReadability.h"
+#include "app/qa/TextReadabilityStates.h"
 #include "tests/support/ShownQmlWindow.h"
 #include "tests/support/TestRegistry.h"
 
@@ -107,6 +108,63 @@ private Q_SLOTS:
             found.append(finding.text + QStringLiteral(": ") + finding.problem.section(QLatin1Char(' '), 0, 0) +
                          (finding.problem.startsWith(QLatin1String("cut")) ? QStringLiteral(" off") : QString()));
         QCOMPARE(found, expected);
+    }
+
+    // Each control of a small scene hovered, pressed and focused in turn: the texts that
+    // only a state makes unreadable, named by that state; and no press ever clicks.
+    void findingsWhileWorkedWith_data()
+    {
+        QTest::addColumn<QString>("qml");
+        QTest::addColumn<QStringList>("expected");
+        const QString row = QStringLiteral(
+            "Rectangle { x: 10; y: 10; width: 150; height: 24; color: hover.hovered ? '#ffcc00' : 'transparent';"
+            "  HoverHandler { id: hover }"
+            "  Text { x: 8; y: 4; text: 'Check Text'; color: hover.hovered ? '%1' : 'black' } }");
+        QTest::newRow("white on the yellow of a hovered row")
+            << row.arg(QStringLiteral("white")) << QStringList{"Check Text: contrast, when hovered"};
+        QTest::newRow("black on the yellow of a hovered row") << row.arg(QStringLiteral("black")) << QStringList{};
+        QTest::newRow("a pressed area turns dark under dark text")
+            << "Rectangle { x: 10; y: 10; width: 150; height: 24; color: area.pressed ? '#303030' : 'white';"
+               "  Text { x: 8; y: 4; text: 'Send'; color: 'black' }"
+               "  MouseArea { id: area; anchors.fill: parent; onClicked: clicks++ } }"
+            << QStringList{"Send: contrast, when pressed"};
+        QTest::newRow("a focus fill under dark text")
+            << "Button { x: 10; y: 10; width: 150; focusPolicy: Qt.TabFocus; text: 'Save'; onClicked: clicks++;"
+               "  contentItem: Text { text: parent.text; color: 'black' }"
+               "  background: Rectangle { color: parent.visualFocus ? '#202020' : 'white' } }"
+            << QStringList{"Save: contrast, when focused"};
+        QTest::newRow("a faint placeholder once the field has the focus")
+            << "TextField { x: 10; y: 10; width: 150; placeholderText: 'Search'; focusPolicy: Qt.TabFocus;"
+               "  placeholderTextColor: activeFocus ? '#eeeeee' : 'black'; background: Rectangle { color: 'white' } }"
+            << QStringList{"Search: contrast, when focused"};
+        QTest::newRow("presses are let go without a click")
+            << "Column { x: 10; y: 10;"
+               "  Button { text: 'One'; onClicked: clicks++ }"
+               "  Rectangle { width: 60; height: 20; TapHandler { onTapped: clicks++ } }"
+               "  Rectangle { width: 60; height: 20; MouseArea { anchors.fill: parent; onClicked: clicks++ } } }"
+            << QStringList{};
+    }
+    void findingsWhileWorkedWith()
+    {
+        QFETCH(QString, qml);
+        QFETCH(QStringList, expected);
+        QQmlEngine engine;
+        const ShownQmlWindow shown(engine, ("import QtQuick\nimport QtQuick.Controls.Basic\n"
+                                            "Window { property int clicks: 0; width: 200; height: 100; color: 'white'; " +
+                                            qml + " }")
+                                               .toUtf8());
+        QVERIFY2(shown.error.isEmpty(), qPrintable(shown.error));
+        const QList<TextReadability::Finding> still = TextReadability::check(shown.window->contentItem(), shown.image);
+        QVERIFY(still.isEmpty());
+
+        QStringList found;
+        const auto findings = TextReadabilityStates::check(TextReadabilityStates::sceneOf(shown.window), still);
+        for (const TextReadability::Finding &finding : findings) {
+            found.append(finding.text + QStringLiteral(": ") + finding.problem.section(QLatin1Char(' '), 0, 0) +
+                         QStringLiteral(", ") + finding.problem.section(QLatin1Char(' '), -2));
+        }
+        QCOMPARE(found, expected);
+        QCOMPARE(shown.window->property("clicks").toInt(), 0);
     }
 };
 

@@ -119,15 +119,22 @@ private Q_SLOTS:
         }
     }
 
-    // Colours the views use for text straight on the window background stand out at least
-    // 3:1 from it in both appearances (the readability guard's floor).
+    // Colours the views use for text stand out at least 3:1 (the readability guard's
+    // floor) from what they are drawn on, in both appearances: the window background, or
+    // the brand fill of a hovered row or an accent button.
     void textColorsReadOnTheBackground_data()
     {
         QTest::addColumn<Appearance>("appearance");
         QTest::addColumn<QString>("color");
+        QTest::addColumn<QString>("background");
+        const std::pair<const char *, const char *> pairs[] = {
+            {"primary", "windowBackground"}, {"secondary", "windowBackground"}, {"accentText", "windowBackground"},
+            {"warningText", "windowBackground"}, {"onAccent", "accent"}};
         for (const auto &[appearance, name] : {std::pair{Appearance::light, "light"}, {Appearance::dark, "dark"}}) {
-            for (const char *color : {"primary", "secondary", "accentText"})
-                QTest::addRow("%s %s", name, color) << appearance << QString::fromLatin1(color);
+            for (const auto &[color, background] : pairs) {
+                QTest::addRow("%s %s on %s", name, color, background)
+                    << appearance << QString::fromLatin1(color) << QString::fromLatin1(background);
+            }
         }
     }
 
@@ -135,12 +142,15 @@ private Q_SLOTS:
     {
         QFETCH(Appearance, appearance);
         QFETCH(QString, color);
+        QFETCH(QString, background);
         Theme theme(nullptr);
         theme.setAppearance(appearance);
-        const QColor background = theme.windowBackground();
+        const QColor under = theme.property(qPrintable(background)).value<QColor>();
+        QVERIFY(under.isValid());
         const QColor text = theme.property(qPrintable(color)).value<QColor>();
-        const double ratio = TextReadability::contrast(TextReadability::composed(text, 1, background), background);
-        QVERIFY2(ratio >= 3.0, qPrintable(QStringLiteral("%1:1").arg(ratio, 0, 'f', 1)));
+        QVERIFY(text.isValid());
+        const double ratio = TextReadability::contrast(TextReadability::composed(text, 1, under), under);
+        QVERIFY2(ratio >= 3.0, qPrintable(QStringLiteral("%1:1").arg(ratio, 0, 'f', 2)));
     }
 };
 
