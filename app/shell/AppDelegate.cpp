@@ -154,6 +154,8 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching()
         return std::nullopt;
     }
 
+    StoreFailureNotice::tellWhenWritesFail(this, m_model->container(), ModelContainer::defaultLocation(),
+                                           m_services.notifications);
     m_model->start();
     StoreFailureNotice::tellIfUnopened(m_options.storeInMemory(), m_model->container(),
                                        ModelContainer::defaultLocation(), m_services.notifications);

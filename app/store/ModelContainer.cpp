@@ -55,6 +55,9 @@ QString unusablePath(const QStringList &files)
 
 ModelContainer::~ModelContainer()
 {
+    // Checks that waited for room on the disk get a last try.
+    if (m_context && m_context->isWritePending())
+        (void)m_context->save();
     m_context.reset();
     {
         QSqlDatabase database = QSqlDatabase::database(m_connectionName, false);
