@@ -56,8 +56,10 @@ struct PanelRunState
     QList<WordDiff::Token> diffTokens;
     AnswerDiff::State diffState = AnswerDiff::State::none;
     bool isLongInput = false;
-    // The current result's mistake or chunk is stored and still being drilled.
+    // The current result's mistake or chunk is stored and still being drilled, and that
+    // is in the store file (not waiting for a save that failed).
     bool inDrill = false;
+    bool drillStored = true;
     // Recent checks offered in the empty input.
     int recentCount = 0;
     // How often the result's mistake has been seen, the feedback confirmation shown for

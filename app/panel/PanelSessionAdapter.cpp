@@ -66,6 +66,9 @@ PanelSessionAdapter::PanelSessionAdapter(CorrectionSession &session, Preferences
     connect(&m_streamFrame, &QTimer::timeout, this, &PanelSessionAdapter::showStreamed);
     connect(&session, &CorrectionSession::streamedChanged, this, &PanelSessionAdapter::streamedChanged);
     connect(&session, &CorrectionSession::explainInChanged, this, &PanelSessionAdapter::explainInChanged);
+    // A record taken out of the drill can be put back only from the answer it was taken
+    // out from.
+    connect(&session, &CorrectionSession::resultChanged, this, [this] { m_takenOut = {}; });
 
     m_views.panel->setRunnableActions(runnableActions());
     connect(m_views.panel, &PanelViewModel::actionRequested, this, &PanelSessionAdapter::runAction);
@@ -226,8 +229,14 @@ void PanelSessionAdapter::fillStoredState(PanelRunState &state)
     if (m_services.listen && state.result)
         state.listen = m_services.listen->statusOf(state.result->corrected);
     state.aiServicesOff = m_prefs.aiConsentVersion() < 1;
-    if (state.phase == PanelPhase::done && state.result && m_services.store)
-        state.inDrill = isInDrill(*state.result, m_services.store->mainContext());
+    if (state.phase == PanelPhase::done && state.result && m_services.store) {
+        const DrillStatus drill = drillStatus(*state.result, m_services.store->mainContext());
+        state.inDrill = drill.inDrill;
+        state.drillStored = drill.stored;
+        // The stored record's count, not the run's: the record may have been put back.
+        if (drill.seenCount > 0)
+            state.seenCount = drill.seenCount;
+    }
     if (m_views.recent) {
         m_views.recent->setChecks(checks, now);
         state.recentCount = int(m_views.recent->items().size());
@@ -410,7 +419,7 @@ void PanelSessionAdapter::toggleSavedToDrill()
         const auto source = m_session.source();
         DrillAnswer answer{m_session.result(), m_session.input(),
                            source ? std::optional<QString>(source->appName) : std::nullopt, m_session.usedOffline()};
-        ::toggleSavedToDrill(answer, m_prefs, m_services.store->mainContext(), m_services.clock->now());
+        ::toggleSavedToDrill(answer, m_takenOut, m_prefs, m_services.store->mainContext(), m_services.clock->now());
     }
     m_session.setDrillRevision(m_session.drillRevision() + 1);
 }

@@ -5,6 +5,7 @@
 #include "app/panel/PanelRunState.h"
 #include "app/panel/PanelViewModel.h"
 #include "app/services/SourceContext.h"
+#include "app/store/DrillMembership.h"
 #include "core/learning/RecentCheck.h"
 #include "core/system/Cancellation.h"
 
@@ -146,6 +147,8 @@ private:
     bool m_loaded = false;
     // Ends the "Copied" waits when the adapter goes.
     CancellationSource m_lifetime;
+    // What the last take-out removed from the drill, to put back as it was.
+    StoredDrillRecord m_takenOut;
     // The pending hand-over of the streamed answer, and when the last one was.
     QTimer m_streamFrame;
     QElapsedTimer m_sinceStreamShown;

@@ -55,6 +55,8 @@ StatusLine doneLine(const PanelRunState &state)
     const CorrectionResult &result = *state.result;
     if ((result.mistake || result.chunk) && !state.inDrill) {
         line.text = QStringLiteral("Not in your drill");
+    } else if ((result.mistake || result.chunk) && !state.drillStored) {
+        line.text = QStringLiteral("Not saved yet · history can't be written now");
     } else if (result.mistake) {
         line.text = state.seenCount < 2 ? QStringLiteral("Saved to your drill")
                                         : QStringLiteral("Saved to your drill · ")

@@ -2,8 +2,10 @@
 
 #include "core/system/PrivateFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include "core/client/Brand.h"
 
@@ -51,14 +53,80 @@ std::shared_ptr<QSettings> SettingsValues::openDomain(const QString &name)
     return std::make_shared<QSettings>(QSettings::IniFormat, QSettings::UserScope, name);
 }
 
-std::shared_ptr<QSettings> SettingsValues::openStandardDomain()
+namespace {
+
+std::optional<SettingsValues::FileProblem> &noted()
 {
+    static std::optional<SettingsValues::FileProblem> problem;
+    return problem;
+}
+
+// The settings of a run whose file is not ours to use: kept in a folder of this run's own.
+std::shared_ptr<QSettings> scratchInstead()
+{
+    static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/fexlo-settings-XXXXXX"));
+    return std::make_shared<QSettings>(folder.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+}
+
+// A name beside `path` that nothing has yet.
+QString asideName(const QString &path)
+{
+    QString name = path + QStringLiteral(".unreadable");
+    for (int n = 2; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++n)
+        name = path + QStringLiteral(".unreadable-%1").arg(n);
+    return name;
+}
+
+} // namespace
+
+std::shared_ptr<QSettings> SettingsValues::openStandardDomain(std::optional<FileProblem> *problem)
+{
+    const auto note = [problem](FileProblem found) {
+        if (problem)
+            *problem = found;
+        noted() = std::move(found);
+    };
+    if (problem)
+        problem->reset();
     std::shared_ptr<QSettings> settings = openDomain(Brand::bundleID());
+    const QString path = settings->fileName();
+    if (QString refused = PrivateFiles::refusal(path, false, true); !refused.isEmpty()) {
+        note(FileProblem{path, QString(), refused});
+        return scratchInstead();
+    }
+    if (QFileInfo::exists(path)) {
+        QFile probe(path);
+        const bool readable = probe.open(QIODevice::ReadOnly);
+        probe.close();
+        const QStringList keys = settings->allKeys();
+        if (!readable || settings->status() == QSettings::FormatError) {
+            QList<std::pair<QString, QVariant>> values;
+            for (const QString &key : keys)
+                values.append({key, settings->value(key)});
+            settings.reset();
+            const QString aside = asideName(path);
+            if (!QFile::rename(path, aside)) {
+                note(FileProblem{path, QString(), QStringLiteral("%1 can't be read").arg(path)});
+                return scratchInstead();
+            }
+            note(FileProblem{path, aside, QStringLiteral("%1 can't be read").arg(path)});
+            settings = openDomain(Brand::bundleID());
+            makePrivate(*settings);
+            for (const auto &[key, value] : values)
+                settings->setValue(key, value);
+            return settings;
+        }
+    }
     makePrivate(*settings);
     return settings;
 }
 
-void SettingsValues::makePrivate(const QSettings &settings)
+std::optional<SettingsValues::FileProblem> SettingsValues::fileProblem()
+{
+    return noted();
+}
+
+bool SettingsValues::makePrivate(const QSettings &settings)
 {
     // The settings hold the user's id and the feedback outbox. They live in the user's
     // configuration folder, which is not ours to change once it exists; a folder made
@@ -67,7 +135,7 @@ void SettingsValues::makePrivate(const QSettings &settings)
     const QString folder = QFileInfo(path).absolutePath();
     if (!QFileInfo::exists(folder))
         PrivateFiles::makeFolder(folder);
-    PrivateFiles::makeFile(path);
+    return PrivateFiles::makeFile(path);
 }
 
 std::optional<bool> SettingsValues::readBool(const QSettings &settings, const QString &key)

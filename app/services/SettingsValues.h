@@ -14,11 +14,30 @@
 // each reader converts, and gives nothing when the stored value is of another kind.
 namespace SettingsValues {
 
+// What became of a standard domain's file that could not be used as it was.
+struct FileProblem
+{
+    QString path;
+    // Where the unreadable file was kept; empty when it was left in place untouched.
+    QString keptAs;
+    QString reason;
+};
+
 // The standard domain, or a named suite: one INI file each in the user's config folder.
 std::shared_ptr<QSettings> openDomain(const QString &name);
-// The standard domain's file is made readable by the user alone (0600), created so.
-std::shared_ptr<QSettings> openStandardDomain();
-void makePrivate(const QSettings &settings);
+// The standard domain's file is made readable by the user alone (0600), created so. A
+// file that can't be read is kept aside (renamed, never overwritten) and a new one begun
+// with whatever of it could be read; what is not the user's file to use (a folder,
+// another user's file or a link to one) is left as it is, and the settings of this run
+// are kept in a private scratch file instead. Either is given in `problem` and noted for
+// fileProblem().
+std::shared_ptr<QSettings> openStandardDomain(std::optional<FileProblem> *problem = nullptr);
+// Makes the file of `settings` (and a missing folder) private; false when what is at the
+// file's path is not the user's to change.
+bool makePrivate(const QSettings &settings);
+
+// The standard domain's problem in this run, if it had one.
+std::optional<FileProblem> fileProblem();
 
 std::optional<bool> readBool(const QSettings &settings, const QString &key);
 std::optional<qint64> readInteger(const QSettings &settings, const QString &key);

@@ -14,6 +14,7 @@
 #include "app/shell/AppModel.h"
 #include "app/shell/NoTrayNotice.h"
 #include "app/shell/ObservationLog.h"
+#include "app/shell/SettingsFileNotice.h"
 #include "app/shell/SingleInstance.h"
 #include "app/shell/StatusItemController.h"
 #include "app/shell/StoreFailureNotice.h"
@@ -161,9 +162,13 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching()
         return std::nullopt;
     }
 
+    StoreFailureNotice::tellWhenWritesFail(this, m_model->container(), ModelContainer::defaultLocation(),
+                                           m_services.notifications);
     m_model->start();
     StoreFailureNotice::tellIfUnopened(m_options.storeInMemory(), m_model->container(),
                                        ModelContainer::defaultLocation(), m_services.notifications);
+    if (m_options.settings() == LaunchOptions::Settings::standard)
+        SettingsFileNotice::tell(SettingsValues::fileProblem(), m_services.notifications);
     if (!m_model->statusBar().trayAvailable()) {
         m_withoutTray = true;
         NoTrayNotice::tell(m_services.notifications);

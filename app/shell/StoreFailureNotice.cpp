@@ -26,6 +26,53 @@ QString body(const QString &location)
         .arg(Brand::name(), location);
 }
 
+QString writeConsoleLine(const QString &location, bool pending)
+{
+    return QStringLiteral("%1: your history can't be saved right now. ").arg(Brand::name())
+        + writeBody(location, pending);
+}
+
+QString writeBody(const QString &location, bool pending)
+{
+    if (pending) {
+        return QStringLiteral("%1 could not write to its history file (is the disk full?). Your checks are kept and "
+                              "written as soon as writing works again, unless %1 quits first. The file is: %2")
+            .arg(Brand::name(), location);
+    }
+    return QStringLiteral("%1 found its history file damaged and stopped writing to it. Checks still work, but "
+                          "they are not kept after %1 quits. The file was left as it is: %2")
+        .arg(Brand::name(), location);
+}
+
+namespace {
+
+QCoro::Task<void> tell(QString console, QString body, DesktopNotifications *notifications)
+{
+    ConsoleLine::write(console);
+    if (!notifications)
+        co_return;
+    auto sending = notifications->notify(title(), body);
+    co_await std::move(sending);
+}
+
+} // namespace
+
+void tellWhenWritesFail(QObject *receiver, ModelContainer &container, QString location,
+                        DesktopNotifications *notifications)
+{
+    if (container.isInMemory())
+        return;
+    ModelContext &context = container.mainContext();
+    auto told = std::make_shared<bool>(false);
+    QObject::connect(&context, &ModelContext::failed, receiver, [&context, location, notifications, told] {
+        if (*told)
+            return;
+        *told = true;
+        const bool pending = context.isWritePending();
+        tell(writeConsoleLine(location, pending), writeBody(location, pending), notifications);
+    });
+}
+
 QCoro::Task<void> tellIfUnopened(bool askedInMemory, const ModelContainer &container, QString location,
                                  DesktopNotifications *notifications)
 {

@@ -5,6 +5,7 @@
 
 class DesktopNotifications;
 class ModelContainer;
+class QObject;
 
 // What the program says when its history file can't be opened and the program runs on a
 // store in memory instead: once on the console and once as a desktop notification, in
@@ -21,5 +22,17 @@ QString body(const QString &location);
 // notification service gets the console line only.
 QCoro::Task<void> tellIfUnopened(bool askedInMemory, const ModelContainer &container, QString location,
                                  DesktopNotifications *notifications);
+
+// What is said when the opened history file stops taking writes while the program runs
+// (a full disk, most often): the checks wait in memory and are written when writing
+// works again (`pending`), or, when the file turned out damaged, are not kept.
+QString writeConsoleLine(const QString &location, bool pending);
+QString writeBody(const QString &location, bool pending);
+
+// From now on, tells the user the first time in this run that `container`'s on-disk
+// store fails to save, on the console and as a notification. Nothing for a store in
+// memory. The connection lives as long as `receiver`.
+void tellWhenWritesFail(QObject *receiver, ModelContainer &container, QString location,
+                        DesktopNotifications *notifications);
 
 } // namespace StoreFailureNotice

@@ -30,6 +30,18 @@ StoredDrillRecord storedRecord(const std::optional<CorrectionResult> &result, Mo
 // nothing of it is stored.
 bool isInDrill(const CorrectionResult &result, ModelContext &context);
 
+// What the panel tells of the answer's record: whether it is in the drill, whether that
+// can be told as saved (not while the store fails and the record is not in its file, a
+// save waiting for room on the disk) and how often its mistake or chunk was seen (0 when
+// nothing is stored).
+struct DrillStatus
+{
+    bool inDrill = false;
+    bool stored = false;
+    qint64 seenCount = 0;
+};
+DrillStatus drillStatus(const CorrectionResult &result, ModelContext &context);
+
 // The card of a record the user says is known: 180 days away, never drilled before then.
 ReviewCard knownCard(const QDateTime &now, const Calendar &calendar = Calendar::current());
 
@@ -45,9 +57,12 @@ struct DrillAnswer
 
 // Takes the answer's record out of the drill (a deleted mistake's server id is remembered,
 // so that sync does not bring it back), or saves the answer to it when nothing is
-// stored. Saves; a failed save is dropped.
-void toggleSavedToDrill(const DrillAnswer &answer, Preferences &prefs, ModelContext &context, const QDateTime &now,
-                        const Calendar &calendar = Calendar::current());
+// stored. The record taken out is kept in `takenOut`: saving the same answer again puts
+// that record back as it was (texts, category, counts, card, server id, which is no
+// longer among the deleted ones); other answers are recorded as new sightings. Saves;
+// a failed save is dropped.
+void toggleSavedToDrill(const DrillAnswer &answer, StoredDrillRecord &takenOut, Preferences &prefs,
+                        ModelContext &context, const QDateTime &now, const Calendar &calendar = Calendar::current());
 
 // Gives the answer's stored record the known card; nothing when nothing is stored. Saves;
 // a failed save is dropped.

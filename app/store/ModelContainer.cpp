@@ -34,19 +34,14 @@ void writeConsoleLine(const QString &line)
 }
 
 // Why the files at the store's path can't be this store before a database is opened
-// on them (empty when they can): a folder or another kind of file, or a store the user
-// made read-only, which is neither made writable nor written.
+// on them (empty when they can): a folder or another kind of file, a file of another
+// user (also behind a link), or a store the user made read-only, which is neither made
+// writable nor written.
 QString unusablePath(const QStringList &files)
 {
     for (const QString &file : files) {
-        const QFileInfo info(file);
-        if (!info.exists())
-            continue;
-        if (!info.isFile())
-            return QStringLiteral("%1 is not a file").arg(file);
-        // The owner's write bit, not only access(): the superuser may write any file.
-        if (!info.isWritable() || !(info.permissions() & QFile::WriteOwner))
-            return QStringLiteral("%1 is read-only").arg(file);
+        if (QString problem = PrivateFiles::refusal(file, false); !problem.isEmpty())
+            return problem;
     }
     return {};
 }
@@ -55,6 +50,9 @@ QString unusablePath(const QStringList &files)
 
 ModelContainer::~ModelContainer()
 {
+    // Checks that waited for room on the disk get a last try.
+    if (m_context && m_context->isWritePending())
+        (void)m_context->save();
     m_context.reset();
     {
         QSqlDatabase database = QSqlDatabase::database(m_connectionName, false);
@@ -80,8 +78,10 @@ std::unique_ptr<ModelContainer> ModelContainer::open(const QString &path, QStrin
     if (!inMemory) {
         // The store holds the user's texts: its folder and files are the user's alone.
         const QString folder = QFileInfo(path).absolutePath();
-        if (!PrivateFiles::makeFolder(folder))
-            return fail(QStringLiteral("can't create the folder %1").arg(folder));
+        if (!PrivateFiles::makeFolder(folder)) {
+            const QString problem = PrivateFiles::refusal(folder, true);
+            return fail(problem.isEmpty() ? QStringLiteral("can't create the folder %1").arg(folder) : problem);
+        }
         if (QString problem = unusablePath(files); !problem.isEmpty())
             return fail(problem);
         // A new file is made private from the start; an existing one keeps its mode until

@@ -14,6 +14,9 @@ ModelContext::ModelContext(QSqlDatabase database, QObject *parent)
     , m_chunks(std::make_unique<Table<ChunkRecord>>())
     , m_events(std::make_unique<Table<CheckEvent>>())
 {
+    m_retry.setSingleShot(true);
+    m_retry.setInterval(std::chrono::seconds(30));
+    connect(&m_retry, &QTimer::timeout, this, [this] { (void)save(); });
 }
 
 ModelContext::~ModelContext() = default;
@@ -187,6 +190,19 @@ void ModelContext::removeAll()
 }
 
 template<typename T>
+bool ModelContext::isStored(const std::shared_ptr<T> &record)
+{
+    if (!record || record->m_rowID == 0)
+        return false;
+    Table<T> &state = table<T>();
+    if (state.deleteAll || state.deleted.contains(record->m_rowID))
+        return false;
+    const auto found = state.registered.find(record->m_rowID);
+    return found != state.registered.end() && found->second.object == record
+        && record->values() == found->second.snapshot.values();
+}
+
+template<typename T>
 bool ModelContext::hasChanges(Table<T> &state) const
 {
     if (state.deleteAll || !state.inserted.empty() || !state.deleted.isEmpty())
@@ -285,8 +301,9 @@ bool ModelContext::save()
     // incomplete table, and writing into a damaged file can only add to the damage.
     if (m_stopped)
         return false;
+    m_retry.stop();
     if (!m_database.transaction()) {
-        stopWriting(m_database.lastError().text());
+        saveFailed(m_database.lastError(), m_database.lastError().text());
         return false;
     }
     std::vector<std::pair<std::shared_ptr<MistakeRecord>, qint64>> mistakes;
@@ -294,22 +311,47 @@ bool ModelContext::save()
     std::vector<std::pair<std::shared_ptr<CheckEvent>, qint64>> events;
     const bool written = write(*m_mistakes, mistakes) && write(*m_chunks, chunks) && write(*m_events, events);
     if (!written || !m_database.commit()) {
-        const QString reason = m_database.lastError().text();
+        const QSqlError error = written ? m_database.lastError() : m_writeSqlError;
         m_database.rollback();
-        stopWriting(written && !reason.trimmed().isEmpty() ? reason : m_writeError);
+        const QString reason = error.text();
+        saveFailed(error, !reason.trimmed().isEmpty() ? reason : m_writeSqlError.text());
         return false;
     }
     commit(*m_mistakes, mistakes);
     commit(*m_chunks, chunks);
     commit(*m_events, events);
+    if (m_writeFailing) {
+        m_writeFailing = false;
+        m_failure.reset();
+        Q_EMIT recovered();
+    }
     Q_EMIT didSave();
     return true;
 }
 
 bool ModelContext::writeFailed(const QSqlQuery &query)
 {
-    m_writeError = query.lastError().text();
+    m_writeSqlError = query.lastError();
     return false;
+}
+
+void ModelContext::saveFailed(const QSqlError &error, const QString &reason)
+{
+    // SQLite's primary result codes for a file that is not a sound database: writing on
+    // can only add to the damage.
+    constexpr int corrupt = 11;
+    constexpr int notADatabase = 26;
+    const int code = error.nativeErrorCode().toInt() & 0xff;
+    if (code == corrupt || code == notADatabase) {
+        stopWriting(reason);
+        return;
+    }
+    // Most likely no room on the disk: the changes stay pending and are written when
+    // writing works again.
+    if (!m_failure)
+        m_writeFailing = true;
+    reportFailure(reason);
+    m_retry.start();
 }
 
 void ModelContext::stopWriting(const QString &reason)
@@ -358,7 +400,8 @@ void ModelContext::discardChanges()
     template QList<std::shared_ptr<T>> ModelContext::fetchAll<T>();                \
     template void ModelContext::insert<T>(const std::shared_ptr<T> &);             \
     template void ModelContext::remove<T>(const std::shared_ptr<T> &);             \
-    template void ModelContext::removeAll<T>();
+    template void ModelContext::removeAll<T>();                                    \
+    template bool ModelContext::isStored<T>(const std::shared_ptr<T> &);
 
 FEXLO_CONTEXT_RECORD(MistakeRecord)
 FEXLO_CONTEXT_RECORD(ChunkRecord)

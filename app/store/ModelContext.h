@@ -4,7 +4,10 @@
 #include <QObject>
 #include <QSet>
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QTimer>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
@@ -54,16 +57,27 @@ public:
 
     bool hasChanges();
     // Writes every pending change in one transaction; on failure nothing is written,
-    // the changes stay pending and false is returned. After any failure of the store
-    // nothing more is written, so the file stays as it was for the next start.
+    // the changes stay pending and false is returned. A write that failed (a full disk,
+    // a file grown past its limit) is tried again at the next save and, until one
+    // succeeds, after each retry interval (30 s). After a failed read, or a save that
+    // found the file damaged, nothing more is written, so the file stays as it was for
+    // the next start.
     bool save();
+    // The record's current values are in the store file: it was saved and has not
+    // changed since.
+    template<typename T>
+    bool isStored(const std::shared_ptr<T> &record);
+    // A save failed and changes wait for the next one that works.
+    bool isWritePending() const { return m_writeFailing; }
+    void setRetryInterval(std::chrono::milliseconds interval) { m_retry.setInterval(interval); }
     // Drops every pending change: inserts and deletes are forgotten and changed records
     // take back their stored values (after a failed save, for one).
     void discardChanges();
 
-    // The first failure of the store (a read or a save, which also stops every later
-    // write; or, noted by its maker, an on-disk store that could not be opened, for the
-    // in-memory store used in its place); nothing while all is well.
+    // The store's failure: the first failed read (which stops every later write), a save
+    // that failed and has not been followed by one that worked, or, noted by its maker,
+    // an on-disk store that could not be opened, for the in-memory store used in its
+    // place; nothing while all is well.
     std::optional<QString> failure() const { return m_failure; }
     void reportFailure(const QString &reason);
     // What the user is told about a failure: "History can't be saved: <reason>".
@@ -74,8 +88,11 @@ public:
 Q_SIGNALS:
     // After a save that wrote something: readers showing records should read again.
     void didSave();
-    // Once, at the store's first failure.
+    // When the store starts failing: at its first failure, and again at a failed save
+    // after saves had worked again.
     void failed();
+    // A save worked after failed ones: everything that waited is in the file.
+    void recovered();
 
 private:
     template<typename T>
@@ -114,11 +131,16 @@ private:
 
     bool writeFailed(const QSqlQuery &query);
     void stopWriting(const QString &reason);
+    // A save failed with `error`: stops writing when the file is damaged, otherwise keeps
+    // the changes for a later try.
+    void saveFailed(const QSqlError &error, const QString &reason);
 
     QSqlDatabase m_database;
     std::optional<QString> m_failure;
     bool m_stopped = false;
-    QString m_writeError;
+    bool m_writeFailing = false;
+    QTimer m_retry;
+    QSqlError m_writeSqlError;
     std::unique_ptr<Table<MistakeRecord>> m_mistakes;
     std::unique_ptr<Table<ChunkRecord>> m_chunks;
     std::unique_ptr<Table<CheckEvent>> m_events;

@@ -108,16 +108,25 @@ RecordedCheck recordCheck(const QString &original, const CorrectionResult &resul
     return recorded;
 }
 
-void deleteMistake(const std::shared_ptr<MistakeRecord> &record, Preferences &prefs, ModelContext &context)
+bool deleteMistake(const std::shared_ptr<MistakeRecord> &record, Preferences &prefs, ModelContext &context)
 {
     if (!record)
-        return;
+        return false;
     if (record->remoteID) {
-        QSet<qint64> deleted = prefs.deletedRemoteMistakeIDs();
+        const QSet<qint64> before = prefs.deletedRemoteMistakeIDs();
+        QSet<qint64> deleted = before;
         deleted.insert(*record->remoteID);
         prefs.setDeletedRemoteMistakeIDs(deleted);
+        // The id reaches the disk before the delete can be committed: a program that
+        // ends in between keeps the record (whose id a sync knows anyway), never a
+        // deleted record whose next sync brings it back.
+        if (!SettingsValues::syncToDisk(prefs.defaults())) {
+            prefs.setDeletedRemoteMistakeIDs(before);
+            return false;
+        }
     }
     context.remove(record);
+    return true;
 }
 
 bool eraseLocalData(Preferences &prefs, ModelContext &context)

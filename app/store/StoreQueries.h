@@ -40,8 +40,9 @@ RecordedCheck recordCheck(const QString &original, const CorrectionResult &resul
                           bool recordEvent, const QDateTime &now, ModelContext &context,
                           const Calendar &calendar = Calendar::current());
 
-// Deletes one mistake, remembering its server id; the caller saves.
-void deleteMistake(const std::shared_ptr<MistakeRecord> &record, Preferences &prefs, ModelContext &context);
+// Deletes one mistake (the caller saves), after its server id is remembered on the disk;
+// false, and nothing deleted, when the settings file can't be written.
+bool deleteMistake(const std::shared_ptr<MistakeRecord> &record, Preferences &prefs, ModelContext &context);
 // Remembers every stored server id on the disk, then deletes every record in one save.
 // When either fails nothing is deleted, no new id is remembered, and false is returned.
 bool eraseLocalData(Preferences &prefs, ModelContext &context);

@@ -745,6 +745,47 @@ private Q_SLOTS:
         QCOMPARE(a.session().drillRevision(), revision + 3);
     }
 
+    // The rewrite from memory of a recent check shows only the check's words; its mistake
+    // taken out of the drill with Ctrl+S and saved again comes back as it was stored
+    // (category, explanations, source, counts, card, server id, which leaves the deleted
+    // ids again), and the status line tells the stored record's count.
+    void takenOutAndSavedAgainFromARecentCheck()
+    {
+        AdapterFixture a;
+        ModelContext &context = a.store->mainContext();
+        a.f.prefs->setDeletedRemoteMistakeIDs({3});
+        const RecordedCheck stored =
+            recordCheck(QStringLiteral("I goed home."), makeAnswer(QStringLiteral("I went home.")),
+                        QStringLiteral("Mail"), 7, false, QStringLiteral("run-1"), std::nullopt, true,
+                        a.f.clock.now(), context);
+        stored.mistake->seenCount = 10;
+        stored.mistake->setCard(ReviewCard(2.1, 6, 2, 1, a.f.clock.now().addDays(6)));
+        QVERIFY(context.save());
+        const MistakeRecord before = *stored.mistake;
+        const auto check = recentCheck(*allEvents(context).first());
+        QVERIFY(check);
+
+        a.session().showPreview(*check);
+        a.session().setRetrying(false); // back from the rewrite to the answer
+        const auto line = [&a] { return StatusLineModel::lineFor(a.adapter->state()).text; };
+        QCOMPARE(line(), QStringLiteral("Saved to your drill · 10th time"));
+        QVERIFY(a.key(Qt::Key_S, Qt::ControlModifier));
+        QCOMPARE(line(), QStringLiteral("Not in your drill"));
+        QVERIFY(allMistakes(context).isEmpty());
+        QCOMPARE(a.f.prefs->deletedRemoteMistakeIDs(), QSet<qint64>({3, 7}));
+
+        QVERIFY(a.key(Qt::Key_S, Qt::ControlModifier));
+        QCOMPARE(allMistakes(context).size(), 1);
+        const auto back = allMistakes(context).first();
+        QVERIFY(back->values() == before.values());
+        QCOMPARE(back->category, QStringLiteral("verb_tense"));
+        QCOMPARE(back->explanationEN, QStringLiteral("past tense"));
+        QCOMPARE(back->sourceApp, std::optional<QString>(QStringLiteral("Mail")));
+        QCOMPARE(line(), QStringLiteral("Saved to your drill · 10th time"));
+        QCOMPARE(a.f.prefs->deletedRemoteMistakeIDs(), QSet<qint64>({3}));
+        QVERIFY(!context.hasChanges());
+    }
+
     // A finished run shows the drill membership of what it has just recorded, whether or
     // not its times seen differ from the run before.
     void aFinishedRunShowsWhatItRecorded()

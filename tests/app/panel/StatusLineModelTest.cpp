@@ -75,6 +75,13 @@ private Q_SLOTS:
                                                      << "Saved to your drill · 11th time";
         QTest::newRow("done, chunk") << "done" << "kd" << 0 << false << 0 << none
                                      << "Chunk saved · English first today 3/5";
+        // A save that failed (a full disk) is never told as saved.
+        QTest::newRow("done, mistake not written yet") << "done" << "mdu" << 2 << false << 0 << none
+                                                       << "Not saved yet · history can't be written now";
+        QTest::newRow("done, chunk not written yet") << "done" << "kdu" << 0 << false << 0 << none
+                                                     << "Not saved yet · history can't be written now";
+        QTest::newRow("done, not in drill, not written yet") << "done" << "mu" << 2 << false << 0 << none
+                                                             << "Not in your drill";
         QTest::newRow("done, alternatives") << "done" << "y" << 0 << false << 0 << none
                                             << "Pick the meaning you want · Ctrl+1 or Ctrl+2";
         QTest::newRow("done, alternative picked") << "done" << "yp" << 0 << false << 0 << none << "";
@@ -125,6 +132,7 @@ private Q_SLOTS:
         if (flags.contains(u'p'))
             state.chosenAlternative = 1;
         state.inDrill = flags.contains(u'd');
+        state.drillStored = !flags.contains(u'u');
         if (flags.contains(u'f'))
             state.feedbackConfirmation = QStringLiteral("Thanks, noted");
         state.retrying = flags.contains(u'r');

@@ -1,11 +1,13 @@
 #include "app/platform/fake/FakeNotifications.h"
 #include "app/shell/StoreFailureNotice.h"
+#include "app/store/MistakeRecord.h"
 #include "app/store/ModelContainer.h"
 #include "tests/support/AsyncTest.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestRegistry.h"
 
 #include <QFile>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -63,6 +65,61 @@ private Q_SLOTS:
         QFile file(location);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), junk);
+    }
+
+    // A store that opened and then stops taking writes is told once however often its
+    // saves fail: the checks wait in memory for room, or, in a damaged file, are not
+    // kept. A store in memory says nothing.
+    void writeFailureIsToldOnce_data()
+    {
+        QTest::addColumn<bool>("inMemory");
+        QTest::addColumn<QString>("fault"); // "unwritable" or "damaged"
+        QTest::addColumn<bool>("pending");
+        QTest::newRow("writes fail, the checks wait") << false << QStringLiteral("unwritable") << true;
+        QTest::newRow("a read finds the file damaged") << false << QStringLiteral("damaged") << false;
+        QTest::newRow("memory") << true << QStringLiteral("unwritable") << true;
+    }
+    void writeFailureIsToldOnce()
+    {
+        QFETCH(bool, inMemory);
+        QFETCH(QString, fault);
+        QFETCH(bool, pending);
+        QTemporaryDir dir;
+        const QString location = dir.filePath(QStringLiteral("store.sqlite"));
+        auto container = makeModelContainer(inMemory, location);
+        ModelContext &context = container->mainContext();
+        context.setRetryInterval(std::chrono::hours(1));
+        FakeNotifications notifications;
+        QObject receiver;
+        StoreFailureNotice::tellWhenWritesFail(&receiver, *container, location, &notifications);
+        LogCapture log;
+        // The table goes away behind the store's back: a save fails without damage; a
+        // read of the table fails as a damaged file's would.
+        QVERIFY(QSqlQuery(context.database()).exec(QStringLiteral("DROP TABLE MistakeRecord")));
+        const Mistake mistake(QStringLiteral("I goed"), QStringLiteral("I went"), QStringLiteral("verb_tense"),
+                              QString(), QString());
+        const QDateTime now(QDate(2026, 3, 2), QTime(9, 0), QTimeZone::utc());
+        if (fault == QLatin1String("damaged"))
+            (void)context.fetchAll<MistakeRecord>();
+        for (int n = 0; n < 3; ++n) {
+            context.insert(std::make_shared<MistakeRecord>(QStringLiteral("o"), QStringLiteral("c"), mistake,
+                                                           std::nullopt, std::nullopt, false, now));
+            QVERIFY(!context.save());
+        }
+        QVERIFY(AsyncTest::waitUntil([] { return true; }));
+        const QStringList console = log.texts();
+        if (inMemory) {
+            QVERIFY(notifications.shown.isEmpty());
+            QCOMPARE(console, QStringList());
+            return;
+        }
+        QCOMPARE(notifications.shown.size(), 1);
+        QCOMPARE(notifications.shown.first().first, StoreFailureNotice::title());
+        QCOMPARE(notifications.shown.first().second, StoreFailureNotice::writeBody(location, pending));
+        QCOMPARE(console, QStringList{StoreFailureNotice::writeConsoleLine(location, pending)});
+        const QString said = StoreFailureNotice::writeBody(location, pending);
+        QVERIFY2(said.contains(location), qPrintable(said));
+        QCOMPARE(said.contains(QStringLiteral("kept and written")), pending);
     }
 };
 

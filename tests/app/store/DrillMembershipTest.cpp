@@ -6,6 +6,7 @@
 #include "tests/support/TempSettings.h"
 #include "tests/support/TestRegistry.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 Q_DECLARE_METATYPE(CorrectionResult)
@@ -79,11 +80,12 @@ private Q_SLOTS:
     void toggleSavesThenTakesOut()
     {
         Preferences prefs(SettingsValues::openDomain(QStringLiteral("test")));
+        StoredDrillRecord takenOut;
         auto container = makeModelContainer(true);
         ModelContext &context = container->mainContext();
         const CorrectionResult result = answer(goedWent);
 
-        toggleSavedToDrill(shown(result), prefs, context, day1, utc);
+        toggleSavedToDrill(shown(result), takenOut, prefs, context, day1, utc);
         QCOMPARE(allMistakes(context).size(), 1);
         const auto saved = allMistakes(context).first();
         QCOMPARE(saved->original, QStringLiteral("  I goed home. "));
@@ -94,7 +96,7 @@ private Q_SLOTS:
 
         // Taking it out of a record that the server knows remembers its id.
         saved->remoteID = 42;
-        toggleSavedToDrill(shown(answer({{"I GOED", "i went"}})), prefs, context, day2, utc);
+        toggleSavedToDrill(shown(answer({{"I GOED", "i went"}})), takenOut, prefs, context, day2, utc);
         QVERIFY(allMistakes(context).isEmpty());
         QVERIFY(prefs.deletedRemoteMistakeIDs().contains(42));
         QVERIFY(!isInDrill(result, context));
@@ -104,35 +106,119 @@ private Q_SLOTS:
     void toggleWithMistakeAndChunk()
     {
         Preferences prefs(SettingsValues::openDomain(QStringLiteral("test")));
+        StoredDrillRecord takenOut;
         auto container = makeModelContainer(true);
         ModelContext &context = container->mainContext();
         recordCheck(QStringLiteral("x"), answer({}, QStringLiteral("on time")), std::nullopt, std::nullopt, false,
                     std::nullopt, std::nullopt, true, day1, context, utc);
         const CorrectionResult both = answer(goedWent, QStringLiteral("on time"));
         // Nothing of the mistake stored: saving adds the mistake and one more sighting of the chunk.
-        toggleSavedToDrill(shown(both), prefs, context, day2, utc);
+        toggleSavedToDrill(shown(both), takenOut, prefs, context, day2, utc);
         QCOMPARE(allMistakes(context).size(), 1);
         QCOMPARE(allChunks(context).size(), 1);
         QCOMPARE(allChunks(context).first()->seenCount, qint64(2));
         // Taking out touches only the mistake.
-        toggleSavedToDrill(shown(both), prefs, context, day2, utc);
+        toggleSavedToDrill(shown(both), takenOut, prefs, context, day2, utc);
         QVERIFY(allMistakes(context).isEmpty());
         QCOMPARE(allChunks(context).size(), 1);
         // A chunk-only answer takes the chunk out.
-        toggleSavedToDrill(shown(answer({}, QStringLiteral("ON TIME"))), prefs, context, day2, utc);
+        toggleSavedToDrill(shown(answer({}, QStringLiteral("ON TIME"))), takenOut, prefs, context, day2, utc);
         QVERIFY(allChunks(context).isEmpty());
+    }
+
+    // Taken out and saved again from the same answer, the record comes back as it was,
+    // although the answer on show (the rewrite from memory of a recent check) carries no
+    // category, explanation or source; a synced mistake's id leaves the deleted ones
+    // again, on the disk too. Another answer's record is not put back for it.
+    void takenOutAndBackIsTheSameRecord_data()
+    {
+        QTest::addColumn<QString>("kind"); // "mistake", "chunk" or "another answer"
+        QTest::newRow("a synced mistake seen 10 times") << QStringLiteral("mistake");
+        QTest::newRow("a chunk seen 4 times") << QStringLiteral("chunk");
+        QTest::newRow("another answer's mistake") << QStringLiteral("another answer");
+    }
+    void takenOutAndBackIsTheSameRecord()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString settings = dir.filePath(QStringLiteral("settings.ini"));
+        const auto prefsOnDisk = [&settings] {
+            return std::make_unique<Preferences>(std::make_shared<QSettings>(settings, QSettings::IniFormat),
+                                                 [] { return QStringList(); });
+        };
+        const std::unique_ptr<Preferences> owned = prefsOnDisk();
+        Preferences &prefs = *owned;
+        prefs.setDeletedRemoteMistakeIDs({3});
+        auto container = makeModelContainer(true);
+        ModelContext &context = container->mainContext();
+        const bool chunk = kind == QLatin1String("chunk");
+        const RecordedCheck stored =
+            recordCheck(QStringLiteral("I goed home."), chunk ? answer({}, QStringLiteral("on time")) : answer(goedWent),
+                        QStringLiteral("Mail"), 7, false, QStringLiteral("run-1"), std::nullopt, true, day1, context, utc);
+        if (stored.mistake) {
+            stored.mistake->seenCount = 10;
+            stored.mistake->retries = 3;
+            stored.mistake->setCard(ReviewCard(2.1, 6, 2, 1, day2));
+        } else {
+            stored.chunk->seenCount = 4;
+            stored.chunk->setCard(ReviewCard(2.1, 6, 2, 1, day2));
+        }
+        QVERIFY(context.save());
+        const MistakeRecord mistakeBefore = stored.mistake ? *stored.mistake : MistakeRecord();
+        const ChunkRecord chunkBefore = stored.chunk ? *stored.chunk : ChunkRecord();
+
+        // What the rewrite from memory shows: the check's words, nothing else.
+        const CorrectionResult reshown = chunk ? answer({}, QStringLiteral("On time"))
+                                               : CorrectionResult(CorrectionResult::Status::ok, InputMode::check,
+                                                                  QStringLiteral("I went home."),
+                                                                  Mistake(QStringLiteral("I goed"), QStringLiteral("I went"),
+                                                                          QStringLiteral("other"), QString(), QString()),
+                                                                  std::nullopt, {}, std::nullopt);
+        const DrillAnswer answerShown{reshown, QStringLiteral("I goed home."), std::nullopt, false};
+        StoredDrillRecord takenOut;
+        toggleSavedToDrill(answerShown, takenOut, prefs, context, day2, utc);
+        QVERIFY(!isInDrill(reshown, context));
+        QCOMPARE(prefsOnDisk()->deletedRemoteMistakeIDs(), chunk ? QSet<qint64>({3}) : QSet<qint64>({3, 7}));
+
+        if (kind == QLatin1String("another answer")) {
+            const CorrectionResult other = answer({{"He have", "He has"}});
+            toggleSavedToDrill(shown(other), takenOut, prefs, context, day2, utc);
+            QCOMPARE(allMistakes(context).size(), 1);
+            QCOMPARE(allMistakes(context).first()->wrong, QStringLiteral("He have"));
+            QCOMPARE(allMistakes(context).first()->seenCount, qint64(1));
+            QCOMPARE(prefsOnDisk()->deletedRemoteMistakeIDs(), QSet<qint64>({3, 7}));
+            return;
+        }
+        toggleSavedToDrill(answerShown, takenOut, prefs, context, day2.addSecs(60), utc);
+        QVERIFY(!context.hasChanges());
+        QVERIFY(isInDrill(reshown, context));
+        const DrillStatus status = drillStatus(reshown, context);
+        QVERIFY(status.stored);
+        if (chunk) {
+            QCOMPARE(allChunks(context).size(), 1);
+            QVERIFY(allChunks(context).first()->values() == chunkBefore.values());
+            QCOMPARE(status.seenCount, qint64(4));
+        } else {
+            QCOMPARE(allMistakes(context).size(), 1);
+            const auto back = allMistakes(context).first();
+            QVERIFY(back->values() == mistakeBefore.values());
+            QCOMPARE(back->category, QStringLiteral("verb_tense"));
+            QCOMPARE(status.seenCount, qint64(10));
+        }
+        QCOMPARE(prefsOnDisk()->deletedRemoteMistakeIDs(), QSet<qint64>({3}));
     }
 
     void toggleWithoutAnythingWritesNothing()
     {
         Preferences prefs(SettingsValues::openDomain(QStringLiteral("test")));
+        StoredDrillRecord takenOut;
         auto container = makeModelContainer(true);
         ModelContext &context = container->mainContext();
-        toggleSavedToDrill(shown(std::nullopt), prefs, context, day1, utc);
+        toggleSavedToDrill(shown(std::nullopt), takenOut, prefs, context, day1, utc);
         QVERIFY(allEvents(context).isEmpty());
         QVERIFY(allMistakes(context).isEmpty());
         // A result with neither a mistake nor a chunk stores no record either.
-        toggleSavedToDrill(shown(answer({})), prefs, context, day1, utc);
+        toggleSavedToDrill(shown(answer({})), takenOut, prefs, context, day1, utc);
         QVERIFY(allMistakes(context).isEmpty());
         QVERIFY(allChunks(context).isEmpty());
     }

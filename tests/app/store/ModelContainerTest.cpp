@@ -2,6 +2,7 @@
 #include "app/store/MistakeRecord.h"
 #include "app/store/StoreSchema.h"
 #include "tests/app/store/StderrCapture.h"
+#include "tests/support/ForeignFiles.h"
 #include "tests/support/TestRegistry.h"
 
 #include <QDir>
@@ -10,6 +11,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -263,6 +266,65 @@ private Q_SLOTS:
         QCOMPARE(fileBytes(path), before);
         for (const char *suffix : {"-wal", "-shm", "-journal"})
             QVERIFY2(!QFile::exists(path + QLatin1String(suffix)), suffix);
+    }
+
+    // Files and folders that are not the user's own, or that the user made read-only, are
+    // refused before anything is opened: the store falls back to memory and says why,
+    // and the other user's file, the link and the folder keep owner, mode and bytes,
+    // with no journal or log made beside them.
+    void othersFilesAreRefusedUntouched_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("link to another user's empty file in a shared folder")
+            << QStringLiteral("foreign link") << QStringLiteral("belongs to another user");
+        QTest::newRow("read-only store folder") << QStringLiteral("read-only folder") << QStringLiteral("is read-only");
+        QTest::newRow("link that leads nowhere") << QStringLiteral("dangling link")
+                                                 << QStringLiteral("is a link that leads nowhere");
+    }
+    void othersFilesAreRefusedUntouched()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString shared = dir.filePath(QStringLiteral("shared"));
+        QVERIFY(QDir().mkdir(shared));
+        // World-writable with the sticky bit, as /tmp is.
+        QVERIFY(::chmod(QFile::encodeName(shared).constData(), 01777) == 0);
+        const QString target = shared + QStringLiteral("/store.sqlite");
+        const QString folder = dir.filePath(QStringLiteral("data"));
+        const QString path = folder + QStringLiteral("/store.sqlite");
+        QVERIFY(QDir().mkdir(folder));
+        if (kind == QLatin1String("foreign link")) {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.close();
+            QVERIFY(::chmod(QFile::encodeName(target).constData(), 0666) == 0);
+            if (!ForeignFiles::giveAway(target))
+                QSKIP("giving a file to another user needs the superuser");
+            QVERIFY(QFile::link(target, path));
+        } else if (kind == QLatin1String("dangling link")) {
+            QVERIFY(QFile::link(target, path));
+        } else {
+            QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0500) == 0);
+        }
+        const auto state = [&] {
+            QByteArray all;
+            for (const QString &file : {folder, path, target, target + QStringLiteral("-wal"),
+                                        target + QStringLiteral("-shm"), path + QStringLiteral("-wal")})
+                all += ForeignFiles::fingerprint(file) + '|';
+            return all;
+        };
+        const QByteArray before = state();
+        QString error;
+        QVERIFY(!ModelContainer::open(path, &error));
+        QVERIFY2(error.endsWith(reason), qPrintable(error));
+        StderrCapture capture;
+        auto container = makeModelContainer(false, path);
+        QVERIFY(container->isInMemory());
+        QVERIFY(container->mainContext().failure()->endsWith(reason));
+        QCOMPARE(state(), before);
+        ::chmod(QFile::encodeName(folder).constData(), 0700);
     }
 
     // A read or a save that fails reaches the context once; later saves write nothing.

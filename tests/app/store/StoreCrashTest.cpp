@@ -172,6 +172,73 @@ private Q_SLOTS:
             QCOMPARE(int(outcome), expected);
     }
 
+    // Killed at moments spread over taking a synced mistake (server id 7) out of the
+    // drill, and right after it returned: the next start finds the mistake still stored
+    // or its id among the deleted ones, so no sync brings it back.
+    void killedWhileTakingOutBringsNothingBack_data()
+    {
+        QTest::addColumn<int>("delayMs"); // after "taking out"; -1: after "taken out"
+        for (int delay : {0, 1, 2, 3, 5, 8, 12, 20, 30, 40})
+            QTest::addRow("%d ms in", delay) << delay;
+        QTest::newRow("right after it returned") << -1;
+    }
+    void killedWhileTakingOutBringsNothingBack()
+    {
+        QFETCH(int, delayMs);
+        constexpr qint64 serverID = 7;
+        constexpr int kills = 4;
+        int broughtBack = 0;
+        int takenOut = 0;
+        for (int kill = 0; kill < kills; ++kill) {
+            QTemporaryDir dir;
+            const QString store = dir.filePath(QStringLiteral("store.sqlite"));
+            const QString settings = dir.filePath(QStringLiteral("settings.ini"));
+            {
+                auto container = ModelContainer::open(store);
+                QVERIFY(container);
+                const Mistake mistake(QStringLiteral("I goed"), QStringLiteral("I went"), QStringLiteral("verb_tense"),
+                                      QStringLiteral("tr"), QStringLiteral("en"));
+                container->mainContext().insert(std::make_shared<MistakeRecord>(
+                    QStringLiteral("I goed home."), QStringLiteral("I went home."), mistake, QStringLiteral("Mail"),
+                    serverID, false, QDateTime::currentDateTimeUtc()));
+                QVERIFY(container->mainContext().save());
+                QSettings ini(settings, QSettings::IniFormat);
+                ini.setValue(QStringLiteral("deletedRemoteMistakeIDs"), QVariantList{earlierDeletedID});
+            }
+            QProcess child;
+            child.setProcessChannelMode(QProcess::SeparateChannels);
+            child.start(QStringLiteral(FEXLO_STORE_KILL_HELPER), {QStringLiteral("takeout"), store, settings});
+            QVERIFY(child.waitForStarted());
+            const QByteArray line = delayMs < 0 ? "taken out\n" : "taking out\n";
+            QByteArray output;
+            QVERIFY(AsyncTest::waitUntil([&] {
+                output += child.readAllStandardOutput();
+                return output.contains(line) || child.state() == QProcess::NotRunning;
+            }, std::chrono::seconds(60)));
+            QCOMPARE(child.state(), QProcess::Running);
+            if (delayMs > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+            child.kill();
+            QVERIFY(child.waitForFinished());
+            QVERIFY(!(output + child.readAllStandardOutput()).contains("refused"));
+
+            auto container = ModelContainer::open(store);
+            QVERIFY(container);
+            const bool stored = !allMistakes(container->mainContext()).isEmpty();
+            const QSet<qint64> remembered =
+                Preferences(std::make_shared<QSettings>(settings, QSettings::IniFormat), [] { return QStringList(); })
+                    .deletedRemoteMistakeIDs();
+            QVERIFY(remembered.contains(earlierDeletedID));
+            takenOut += stored ? 0 : 1;
+            broughtBack += !stored && !remembered.contains(serverID) ? 1 : 0;
+        }
+        qInfo("killed %s: %d of %d taken out, %d would come back at the next sync", QTest::currentDataTag(), takenOut,
+              kills, broughtBack);
+        QCOMPARE(broughtBack, 0);
+        if (delayMs < 0)
+            QCOMPARE(takenOut, kills);
+    }
+
     void killedWhileRecordingLosesNoCommittedCheck()
     {
         QTemporaryDir dir;

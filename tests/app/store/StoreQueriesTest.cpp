@@ -175,6 +175,38 @@ private Q_SLOTS:
         QCOMPARE(allMistakes(context).size(), 0);
     }
 
+    // A deleted mistake's server id is in the settings file before the delete can be
+    // committed (the file read afresh holds it); settings that can't be written (a folder
+    // in the file's place) keep the mistake, and the caller's save deletes nothing.
+    void deletingKeepsTheIdOnTheDiskFirst_data()
+    {
+        QTest::addColumn<bool>("writable");
+        QTest::newRow("settings written") << true;
+        QTest::newRow("settings can't be written") << false;
+    }
+    void deletingKeepsTheIdOnTheDiskFirst()
+    {
+        QFETCH(bool, writable);
+        QTemporaryDir dir;
+        const QString settings = dir.filePath(QStringLiteral("settings.ini"));
+        if (!writable)
+            QVERIFY(QDir().mkdir(settings));
+        Preferences prefs(std::make_shared<QSettings>(settings, QSettings::IniFormat), [] { return QStringList(); });
+        auto container = makeModelContainer(true);
+        ModelContext &context = container->mainContext();
+        auto synced = record(context, answer({{QStringLiteral("c"), QStringLiteral("d")}}), day1, 7);
+
+        QCOMPARE(deleteMistake(synced.mistake, prefs, context), writable);
+        const QSet<qint64> onDisk =
+            Preferences(std::make_shared<QSettings>(settings, QSettings::IniFormat), [] { return QStringList(); })
+                .deletedRemoteMistakeIDs();
+        QCOMPARE(onDisk, writable ? QSet<qint64>({7}) : QSet<qint64>());
+        QCOMPARE(prefs.deletedRemoteMistakeIDs(), onDisk);
+        QCOMPARE(context.hasChanges(), writable);
+        QVERIFY(context.save());
+        QCOMPARE(allMistakes(context).size(), writable ? 0 : 1);
+    }
+
     void erasingEmptiesEveryTypeAndKeepsTheIds()
     {
         TempSettings scratch;
