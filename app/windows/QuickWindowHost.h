@@ -13,7 +13,8 @@ class QQuickWidget;
 // A top-level widget window around a QML view, for owners that manage widgets (the
 // window manager). The view's root item has a required property `model`; the host owns
 // the view model, keeps the view's width and follows the height it asks for, so the
-// window always fits its text (and a menu bar set on its layout). Keys reach the view through the widget's focus.
+// window always fits its text (and a menu bar set on its layout). Keys reach the view
+// through the widget's focus; Tab and Shift+Tab go round the view's controls.
 class QuickWindowHost final : public QWidget
 {
     Q_OBJECT
@@ -35,6 +36,7 @@ public:
     void setCornerRadius(int radius);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
