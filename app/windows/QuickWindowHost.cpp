@@ -1,5 +1,7 @@
 #include "app/windows/QuickWindowHost.h"
 
+#include "app/windows/ScreenFit.h"
+
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPainterPath>
@@ -8,6 +10,7 @@
 #include <QQuickWidget>
 #include <QQuickWindow>
 #include <QRegion>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -125,4 +128,16 @@ void QuickWindowHost::fitContent()
     setFixedSize(size.width(), size.height() + menuBarHeight);
     if (m_view)
         m_view->setSize(size);
+    keepOnScreen();
+}
+
+void QuickWindowHost::keepOnScreen()
+{
+    // A pop-up is placed by its owner, and a window not yet shown by the window manager.
+    if (!isWindow() || !isVisible() || windowType() == Qt::Popup || !screen())
+        return;
+    const QRect frame = frameGeometry();
+    const QRect fitted = ScreenFit::within(frame, screen()->availableGeometry());
+    if (fitted.topLeft() != frame.topLeft())
+        move(fitted.topLeft());
 }
