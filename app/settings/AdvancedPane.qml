@@ -21,6 +21,7 @@ Column {
         leftPadding: 6
         rightPadding: 6
         verticalAlignment: TextInput.AlignVCenter
+        FocusRing { targetRadius: 5; shown: parent.activeFocus }
         font.pixelSize: 13
         color: Theme.primary
         placeholderTextColor: Theme.secondary
@@ -102,7 +103,16 @@ Column {
         spacing: 8
 
         Row {
+            id: developerToggle
+            objectName: "settings.developer"
             spacing: 4
+            activeFocusOnTab: true
+            Accessible.role: Accessible.Button
+            Accessible.name: pane.model.texts.developer
+            Keys.onSpacePressed: pane.showDeveloper = !pane.showDeveloper
+            Keys.onReturnPressed: pane.showDeveloper = !pane.showDeveloper
+            Keys.onEnterPressed: pane.showDeveloper = !pane.showDeveloper
+            FocusRing { targetRadius: 4 }
             Glyph {
                 anchors.verticalCenter: parent.verticalCenter
                 name: "chevron.down"
@@ -189,6 +199,8 @@ Column {
             detail: pane.model.texts.eraseDetail
             last: true
             WindowButton {
+                id: eraseButton
+                objectName: "settings.erase"
                 small: true
                 destructive: true
                 text: pane.model.texts.eraseButton
@@ -216,8 +228,29 @@ Column {
         }
     }
 
+    // The confirmation takes the keys while it is up: Tab moves between its buttons,
+    // Cancel has the focus first (Return on it erases nothing), Escape cancels. Closed, it
+    // gives the keys back to the item that had them, "Erase…" with its ring when Tab had
+    // reached it.
     Popup {
         id: confirmErase
+        objectName: "settings.eraseConfirmation"
+        property Item before: null
+        property bool fromKeys: false
+        focus: true
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        onAboutToShow: {
+            before = pane.Window.activeFocusItem
+            fromKeys = eraseButton.activeFocus
+        }
+        onOpened: cancelErase.forceActiveFocus(Qt.TabFocusReason)
+        onClosed: {
+            if (fromKeys)
+                eraseButton.forceActiveFocus(Qt.TabFocusReason)
+            else if (before)
+                before.forceActiveFocus()
+            before = null
+        }
         x: (pane.width - width) / 2
         y: Math.max(0, pane.height - height - 60)
         width: 340
@@ -252,10 +285,13 @@ Column {
                 anchors.right: parent.right
                 spacing: 8
                 WindowButton {
+                    id: cancelErase
+                    objectName: "settings.eraseCancel"
                     text: pane.model.texts.cancel
                     onClicked: confirmErase.close()
                 }
                 WindowButton {
+                    objectName: "settings.eraseConfirm"
                     prominent: true
                     destructive: true
                     text: pane.model.texts.eraseConfirm

@@ -28,6 +28,8 @@ Column {
             detail: pane.model.texts.explainDetail
             last: true
             LanguagePill {
+                objectName: "explainIn"
+                activeFocusOnTab: true
                 nativeSelected: pane.model.explainNative
                 nativeCode: pane.model.nativeCode
                 nativeCountry: pane.model.nativeCountry

@@ -139,11 +139,14 @@ QString LearningPaneModel::drillFooter() const
 
 QString LearningPaneModel::drillFooter(std::optional<DrillReminder::Outcome> failure)
 {
+    // Nothing on this desktop refuses notifications: when none can be shown, it is because
+    // no notification service answers on the session bus.
     if (failure == DrillReminder::Outcome::unavailable)
-        return QStringLiteral("Notifications are off for ") + Brand::name()
-            + QStringLiteral(". Turn them on in system settings → Notifications.");
+        return QStringLiteral("No notification service is running, so ") + Brand::name()
+            + QStringLiteral(" can't show the reminder.");
+    // The footer sits under the card, below the hour picker.
     if (failure == DrillReminder::Outcome::invalidHour)
-        return QStringLiteral("The reminder could not be set: its hour must be from 0 to 23. Choose one below.");
+        return QStringLiteral("The reminder could not be set: its hour must be from 0 to 23. Choose one above.");
     return QStringLiteral("3 sentences a day from your own messages. One reminder, only when sentences are waiting.");
 }
 

@@ -47,6 +47,12 @@ SettingsCard {
                             Accessible.ignored: false
                             Accessible.role: Accessible.Button
                             Accessible.name: card.model.removeLabel(modelData)
+                            objectName: "myWords.remove." + modelData
+                            activeFocusOnTab: true
+                            Keys.onSpacePressed: card.model.remove(modelData)
+                            Keys.onReturnPressed: card.model.remove(modelData)
+                            Keys.onEnterPressed: card.model.remove(modelData)
+                            FocusRing { targetRadius: 3 }
                             MouseArea {
                                 anchors.fill: parent
                                 anchors.margins: -3
@@ -72,6 +78,7 @@ SettingsCard {
         implicitHeight: Math.max(field.implicitHeight, addButton.implicitHeight) + 16
         TextField {
             id: field
+            objectName: "myWords.field"
             x: 16
             width: parent.width - 32 - addButton.width - 8
             anchors.verticalCenter: parent.verticalCenter
@@ -84,6 +91,7 @@ SettingsCard {
             leftPadding: 0
             onTextEdited: card.model.newWord = text
             onAccepted: card.model.add()
+            FocusRing { targetRadius: 4; shown: parent.activeFocus }
         }
         WindowButton {
             id: addButton

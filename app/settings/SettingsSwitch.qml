@@ -3,7 +3,8 @@ import QtQuick.Controls.Basic
 import Fexlo
 
 // A switch without a visible label that shows `on` and reports a flip through `flipped`;
-// what it shows always comes back from the view model.
+// what it shows always comes back from the view model. Tab reaches it; Space and Return
+// flip it then.
 Switch {
     id: control
 
@@ -11,10 +12,12 @@ Switch {
     property string label
     signal flipped(bool value)
 
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.TabFocus
     checked: on
     padding: 0
     Accessible.name: label
+    Keys.onReturnPressed: control.flipped(!control.checked)
+    Keys.onEnterPressed: control.flipped(!control.checked)
     indicator: Rectangle {
         implicitWidth: 34
         implicitHeight: 20
@@ -23,6 +26,11 @@ Switch {
         radius: height / 2
         color: control.checked ? Theme.accent : Theme.separator
         opacity: control.enabled ? 1 : 0.5
+        FocusRing {
+            target: parent
+            targetRadius: parent.radius
+            shown: control.visualFocus
+        }
         Rectangle {
             x: control.checked ? parent.width - width - 2 : 2
             y: 2

@@ -3,7 +3,8 @@ import QtQuick.Controls.Basic
 import Fexlo
 
 // The settings window's view, 720 × 520: the sidebar of panes and the current pane's
-// page. Keys go through the view model (Ctrl+1 to Ctrl+4, then the pane's recorders).
+// page. Tab moves through the sidebar and the pane's controls; the keys they leave go
+// through the view model (Ctrl+1 to Ctrl+4, then the pane's recorders).
 Rectangle {
     id: view
 
@@ -16,6 +17,27 @@ Rectangle {
     color: Theme.windowBackground
     focus: true
     Keys.onPressed: event => { event.accepted = view.model.handleKey(event.key, event.modifiers) }
+    FocusHome { home: view }
+
+    // The page scrolls to show the control that Tab reached.
+    Connections {
+        target: view.Window.window
+        function onActiveFocusItemChanged() {
+            const item = view.Window.activeFocusItem
+            let inPage = item
+            while (inPage && inPage !== page.contentItem)
+                inPage = inPage.parent
+            if (!item || !inPage)
+                return
+            const shown = item.mapToItem(page.contentItem, 0, 0, item.width, item.height)
+            const margin = 12
+            if (shown.y - margin < page.contentY)
+                page.contentY = Math.max(0, shown.y - margin)
+            else if (shown.y + shown.height + margin > page.contentY + page.height)
+                page.contentY = Math.min(Math.max(0, page.contentHeight - page.height),
+                                         shown.y + shown.height + margin - page.height)
+        }
+    }
 
     Row {
         anchors.fill: parent

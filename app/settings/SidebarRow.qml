@@ -1,7 +1,8 @@
 import QtQuick
 import Fexlo
 
-// One pane in the settings sidebar: its icon and title, filled when selected.
+// One pane in the settings sidebar: its icon and title, filled when selected. A Tab
+// stop: Space and Return choose it.
 Rectangle {
     id: row
 
@@ -24,6 +25,12 @@ Rectangle {
     Accessible.name: title
     Accessible.description: selected ? "selected" : ""
     Accessible.selected: selected
+    activeFocusOnTab: true
+    Keys.onSpacePressed: row.chosen()
+    Keys.onReturnPressed: row.chosen()
+    Keys.onEnterPressed: row.chosen()
+
+    FocusRing { targetRadius: row.radius }
 
     Row {
         id: content

@@ -2,6 +2,8 @@ import QtQuick
 import Fexlo
 
 // The explanation-language switch: native first, then English, and an optional key hint.
+// Where it is a Tab stop (`activeFocusOnTab`), Space and Return switch the side and the
+// arrows choose one.
 Rectangle {
     id: pill
 
@@ -22,6 +24,13 @@ Rectangle {
     border.color: Theme.pillStroke
     border.width: 0.5
     Accessible.name: "Explain in"
+    Keys.onSpacePressed: pill.picked(!pill.nativeSelected)
+    Keys.onReturnPressed: pill.picked(!pill.nativeSelected)
+    Keys.onEnterPressed: pill.picked(!pill.nativeSelected)
+    Keys.onLeftPressed: pill.picked(true)
+    Keys.onRightPressed: pill.picked(false)
+
+    FocusRing { targetRadius: pill.radius }
 
     Row {
         id: row

@@ -4,7 +4,8 @@ import Fexlo
 
 // A pop-up picker of texts, sized to its widest option, drawn in the theme's colours in
 // either appearance (the control's own text and list follow the desktop palette, which
-// need not match the theme); reports a choice through `picked`.
+// need not match the theme); reports a choice through `picked`. Tab reaches it; Space
+// and Return open its list then (the arrows pick in the list, as with the mouse).
 ComboBox {
     id: picker
 
@@ -12,7 +13,7 @@ ComboBox {
     property bool small: false
     signal picked(int index)
 
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.TabFocus
     implicitHeight: small ? 24 : Theme.controlHeight
     implicitContentWidthPolicy: ComboBox.WidestText
     font.pixelSize: small ? Theme.fontSmall : Theme.fontBody
@@ -23,7 +24,11 @@ ComboBox {
     opacity: enabled ? 1 : 0.4
     onActivated: index => picker.picked(index)
 
-    PopupListKeys {}
+    Keys.onPressed: event => listKeys.pressed(event)
+    Keys.onReleased: event => listKeys.released(event)
+
+    PopupListKeys { id: listKeys }
+    FocusRing {}
 
     // A text input, as the control's own: only such a content item is sized to the widest
     // option. Disabled like the control's own, so that clicks reach the picker.

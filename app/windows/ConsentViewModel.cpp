@@ -70,9 +70,15 @@ void ConsentViewModel::openLink(const QString &url)
 
 bool ConsentViewModel::handleKey(int key, int modifiers)
 {
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter)
-        && (Qt::KeyboardModifiers(modifiers) & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    if ((Qt::KeyboardModifiers(modifiers) & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    // Return is the default button's, Escape the cancel button's, as in any dialog.
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         agree();
+        return true;
+    }
+    if (key == Qt::Key_Escape) {
+        notNow();
         return true;
     }
     return false;

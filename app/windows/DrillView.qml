@@ -263,6 +263,7 @@ Rectangle {
                 Item { width: Math.max(0, parent.width - gradeQuestion.width - grades.width - 16); height: 1 }
                 Row {
                     id: grades
+                    objectName: "drillGrades"
                     spacing: 8
                     Repeater {
                         model: view.model.gradeButtons

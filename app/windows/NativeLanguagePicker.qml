@@ -3,7 +3,8 @@ import QtQuick.Controls.Basic
 import Fexlo
 
 // A pop-up of the fourteen native languages, each row "English name · native name" with
-// its flag. It shows `currentIndex` and reports a choice through `picked`.
+// its flag. It shows `currentIndex` and reports a choice through `picked`. Tab reaches
+// it; Space and Return open its list then.
 ComboBox {
     id: picker
 
@@ -11,7 +12,7 @@ ComboBox {
     signal picked(int index)
 
     objectName: "native-language"
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.TabFocus
     model: NativeLanguageOptions.rows
     textRole: "title"
     implicitHeight: Theme.controlHeight
@@ -19,7 +20,11 @@ ComboBox {
     Accessible.name: label
     onActivated: index => picker.picked(index)
 
-    PopupListKeys {}
+    Keys.onPressed: event => listKeys.pressed(event)
+    Keys.onReleased: event => listKeys.released(event)
+
+    PopupListKeys { id: listKeys }
+    FocusRing {}
 
     contentItem: Row {
         leftPadding: 10

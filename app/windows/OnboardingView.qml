@@ -3,8 +3,8 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Fexlo
 
-// The first-run view: 480 wide, as tall as the current step. Every key goes through
-// the view model's router.
+// The first-run view: 480 wide, as tall as the current step. Tab moves through the
+// step's controls; every key they leave goes through the view model's router.
 Rectangle {
     id: view
 
@@ -16,6 +16,7 @@ Rectangle {
     color: Theme.windowBackground
     focus: true
     Keys.onPressed: event => { event.accepted = view.model.handleKey(event.key, event.modifiers) }
+    FocusHome { home: view }
 
     // A new step eases in over 0.18 s, and the window's height follows it on the same curve.
     readonly property int shownStep: view.model.step
@@ -160,6 +161,8 @@ Rectangle {
                             RowLabel { text: view.model.labels.explainIn }
                             LanguagePill {
                                 Layout.alignment: Qt.AlignLeft
+                                objectName: "explainIn"
+                                activeFocusOnTab: true
                                 nativeSelected: view.model.explainNative
                                 nativeCode: view.model.nativeCode
                                 nativeCountry: view.model.nativeCountry
@@ -221,13 +224,17 @@ Rectangle {
                             id: loginSwitch
                             y: 4
                             anchors.horizontalCenter: parent.horizontalCenter
-                            focusPolicy: Qt.NoFocus
+                            objectName: "onboarding.openAtLogin"
+                            focusPolicy: Qt.TabFocus
                             text: view.model.labels.openAtLogin
                             font.pixelSize: Theme.fontBody
                             // The control's label follows the desktop palette, not the theme.
                             palette.windowText: Theme.primary
                             checked: view.model.loginOn
                             onToggled: view.model.setLoginOn(checked)
+                            Keys.onReturnPressed: view.model.setLoginOn(!checked)
+                            Keys.onEnterPressed: view.model.setLoginOn(!checked)
+                            FocusRing { targetRadius: 4 }
                         }
                     }
 

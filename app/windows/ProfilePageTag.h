@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/ProfilePage.h"
+#include "app/windows/ProfilePage.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/ProfilePage.h"
+#include "app/windows/ProfilePage.h"
 #include "app/windows/ProfilePageTag.h"
 #include "app/windows/ProfileRecords.h"
 #include "app/windows/ProfileRoutes.h"

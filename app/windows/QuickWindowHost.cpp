@@ -1,11 +1,16 @@
 #include "app/windows/QuickWindowHost.h"
 
+#include "app/windows/ScreenFit.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QPainterPath>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWidget>
 #include <QQuickWindow>
 #include <QRegion>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -33,6 +38,7 @@ QuickWindowHost::QuickWindowHost(QQmlEngine &engine, const QUrl &view, std::uniq
     m_widget->setFocusPolicy(Qt::StrongFocus);
     layout->addWidget(m_widget);
     setFocusProxy(m_widget);
+    m_widget->installEventFilter(this);
 
     object.release();
     m_view = item;
@@ -58,6 +64,21 @@ QSize QuickWindowHost::contentSize() const
     if (!m_view)
         return {};
     return {int(std::ceil(m_view->implicitWidth())), int(std::ceil(m_view->implicitHeight()))};
+}
+
+bool QuickWindowHost::eventFilter(QObject *watched, QEvent *event)
+{
+    // The widget takes Tab for the widgets' focus chain and, past the view's last
+    // control, keeps it from the view. The view goes round its own controls instead.
+    if (watched == m_widget && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            QCoreApplication::sendEvent(m_widget->quickWindow(), event);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void QuickWindowHost::showEvent(QShowEvent *event)
@@ -107,4 +128,16 @@ void QuickWindowHost::fitContent()
     setFixedSize(size.width(), size.height() + menuBarHeight);
     if (m_view)
         m_view->setSize(size);
+    keepOnScreen();
+}
+
+void QuickWindowHost::keepOnScreen()
+{
+    // A pop-up is placed by its owner, and a window not yet shown by the window manager.
+    if (!isWindow() || !isVisible() || windowType() == Qt::Popup || !screen())
+        return;
+    const QRect frame = frameGeometry();
+    const QRect fitted = ScreenFit::within(frame, screen()->availableGeometry());
+    if (fitted.topLeft() != frame.topLeft())
+        move(fitted.topLeft());
 }

@@ -13,7 +13,9 @@ class QQuickWidget;
 // A top-level widget window around a QML view, for owners that manage widgets (the
 // window manager). The view's root item has a required property `model`; the host owns
 // the view model, keeps the view's width and follows the height it asks for, so the
-// window always fits its text (and a menu bar set on its layout). Keys reach the view through the widget's focus.
+// window always fits its text (and a menu bar set on its layout); a window that grows
+// past its screen's available area moves back within it (`ScreenFit`). Keys reach the
+// view through the widget's focus; Tab and Shift+Tab go round the view's controls.
 class QuickWindowHost final : public QWidget
 {
     Q_OBJECT
@@ -35,11 +37,13 @@ public:
     void setCornerRadius(int radius);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void fitContent();
+    void keepOnScreen();
     void updateMask();
 
     std::unique_ptr<QObject> m_viewModel;

@@ -2,7 +2,8 @@ import QtQuick
 import Fexlo
 
 // One global shortcut as key caps, with "Record"/"Change" and the suggestion; while
-// recording, the recorder and "Cancel".
+// recording, the recorder and "Cancel". Recording started from the keyboard puts the
+// keys on the recorder, and its end puts them back on "Record"/"Change".
 Row {
     id: control
 
@@ -10,12 +11,27 @@ Row {
 
     spacing: 8
 
+    // Recording started from the keyboard: the recorder has the keys until it ends.
+    property bool keysInRecorder: false
+    Connections {
+        target: control.model
+        function onChanged() {
+            if (control.model.recording || !control.keysInRecorder)
+                return
+            control.keysInRecorder = false
+            // Once the button shows again.
+            Qt.callLater(() => recordButton.forceActiveFocus(Qt.TabFocusReason))
+        }
+    }
+
     ShortcutField {
+        id: field
         visible: control.model.recording
         anchors.verticalCenter: parent.verticalCenter
         model: control.model.recorder
     }
     WindowButton {
+        id: cancelButton
         visible: control.model.recording
         anchors.verticalCenter: parent.verticalCenter
         small: true
@@ -38,11 +54,20 @@ Row {
         color: Theme.secondary
     }
     WindowButton {
+        id: recordButton
+        objectName: "shortcutRecord"
         visible: !control.model.recording
         anchors.verticalCenter: parent.verticalCenter
         small: true
         text: control.model.recordButtonText
-        onClicked: control.model.startRecording()
+        onClicked: {
+            const fromKeys = recordButton.activeFocus
+            control.model.startRecording()
+            if (fromKeys && control.model.recording) {
+                control.keysInRecorder = true
+                field.takeKeys()
+            }
+        }
     }
     WindowButton {
         visible: !control.model.recording && control.model.suggestionVisible

@@ -2,8 +2,8 @@ import QtQuick
 import Fexlo
 
 // The recorder of one global shortcut: shows it as key caps, records a new one after a
-// click (the window's key router hands it the keys), and clears it with the small cross.
-// A refused combination shows why underneath.
+// click, or Space or Return once Tab has reached it (the window's key router then hands
+// it every key, Tab too), and clears it with the small cross. A refused combination shows why underneath.
 Column {
     id: field
 
@@ -11,7 +11,12 @@ Column {
 
     spacing: 4
 
+    // Puts the keys on the box, as Tab does.
+    function takeKeys() { box.forceActiveFocus(Qt.TabFocusReason) }
+
     Rectangle {
+        id: box
+        objectName: "shortcutField"
         implicitWidth: 168
         implicitHeight: Theme.controlHeight
         radius: 6
@@ -20,6 +25,18 @@ Column {
         border.color: field.model.recording ? Theme.accent : Theme.pillStroke
         Accessible.role: Accessible.Button
         Accessible.name: field.model.displayText
+        // While recording, every key, Tab too, goes on to the window's key router, which
+        // hands it to the recorder.
+        activeFocusOnTab: !field.model.recording
+        Keys.onPressed: event => {
+            if (field.model.recording || (event.modifiers & ~Qt.KeypadModifier) !== Qt.NoModifier)
+                return
+            if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                field.model.startRecording()
+                event.accepted = true
+            }
+        }
+        FocusRing { targetRadius: 6 }
 
         Keycaps {
             anchors.centerIn: parent
@@ -39,6 +56,8 @@ Column {
             onClicked: field.model.startRecording()
         }
         Glyph {
+            objectName: "shortcutField.clear"
+            activeFocusOnTab: true
             anchors.right: parent.right
             anchors.rightMargin: 6
             anchors.verticalCenter: parent.verticalCenter
@@ -46,6 +65,12 @@ Column {
             name: "xmark"
             size: 14
             color: Theme.secondary
+            Accessible.ignored: false
+            Accessible.role: Accessible.Button
+            Keys.onSpacePressed: field.model.clear()
+            Keys.onReturnPressed: field.model.clear()
+            Keys.onEnterPressed: field.model.clear()
+            FocusRing { targetRadius: 3 }
             MouseArea {
                 anchors.fill: parent
                 onClicked: field.model.clear()

@@ -1,7 +1,8 @@
 import QtQuick
 import Fexlo
 
-// The product-by-maker credit; the support link and the legal notice on request.
+// The product-by-maker credit; the support link and the legal notice on request. The
+// links are Tab stops: Space and Return open them.
 Column {
     id: footer
 
@@ -39,6 +40,12 @@ Column {
             color: Theme.primary
             Accessible.role: Accessible.Link
             Accessible.name: text
+            objectName: "link.company"
+            activeFocusOnTab: true
+            Keys.onSpacePressed: lines.openLink(lines.companyURL)
+            Keys.onReturnPressed: lines.openLink(lines.companyURL)
+            Keys.onEnterPressed: lines.openLink(lines.companyURL)
+            FocusRing { targetRadius: 2 }
             MouseArea {
                 anchors.fill: parent
                 cursorShape: Qt.PointingHandCursor
@@ -55,6 +62,12 @@ Column {
         color: Theme.primary
         Accessible.role: Accessible.Link
         Accessible.name: text
+        objectName: "link.support"
+        activeFocusOnTab: true
+        Keys.onSpacePressed: lines.openLink(lines.supportURL)
+        Keys.onReturnPressed: lines.openLink(lines.supportURL)
+        Keys.onEnterPressed: lines.openLink(lines.supportURL)
+        FocusRing { targetRadius: 2 }
         MouseArea {
             anchors.fill: parent
             cursorShape: Qt.PointingHandCursor

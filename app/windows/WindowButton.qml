@@ -4,7 +4,8 @@ import Fexlo
 
 // A push button of the setup windows; `prominent` marks the one Return presses and
 // `destructive` one that deletes something (red label, or a red fill when prominent).
-// Buttons never take the keyboard: the window's key router decides what keys do.
+// Tab reaches it and shows its focus ring; Space and Return press it then. A click does
+// not take the keys from the window's key router.
 Button {
     id: button
 
@@ -12,13 +13,17 @@ Button {
     property bool destructive: false
     property bool small: false
 
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.TabFocus
     implicitHeight: small ? 22 : Theme.controlHeight
     leftPadding: small ? 8 : 14
     rightPadding: small ? 8 : 14
     font.pixelSize: small ? Theme.fontSmall : Theme.fontBody
     // A disabled button fades as a whole, label included, whatever its style.
     opacity: enabled ? 1 : 0.4
+    Keys.onReturnPressed: button.clicked()
+    Keys.onEnterPressed: button.clicked()
+
+    FocusRing {}
 
     contentItem: Text {
         text: button.text

@@ -9,10 +9,10 @@ namespace {
 
 const QString ordinaryFooter =
     QStringLiteral("3 sentences a day from your own messages. One reminder, only when sentences are waiting.");
-const QString deniedFooter =
-    QStringLiteral("Notifications are off for Quendix. Turn them on in system settings → Notifications.");
+const QString noServiceFooter =
+    QStringLiteral("No notification service is running, so Quendix can't show the reminder.");
 const QString invalidHourFooter =
-    QStringLiteral("The reminder could not be set: its hour must be from 0 to 23. Choose one below.");
+    QStringLiteral("The reminder could not be set: its hour must be from 0 to 23. Choose one above.");
 
 // Does `change` and waits until the reminder run it started has settled.
 bool settle(LearningPaneModel &pane, const std::function<void()> &change)
@@ -90,7 +90,7 @@ private Q_SLOTS:
             << true << 8 << QDateTime(QDate(2026, 3, 3), QTime(8, 0), QTimeZone::utc()) << ordinaryFooter;
         QTest::newRow("midnight is an hour too")
             << true << 0 << QDateTime(QDate(2026, 3, 3), QTime(0, 0), QTimeZone::utc()) << ordinaryFooter;
-        QTest::newRow("no notification service") << false << 20 << QDateTime() << deniedFooter;
+        QTest::newRow("no notification service") << false << 20 << QDateTime() << noServiceFooter;
         QTest::newRow("stored hour 24") << true << 24 << QDateTime() << invalidHourFooter;
         QTest::newRow("stored hour -1") << true << -1 << QDateTime() << invalidHourFooter;
     }
@@ -116,6 +116,27 @@ private Q_SLOTS:
         QVERIFY(settle(pane, [&] { pane.setReminderOn(false); }));
         QVERIFY(!f.reminder.pendingAt());
         QCOMPARE(pane.drillFooter(), ordinaryFooter);
+    }
+
+    // The footer of each way the last reminder run ended: only the two failures change it.
+    void footerOfEachOutcome_data()
+    {
+        QTest::addColumn<int>("outcome"); // -1: no run yet
+        QTest::addColumn<QString>("footer");
+        using Outcome = DrillReminder::Outcome;
+        QTest::newRow("never run") << -1 << ordinaryFooter;
+        QTest::newRow("armed") << int(Outcome::armed) << ordinaryFooter;
+        QTest::newRow("removed") << int(Outcome::removed) << ordinaryFooter;
+        QTest::newRow("superseded") << int(Outcome::superseded) << ordinaryFooter;
+        QTest::newRow("no notification service") << int(Outcome::unavailable) << noServiceFooter;
+        QTest::newRow("an hour outside 0 to 23") << int(Outcome::invalidHour) << invalidHourFooter;
+    }
+    void footerOfEachOutcome()
+    {
+        QFETCH(int, outcome);
+        QFETCH(QString, footer);
+        const auto failure = outcome < 0 ? std::nullopt : std::optional(DrillReminder::Outcome(outcome));
+        QCOMPARE(LearningPaneModel::drillFooter(failure), footer);
     }
 
     void aNewHourReplacesTheReminder()

@@ -1,5 +1,6 @@
 #include "app/qa/TextReadability.h"
 #include "app/services/APIRouter.h"
+#include "app/settings/LearningPaneModel.h"
 #include "app/settings/SettingsViewModel.h"
 #include "app/settings/SettingsWindow.h"
 #include "app/ui/Theme.h"
@@ -107,6 +108,42 @@ private Q_SLOTS:
             found.append(finding.line());
         Theme::instance()->setAppearanceName(QStringLiteral("light"));
         QVERIFY2(found.isEmpty(), qPrintable(found.join(u'\n')));
+    }
+
+    // A stored hour outside 0 to 23 leaves the reminder unset; the footer under the card
+    // sends the user to the hour picker, which stands above it.
+    void theReminderFooterPointsAtTheHourPicker()
+    {
+        SettingsFixture f;
+        f.prefs.setDrillReminderHour(24);
+        f.standard->setValue(SettingsViewModel::tabKey, SettingsPanes::rawValue(SettingsPane::learning));
+        APIRouter::Backends backends;
+        backends.makeOffline = [] { return std::make_shared<TestAPI>(); };
+        APIRouter router(f.prefs, std::move(backends));
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        std::unique_ptr<QWidget> window = SettingsWindow::make(engine, f.windowServices(router));
+        auto *host = static_cast<QuickWindowHost *>(window.get());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        auto *pane = qobject_cast<LearningPaneModel *>(static_cast<SettingsViewModel *>(host->viewModel())->paneModel());
+        QVERIFY(pane);
+        pane->setReminderOn(true);
+        const QString footer = LearningPaneModel::drillFooter(DrillReminder::Outcome::invalidHour);
+        QTRY_COMPARE(pane->drillFooter(), footer);
+        QQuickItem *footerText = nullptr;
+        QTRY_VERIFY([&] {
+            for (QQuickItem *item : host->view()->findChildren<QQuickItem *>())
+                if (item->property("text").toString() == footer && item->isVisible())
+                    footerText = item;
+            return footerText != nullptr;
+        }());
+        auto *picker = host->view()->findChild<QQuickItem *>(QStringLiteral("settings.hour"));
+        QVERIFY(picker);
+        const QRectF pickerRect = picker->mapRectToScene(QRectF(0, 0, picker->width(), picker->height()));
+        const QRectF footerRect = footerText->mapRectToScene(QRectF(0, 0, footerText->width(), footerText->height()));
+        QVERIFY(footer.contains(QLatin1String("above")));
+        QVERIFY(pickerRect.bottom() <= footerRect.top());
     }
 };
 

@@ -48,7 +48,9 @@ private Q_SLOTS:
         QTest::newRow("agree") << "agree" << 1 << agreed;
         QTest::newRow("return agrees") << "return" << 1 << agreed;
         QTest::newRow("keypad enter agrees") << "enter" << 1 << agreed;
-        QTest::newRow("not now") << "notNow" << 0 << QStringList{"close consent", "refresh router"};
+        const QStringList notNow{"close consent", "refresh router"};
+        QTest::newRow("not now") << "notNow" << 0 << notNow;
+        QTest::newRow("escape is not now") << "escape" << 0 << notNow;
     }
     void answers()
     {
@@ -65,6 +67,8 @@ private Q_SLOTS:
             consent.notNow();
         else if (answer == "return")
             QVERIFY(consent.handleKey(Qt::Key_Return, 0));
+        else if (answer == "escape")
+            QVERIFY(consent.handleKey(Qt::Key_Escape, 0));
         else
             QVERIFY(consent.handleKey(Qt::Key_Enter, Qt::KeypadModifier));
         QCOMPARE(f.prefs.aiConsentVersion(), storedVersion);
@@ -78,8 +82,9 @@ private Q_SLOTS:
     {
         FirstRunFixture f;
         ConsentViewModel consent(f.prefs, f.routes());
-        QVERIFY(!consent.handleKey(Qt::Key_Escape, 0));
+        QVERIFY(!consent.handleKey(Qt::Key_A, 0));
         QVERIFY(!consent.handleKey(Qt::Key_Return, Qt::ControlModifier));
+        QVERIFY(!consent.handleKey(Qt::Key_Escape, Qt::ShiftModifier));
         QVERIFY(f.calls.isEmpty());
         QVERIFY(!f.prefs.aiConsentAsked());
         QVERIFY(!f.defaults->contains("aiConsentAsked"));
