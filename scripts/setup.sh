@@ -19,6 +19,9 @@ PACKAGES=(
   qcoro-qt6-dev qtkeychain-qt6-dev libsecret-1-0 libicu-dev
   # speech audio: Qt Multimedia plays through GStreamer (WAV, MP3 and Ogg decoders)
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  # a sound server for the tests that play audio (a private one with a null sink), and
+  # GStreamer's sink and device list for it
+  pulseaudio pulseaudio-utils gstreamer1.0-pulseaudio
   # X11
   libxcb1-dev libxcb-xtest0-dev libxcb-xfixes0-dev libxcb-xkb-dev libxcb-res0-dev
   libxcb-keysyms1-dev libxcb-damage0-dev libx11-dev libxtst-dev

@@ -55,7 +55,9 @@ ColumnLayout {
         Repeater {
             model: view.model.correctedPieces
             delegate: TextEdit {
+                id: piece
                 required property string html
+                required property int index
                 width: parent ? parent.width : 0
                 text: html
                 textFormat: TextEdit.RichText
@@ -66,6 +68,11 @@ ColumnLayout {
                 font.pixelSize: Theme.fontLarge
                 color: Theme.primary
                 selectionColor: Theme.selectionFill
+
+                SpokenWordHighlight {
+                    start: piece.index === view.model.spokenPiece ? view.model.spokenStart : -1
+                    length: view.model.spokenLength
+                }
             }
         }
     }

@@ -49,6 +49,7 @@ void ResultViewModel::setState(const PanelRunState &state)
     m_state = state;
     Q_EMIT changed();
     Q_EMIT correctedRichTextChanged();
+    Q_EMIT spokenWordChanged();
 }
 
 bool ResultViewModel::listenReadsTheFix() const
@@ -161,17 +162,13 @@ QStringList ResultViewModel::correctedPieces() const
         return {};
     const CorrectionResult &result = *m_state.result;
     QStringList pieces;
-    // While Listen reads the fix aloud, the word being spoken is marked in it.
+    // While Listen reads the fix aloud, the fix is shown as spoken, unmarked: the view
+    // marks the word being spoken behind it (spokenWord), so the pieces stay as they are
+    // from word to word.
     if (listenReadsTheFix()) {
         const QString spoken = *m_listen->text();
-        const std::optional<TextRange> range = m_listen->range();
-        const QColor color = m_theme ? m_theme->brand() : QColor(Qt::yellow);
-        for (const TextPieces::Range &piece : TextPieces::ranges(spoken)) {
-            std::optional<TextRange> inPiece;
-            if (range && range->location >= piece.start && range->end() <= piece.end)
-                inPiece = TextRange{range->location - piece.start, range->length};
-            pieces.append(AlignedTextModel::highlighted(spoken.mid(piece.start, piece.end - piece.start), inPiece, color));
-        }
+        for (const TextPieces::Range &piece : TextPieces::ranges(spoken))
+            pieces.append(AlignedTextModel::highlighted(spoken.mid(piece.start, piece.end - piece.start), std::nullopt, {}));
         return pieces;
     }
     if (result.mode == InputMode::say) {
@@ -435,6 +432,22 @@ QString ResultViewModel::closingText() const
     return {};
 }
 
+ResultViewModel::SpokenSpot ResultViewModel::spokenWord() const
+{
+    if (!listenReadsTheFix())
+        return {};
+    const QString spoken = *m_listen->text();
+    const std::optional<TextRange> range = m_listen->range();
+    if (!range || !range->isValidIn(spoken))
+        return {};
+    const QList<TextPieces::Range> pieces = TextPieces::ranges(spoken);
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        if (range->location >= pieces.at(i).start && range->end() <= pieces.at(i).end)
+            return {int(i), int(range->location - pieces.at(i).start), int(range->length)};
+    }
+    return {};
+}
+
 void ResultViewModel::setListen(AlignedSpeechPlayer *player)
 {
     if (m_listen == player)
@@ -444,13 +457,12 @@ void ResultViewModel::setListen(AlignedSpeechPlayer *player)
     m_listen = player;
     if (m_listen) {
         connect(m_listen, &AlignedSpeechPlayer::textChanged, this, &ResultViewModel::correctedRichTextChanged);
-        connect(m_listen, &AlignedSpeechPlayer::rangeChanged, this, [this] {
-            if (listenReadsTheFix())
-                Q_EMIT correctedRichTextChanged();
-        });
+        connect(m_listen, &AlignedSpeechPlayer::textChanged, this, &ResultViewModel::spokenWordChanged);
+        connect(m_listen, &AlignedSpeechPlayer::rangeChanged, this, &ResultViewModel::spokenWordChanged);
     }
     Q_EMIT listenChanged();
     Q_EMIT correctedRichTextChanged();
+    Q_EMIT spokenWordChanged();
 }
 
 void ResultViewModel::pickAlternative(int index)

@@ -65,6 +65,11 @@ class ResultViewModel : public QObject
     // The fix as plain text, and the shared speech player that may be reading it.
     Q_PROPERTY(QString correctedText READ correctedText NOTIFY changed)
     Q_PROPERTY(AlignedSpeechPlayer *listen READ listen NOTIFY listenChanged)
+    // While Listen reads the fix: the piece that holds the word being spoken and the
+    // word's place in it; -1, -1 and 0 otherwise. The view marks it behind the text.
+    Q_PROPERTY(int spokenPiece READ spokenPiece NOTIFY spokenWordChanged)
+    Q_PROPERTY(int spokenStart READ spokenStart NOTIFY spokenWordChanged)
+    Q_PROPERTY(int spokenLength READ spokenLength NOTIFY spokenWordChanged)
 
 public:
     struct Colors
@@ -146,6 +151,9 @@ public:
     QString correctedText() const { return m_state.result ? m_state.result->corrected : QString(); }
     AlignedSpeechPlayer *listen() const { return m_listen; }
     void setListen(AlignedSpeechPlayer *player);
+    int spokenPiece() const { return spokenWord().piece; }
+    int spokenStart() const { return spokenWord().start; }
+    int spokenLength() const { return spokenWord().length; }
 
     // Input from the view.
     Q_INVOKABLE void pickAlternative(int index);
@@ -156,11 +164,19 @@ Q_SIGNALS:
     void alternativePicked(int index);
     void listenChanged();
     void correctedRichTextChanged();
+    void spokenWordChanged();
     void explainInPicked(ExplainLanguage language);
 
 private:
     // The speech player is reading the fix (its text, as speech trims it).
     bool listenReadsTheFix() const;
+    struct SpokenSpot
+    {
+        int piece = -1;
+        int start = -1;
+        int length = 0;
+    };
+    SpokenSpot spokenWord() const;
 
     Theme *m_theme;
     PanelRunState m_state;

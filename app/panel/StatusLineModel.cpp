@@ -26,8 +26,12 @@ QString listenText(const PanelRunState &state)
         if (state.aiServicesOff)
             return QStringLiteral("Listen needs the AI services. Turn them on in Settings → Advanced.");
         return QStringLiteral("Couldn't get the voice. Check your connection.");
-    case Failure::notReceived:
+    case Failure::unreachable:
         return QStringLiteral("Couldn't get the voice. Check your connection.");
+    case Failure::serviceBusy:
+        return QStringLiteral("The voice service is busy. Try again in a moment.");
+    case Failure::serviceError:
+        return QStringLiteral("The voice service had a problem. Try again.");
     case Failure::notPlayable:
         return QStringLiteral("Couldn't play the voice.");
     case Failure::noSoundOutput:

@@ -34,6 +34,7 @@ void AlignedSpeechPlayer::stop()
     }
     m_words.clear();
     m_stopAtMs.reset();
+    m_waitedToStart.reset();
     setText(std::nullopt);
     setRange(std::nullopt);
     setPhraseIndex(std::nullopt);
@@ -69,6 +70,21 @@ void AlignedSpeechPlayer::fail(const QString &text, Failure failure)
 AlignedSpeechPlayer::Failure AlignedSpeechPlayer::playbackFailure() const
 {
     return m_audioOut && !m_audioOut->hasOutput() ? Failure::noSoundOutput : Failure::notPlayable;
+}
+
+AlignedSpeechPlayer::Failure AlignedSpeechPlayer::failureOf(const std::exception_ptr &error)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const APIError &apiError) {
+        if (apiError.isOffline())
+            return Failure::unreachable;
+        if (apiError.is(APIError::Case::Http) && (apiError.status() == 503 || apiError.status() == 429))
+            return Failure::serviceBusy;
+    } catch (...) {
+    }
+    return Failure::serviceError;
 }
 
 AlignedSpeechPlayer::Status AlignedSpeechPlayer::statusOf(const QString &text) const
@@ -139,18 +155,20 @@ QCoro::Task<void> AlignedSpeechPlayer::speakTask(QPointer<AlignedSpeechPlayer> p
                                                  SpokenLanguage lang, qint64 request, CancellationToken token)
 {
     std::optional<SpeakResult> spoken;
+    std::exception_ptr error;
     try {
         auto speaking = client->speak(text, lang, token);
         spoken = co_await std::move(speaking);
     } catch (const OperationCancelled &) {
         co_return;
     } catch (...) {
+        error = std::current_exception();
     }
     if (!player || player->m_request != request)
         co_return;
     player->setIsLoading(false);
     if (!spoken) {
-        player->fail(text, Failure::notReceived);
+        player->fail(text, failureOf(error));
         co_return;
     }
     Track track(player->m_audioOut ? player->m_audioOut->open(spoken->audio()).release() : nullptr);
@@ -181,6 +199,11 @@ void AlignedSpeechPlayer::startPlaying(Track track, const QList<SpokenWord> &wor
         if (m_player.get() == playing && m_text)
             fail(*m_text, playbackFailure());
     }, Qt::QueuedConnection);
+    m_waitedToStart = std::chrono::milliseconds(0);
+    connect(playing, &SpeechTrack::started, this, [this, playing] {
+        if (m_player.get() == playing)
+            m_waitedToStart.reset();
+    });
     m_player->play();
     m_tick = std::make_unique<CancellationSource>();
     tickLoop(this, &m_clock, m_tick->token());
@@ -205,6 +228,13 @@ void AlignedSpeechPlayer::tickStep()
 {
     if (!m_player)
         return;
+    if (m_waitedToStart) {
+        *m_waitedToStart += tickInterval;
+        if (*m_waitedToStart >= startLimit && m_text) {
+            fail(*m_text, playbackFailure());
+            return;
+        }
+    }
     const qint64 position = m_player->positionMs();
     if (m_stopAtMs && position >= *m_stopAtMs) {
         stop();

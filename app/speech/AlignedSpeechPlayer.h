@@ -15,6 +15,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <chrono>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -39,8 +40,10 @@ public:
     // Why the last speech failed.
     enum class Failure {
         noService,     // no live service to ask (no consent, or none configured)
-        notReceived,   // the service did not send the voice
-        notPlayable,   // the voice came but could not be played
+        unreachable,   // the service could not be reached (no connection, timeout)
+        serviceBusy,   // the service answered that it can't now (503, 429)
+        serviceError,  // the service answered, but not with a voice
+        notPlayable,   // the voice came but could not be played, or never started
         noSoundOutput, // the voice came but there is no sound output to play it on
     };
     Q_ENUM(Failure)
@@ -58,6 +61,12 @@ public:
     static constexpr std::chrono::milliseconds tickInterval{33};
     // A replayed phrase stops this long after its end.
     static constexpr qint64 phraseTailMs = 120;
+    // Audio that has not started playing this long after play() has failed: a sound
+    // system that takes the track and never plays it must not leave Listen playing.
+    static constexpr std::chrono::milliseconds startLimit{5000};
+
+    // Why a speech request that threw failed.
+    static Failure failureOf(const std::exception_ptr &error);
 
     AlignedSpeechPlayer(std::shared_ptr<SpeechAudio> audio, Clock &clock, QObject *parent = nullptr);
     ~AlignedSpeechPlayer() override;
@@ -171,6 +180,8 @@ private:
     QList<SpokenWord> m_words;
     std::optional<Received> m_audio;
     std::optional<qint64> m_stopAtMs;
+    // Time the track playing now has waited to start (while it has not).
+    std::optional<std::chrono::milliseconds> m_waitedToStart;
     std::unique_ptr<CancellationSource> m_tick;
     qint64 m_request = 0;
     bool m_alignMissing = false;

@@ -3,7 +3,7 @@ import Fexlo
 
 // A text that the speech player may be reading: its phrases with their meanings as
 // buttons (a click replays the phrase) when the player has meanings for it, else the
-// text with the spoken word highlighted. Everything shown comes from AlignedTextModel.
+// text with the spoken word marked. Everything shown comes from AlignedTextModel.
 Item {
     id: root
 
@@ -18,19 +18,26 @@ Item {
 
     AlignedTextModel {
         id: aligned
-        highlightColor: Theme.brand
     }
 
-    Text {
+    TextEdit {
         id: label
         visible: !root.showsPhrases
         width: root.width
         // A hidden label lays nothing out (its text may be long).
-        text: visible ? aligned.richText : ""
-        textFormat: Text.RichText
-        wrapMode: Text.Wrap
+        text: visible ? aligned.text : ""
+        textFormat: TextEdit.PlainText
+        readOnly: true
+        activeFocusOnPress: false
+        wrapMode: TextEdit.Wrap
         font.pixelSize: root.fontPixelSize
         color: Theme.primary
+
+        SpokenWordHighlight {
+            objectName: "aligned.spokenWord"
+            start: label.visible ? aligned.spokenStart : -1
+            length: aligned.spokenLength
+        }
     }
 
     FlowLayout {

@@ -73,15 +73,6 @@ void AlignedTextModel::setShowTurkish(bool value)
     Q_EMIT phraseRowsChanged();
 }
 
-void AlignedTextModel::setHighlightColor(const QColor &value)
-{
-    if (m_highlightColor == value)
-        return;
-    m_highlightColor = value;
-    Q_EMIT highlightColorChanged();
-    Q_EMIT contentChanged();
-}
-
 bool AlignedTextModel::playerReadsThis() const
 {
     return m_player && m_player->text() == m_text;
@@ -92,11 +83,26 @@ bool AlignedTextModel::showsPhrases() const
     return m_player && m_player->hasMeanings(m_text);
 }
 
-QString AlignedTextModel::richText() const
+std::optional<TextRange> AlignedTextModel::spokenRange() const
 {
-    if (playerReadsThis())
-        return highlighted(m_text, m_player->range(), m_highlightColor);
-    return highlighted(m_text, std::nullopt, m_highlightColor);
+    if (!playerReadsThis())
+        return std::nullopt;
+    const std::optional<TextRange> range = m_player->range();
+    if (!range || !range->isValidIn(m_text))
+        return std::nullopt;
+    return range;
+}
+
+int AlignedTextModel::spokenStart() const
+{
+    const std::optional<TextRange> range = spokenRange();
+    return range ? int(range->location) : -1;
+}
+
+int AlignedTextModel::spokenLength() const
+{
+    const std::optional<TextRange> range = spokenRange();
+    return range ? int(range->length) : 0;
 }
 
 QVariantList AlignedTextModel::phraseRows() const

@@ -14,8 +14,8 @@ class AlignedSpeechPlayer;
 
 // What the aligned text view shows of a text that the speech player may be reading:
 // the phrases with their meanings as buttons when the player has meanings for this
-// text, else the text with the word being spoken highlighted. Text from the service is
-// escaped before it enters rich text.
+// text, else the text with the word being spoken marked. Text from the service is
+// escaped before it enters rich text (`highlighted`, for views that show rich text).
 class AlignedTextModel : public QObject
 {
     Q_OBJECT
@@ -23,9 +23,9 @@ class AlignedTextModel : public QObject
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
     Q_PROPERTY(AlignedSpeechPlayer *player READ player WRITE setPlayer NOTIFY playerChanged)
     Q_PROPERTY(bool showTurkish READ showTurkish WRITE setShowTurkish NOTIFY showTurkishChanged)
-    Q_PROPERTY(QColor highlightColor READ highlightColor WRITE setHighlightColor NOTIFY highlightColorChanged)
     Q_PROPERTY(bool showsPhrases READ showsPhrases NOTIFY contentChanged)
-    Q_PROPERTY(QString richText READ richText NOTIFY contentChanged)
+    Q_PROPERTY(int spokenStart READ spokenStart NOTIFY contentChanged)
+    Q_PROPERTY(int spokenLength READ spokenLength NOTIFY contentChanged)
     Q_PROPERTY(QVariantList phraseRows READ phraseRows NOTIFY phraseRowsChanged)
     Q_PROPERTY(int currentPhrase READ currentPhrase NOTIFY currentPhraseChanged)
     Q_PROPERTY(QString phraseHint READ phraseHintText CONSTANT)
@@ -43,11 +43,12 @@ public:
     void setPlayer(AlignedSpeechPlayer *value);
     bool showTurkish() const { return m_showTurkish; }
     void setShowTurkish(bool value);
-    QColor highlightColor() const { return m_highlightColor; }
-    void setHighlightColor(const QColor &value);
 
     bool showsPhrases() const;
-    QString richText() const;
+    // Where the word being spoken is in `text` (UTF-16 units): -1 and 0 when the player
+    // is not reading this text or no word is current.
+    int spokenStart() const;
+    int spokenLength() const;
     // One map per phrase: "english", "meaning" (empty when none or not shown) and
     // "accessibleName".
     QVariantList phraseRows() const;
@@ -64,7 +65,6 @@ Q_SIGNALS:
     void textChanged();
     void playerChanged();
     void showTurkishChanged();
-    void highlightColorChanged();
     void contentChanged();
     void phraseRowsChanged();
     void currentPhraseChanged();
@@ -72,10 +72,10 @@ Q_SIGNALS:
 private:
     void followPlayer();
     bool playerReadsThis() const;
+    std::optional<TextRange> spokenRange() const;
 
     QString m_text;
     QPointer<AlignedSpeechPlayer> m_player;
     bool m_showTurkish = true;
-    QColor m_highlightColor;
     int m_currentPhrase = -1;
 };

@@ -2,8 +2,11 @@
 
 #include "app/speech/SpeechAudio.h"
 
-// Plays audio from memory through Qt Multimedia (GStreamer on Debian) on the default
-// audio output.
+// Plays audio through Qt Multimedia (GStreamer on Debian) on the default audio output.
+// GStreamer's Qt backend never starts a track given as a memory device while a sound
+// server is running, so each voice is played from a private temporary file (0600, in
+// the temporary folder) that goes when its track is done: played, stopped, failed or
+// dropped.
 class QtSpeechAudio final : public SpeechAudio
 {
 public:

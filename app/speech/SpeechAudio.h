@@ -5,7 +5,7 @@
 
 #include <memory>
 
-// One piece of received audio, ready to play from memory. Main thread only.
+// One piece of received audio, ready to play. Main thread only.
 class SpeechTrack : public QObject
 {
     Q_OBJECT
@@ -22,6 +22,8 @@ public:
     virtual void stop() = 0;
 
 Q_SIGNALS:
+    // The audio has loaded and plays (once, after play()).
+    void started();
     // Played to its end.
     void finished();
     // The audio could not be decoded or played.

@@ -459,9 +459,10 @@ private Q_SLOTS:
             QCOMPARE(html, QStringLiteral("I go home now."));
     }
 
-    // While Listen reads the fix aloud, the fix's text marks the word being spoken (its
-    // changes are marked again once the voice stops); a voice reading another text, or
-    // the same words with other spaces around them, is followed as speech trims it.
+    // While Listen reads the fix aloud, the fix's text is shown as spoken and the view is
+    // told where the word being spoken is, for its mark (the changes are marked again
+    // once the voice stops); a voice reading another text, or the same words with other
+    // spaces around them, is followed as speech trims it.
     void listenMarksTheSpokenWord_data()
     {
         QTest::addColumn<QString>("corrected");
@@ -486,7 +487,7 @@ private Q_SLOTS:
         model.setListen(&player);
         const QString marked = model.correctedRichText();
         QVERIFY(marked.contains(QStringLiteral("line-through")));
-        QSignalSpy changes(&model, &ResultViewModel::correctedRichTextChanged);
+        QSignalSpy changes(&model, &ResultViewModel::spokenWordChanged);
 
         player.speak(spoken);
         const qsizetype went = spoken.indexOf(QStringLiteral("went"));
@@ -499,14 +500,20 @@ private Q_SLOTS:
         QCOMPARE(player.range(), std::optional(TextRange{went, 4}));
         const QString reading = model.correctedRichText();
         if (marks) {
-            QVERIFY(reading.contains(QStringLiteral("\">went</span>")));
+            QVERIFY(reading.contains(QStringLiteral(">I went home.</span>")));
             QVERIFY(!reading.contains(QStringLiteral("line-through")));
             QVERIFY(!changes.isEmpty());
+            QCOMPARE(model.spokenPiece(), 0);
+            QCOMPARE(model.spokenStart(), int(went));
+            QCOMPARE(model.spokenLength(), 4);
         } else {
             QCOMPARE(reading, marked);
+            QCOMPARE(model.spokenPiece(), -1);
         }
         player.stop();
         QCOMPARE(model.correctedRichText(), marked);
+        QCOMPARE(model.spokenPiece(), -1);
+        QCOMPARE(model.spokenStart(), -1);
         // The phrases asked for while speaking are answered, so no wait outlives the test.
         for (auto &pending : client->aligns)
             pending.reply.resolve({});

@@ -33,8 +33,9 @@ private Q_SLOTS:
     // with a mistake, k with a chunk, y with alternatives, p an alternative picked,
     // d in the drill, f a feedback confirmation, r rewriting from memory; Listen for the
     // result: l its voice loading, failed with N no service (A with the AI services
-    // off), R the voice not received, P not playable, S no sound output. A run that is
-    // done has a result (with none of m, k, y: nothing to say about it) unless 0.
+    // off), R the service out of reach, B the service busy, E the service failing, P not
+    // playable, S no sound output. A run that is done has a result (with none of m, k, y:
+    // nothing to say about it) unless 0.
     void lines_data()
     {
         QTest::addColumn<QString>("phase");
@@ -101,8 +102,12 @@ private Q_SLOTS:
                                                   << "Listen needs the AI services. Turn them on in Settings → Advanced.";
         QTest::newRow("done, no service") << "done" << "N" << 0 << false << 0 << none
                                           << "Couldn't get the voice. Check your connection.";
-        QTest::newRow("done, voice not received") << "done" << "mdR" << 4 << false << 0 << none
-                                                  << "Couldn't get the voice. Check your connection.";
+        QTest::newRow("done, voice service out of reach") << "done" << "mdR" << 4 << false << 0 << none
+                                                          << "Couldn't get the voice. Check your connection.";
+        QTest::newRow("done, voice service busy") << "done" << "mdB" << 4 << false << 0 << none
+                                                  << "The voice service is busy. Try again in a moment.";
+        QTest::newRow("done, voice service failing") << "done" << "E" << 0 << false << 0 << none
+                                                     << "The voice service had a problem. Try again.";
         QTest::newRow("done, voice not playable") << "done" << "P" << 0 << false << 0 << none
                                                   << "Couldn't play the voice.";
         QTest::newRow("done, no sound output") << "done" << "mdS" << 4 << false << 0 << none
@@ -139,7 +144,9 @@ private Q_SLOTS:
         using Failure = AlignedSpeechPlayer::Failure;
         state.listen.loading = flags.contains(u'l');
         const std::pair<char16_t, Failure> failures[] = {{u'N', Failure::noService},
-                                                         {u'R', Failure::notReceived},
+                                                         {u'R', Failure::unreachable},
+                                                         {u'B', Failure::serviceBusy},
+                                                         {u'E', Failure::serviceError},
                                                          {u'P', Failure::notPlayable},
                                                          {u'S', Failure::noSoundOutput}};
         for (const auto &[flag, failure] : failures) {

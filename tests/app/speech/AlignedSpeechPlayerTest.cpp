@@ -177,10 +177,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("how");
         QTest::addColumn<Failure>("failure");
         QTest::newRow("no service") << "noClient" << Failure::noService;
-        QTest::newRow("service error") << "error" << Failure::notReceived;
+        QTest::newRow("service out of reach") << "unreachable" << Failure::unreachable;
+        QTest::newRow("service busy") << "503" << Failure::serviceBusy;
+        QTest::newRow("too many requests") << "429" << Failure::serviceBusy;
+        QTest::newRow("service error") << "500" << Failure::serviceError;
+        QTest::newRow("request refused") << "400" << Failure::serviceError;
+        QTest::newRow("answer without a voice") << "decoding" << Failure::serviceError;
         QTest::newRow("audio that makes no player") << "garbage" << Failure::notPlayable;
         QTest::newRow("audio that fails while playing") << "breaks" << Failure::notPlayable;
+        QTest::newRow("audio that never starts") << "neverStarts" << Failure::notPlayable;
         QTest::newRow("no sound output") << "noOutput" << Failure::noSoundOutput;
+        QTest::newRow("no sound output, audio never starts") << "noOutputNeverStarts" << Failure::noSoundOutput;
     }
     void failuresLeaveTheTextFailed()
     {
@@ -188,13 +195,25 @@ private Q_SLOTS:
         QFETCH(AlignedSpeechPlayer::Failure, failure);
         Rig rig;
         rig.withClient = how != QLatin1String("noClient");
-        rig.audio->output = how != QLatin1String("noOutput");
+        rig.audio->output = !how.startsWith(QLatin1String("noOutput"));
+        rig.audio->starts = !how.endsWith(QLatin1String("everStarts"));
         rig.player->speak(textA);
-        if (how == QLatin1String("error"))
-            rig.failSpeech(0, APIError::http(500, QStringLiteral("x"), QString()));
+        bool ok = false;
+        if (const int status = how.toInt(&ok); ok)
+            rig.failSpeech(0, APIError::http(status, QStringLiteral("x"), QString()));
+        else if (how == QLatin1String("unreachable"))
+            rig.failSpeech(0, APIError::unreachable(QStringLiteral("down")));
+        else if (how == QLatin1String("decoding"))
+            rig.failSpeech(0, APIError::decoding(QStringLiteral("speak: no audio")));
         else if (how == QLatin1String("garbage"))
             rig.replySpeech(0, SpeakResult("garbage", wordsOfA(), 0, false));
-        else if (how != QLatin1String("noClient")) {
+        else if (!rig.audio->starts) {
+            // Silent until the limit, then failed.
+            rig.replySpeech(0, audioOf(wordsOfA()));
+            rig.advance(AlignedSpeechPlayer::startLimit - AlignedSpeechPlayer::tickInterval);
+            QVERIFY(rig.playing());
+            rig.advance(2 * AlignedSpeechPlayer::tickInterval);
+        } else if (how != QLatin1String("noClient")) {
             rig.replySpeech(0, audioOf(wordsOfA()));
             QVERIFY(rig.playing());
             rig.audio->last->breakDown();
@@ -212,6 +231,18 @@ private Q_SLOTS:
         QCOMPARE(rig.player->failure(), std::nullopt);
     }
 
+    // The start limit only ends audio that never started: a long voice plays on past it.
+    void aStartedTrackPlaysPastTheStartLimit()
+    {
+        Rig rig;
+        rig.player->speak(textA);
+        // 100 bytes: the clock audio lasts 10 s.
+        rig.replySpeech(0, SpeakResult(QByteArray(100, 'a'), wordsOfA(), 10000, false));
+        rig.advance(AlignedSpeechPlayer::startLimit + 1000ms);
+        QVERIFY(rig.playing());
+        QCOMPARE(rig.player->failure(), std::nullopt);
+    }
+
     // What a view shows of one text: loading only while that text's voice is on its way,
     // the failure only for the text that failed (compared as speech trims it).
     void statusFollowsItsOwnText()
@@ -224,7 +255,7 @@ private Q_SLOTS:
         QCOMPARE(rig.player->statusOf(spacedA), (Status{true, std::nullopt}));
         QCOMPARE(rig.player->statusOf(textB), Status{});
         rig.failSpeech(0, APIError::unreachable(QStringLiteral("down")));
-        QCOMPARE(rig.player->statusOf(spacedA), (Status{false, AlignedSpeechPlayer::Failure::notReceived}));
+        QCOMPARE(rig.player->statusOf(spacedA), (Status{false, AlignedSpeechPlayer::Failure::unreachable}));
         QCOMPARE(rig.player->statusOf(textB), Status{});
         QCOMPARE(rig.player->statusOf(QString()), Status{});
         rig.player->speak(textB);

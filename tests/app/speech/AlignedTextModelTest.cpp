@@ -43,7 +43,6 @@ struct Rig
         player.setClient([this]() -> std::shared_ptr<SpeechClient> { return client; });
         model.setPlayer(&player);
         model.setText(text);
-        model.setHighlightColor(brand);
     }
     ~Rig() { player.stop(); settle(); }
     static void settle()
@@ -145,19 +144,31 @@ private Q_SLOTS:
         QCOMPARE(rig.model.currentPhrase(), -1);
     }
 
-    void richTextHighlightsOnlyWhileThePlayerReadsThisText()
+    // The spoken word is given only while the player reads this text.
+    void spokenWordOnlyWhileThePlayerReadsThisText()
     {
         Rig rig;
         rig.player.speak(text);
-        QCOMPARE(rig.model.richText(), plain(text.toHtmlEscaped()));
-        SpeakResult spoken(QByteArray(20, 'a'), {SpokenWord{"I", 0, 100, 0, 1}}, 2000, false);
+        QCOMPARE(rig.model.spokenStart(), -1);
+        SpeakResult spoken(QByteArray(20, 'a'), {SpokenWord{"I", 0, 100, 0, 1}, SpokenWord{"went", 100, 200, 2, 6}},
+                           2000, false);
         rig.client->speaks.back().reply.resolve(spoken);
         Rig::settle();
-        rig.clock.advance(AlignedSpeechPlayer::tickInterval);
-        Rig::settle();
-        QVERIFY(rig.model.richText().contains(QStringLiteral("background-color")));
+        QSignalSpy changed(&rig.model, &AlignedTextModel::contentChanged);
+        for (int tick = 0; tick < 4; ++tick) {
+            rig.clock.advance(AlignedSpeechPlayer::tickInterval);
+            Rig::settle();
+        }
+        QVERIFY(!changed.isEmpty());
+        QCOMPARE(rig.model.spokenStart(), 2);
+        QCOMPARE(rig.model.spokenLength(), 4);
         rig.model.setText(QStringLiteral("Other."));
-        QCOMPARE(rig.model.richText(), plain(QStringLiteral("Other.")));
+        QCOMPARE(rig.model.spokenStart(), -1);
+        QCOMPARE(rig.model.spokenLength(), 0);
+        rig.model.setText(text);
+        QCOMPARE(rig.model.spokenStart(), 2);
+        rig.player.stop();
+        QCOMPARE(rig.model.spokenStart(), -1);
     }
 };
 

@@ -68,6 +68,8 @@ public:
         {
             m_started = m_owner.clock.now();
             ++m_owner.plays;
+            if (m_owner.starts)
+                Q_EMIT started();
         }
         void stop() override { m_started.reset(); }
         void finish() { Q_EMIT finished(); }
@@ -98,6 +100,8 @@ public:
     FakeClock &clock;
     // Whether a sound output exists to play on.
     bool output = true;
+    // Whether tracks start when asked to play (else they wait for good, silent).
+    bool starts = true;
     Track *last = nullptr;
     int opened = 0;
     int plays = 0;

@@ -1,0 +1,114 @@
+#include "app/speech/AlignedSpeechPlayer.h"
+#include "tests/app/speech/SpeechFakes.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ShownQmlWindow.h"
+#include "tests/support/SteppedAnimations.h"
+#include "tests/support/TestRegistry.h"
+
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QTest>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const QString text = QStringLiteral("I went home. Then I slept.");
+
+// "I" from 0 ms, "went" from 100 ms, "home" from 200 ms.
+QList<SpokenWord> words()
+{
+    return {SpokenWord{"I", 0, 90, 0, 1}, SpokenWord{"went", 100, 190, 2, 6}, SpokenWord{"home", 200, 290, 7, 11}};
+}
+
+} // namespace
+
+// The mark behind the word being spoken in the aligned text: it appears on the first
+// word where that word is, and from then on slides to the next word with a short
+// ease-out (animations are stepped by hand here, so no wall time is measured).
+class SpokenWordHighlightTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+    static QRectF wordRect(QObject *edit, int start, int length)
+    {
+        QRectF from;
+        QRectF to;
+        QMetaObject::invokeMethod(edit, "positionToRectangle", Q_RETURN_ARG(QRectF, from), Q_ARG(int, start));
+        QMetaObject::invokeMethod(edit, "positionToRectangle", Q_RETURN_ARG(QRectF, to), Q_ARG(int, start + length));
+        return QRectF(from.x(), from.y(), to.x() - from.x(), from.height());
+    }
+    static QRectF markRect(const QQuickItem *mark)
+    {
+        return QRectF(mark->x(), mark->y(), mark->width(), mark->height());
+    }
+
+private Q_SLOTS:
+    void theMarkAppearsInPlaceThenSlidesWithAnEaseOut()
+    {
+        SteppedAnimations animations;
+        FakeClock clock;
+        auto audio = std::make_shared<ClockAudio>(clock);
+        auto client = std::make_shared<ScriptedSpeechClient>();
+        AlignedSpeechPlayer player(audio, clock);
+        player.setClient([client]() -> std::shared_ptr<SpeechClient> { return client; });
+
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        engine.rootContext()->setContextProperty(QStringLiteral("speechPlayer"), &player);
+        LogCapture log;
+        ShownQmlWindow shown(engine, "import QtQuick\nimport Fexlo\nWindow { width: 400; height: 120;"
+                                     " AlignedText { x: 10; y: 10; width: 380; player: speechPlayer;"
+                                     " text: \"I went home. Then I slept.\" } }");
+        QVERIFY2(shown.error.isEmpty(), qPrintable(shown.error));
+        auto *mark = shown.window->findChild<QQuickItem *>(QStringLiteral("aligned.spokenWord"));
+        QVERIFY(mark);
+        QObject *edit = mark->property("edit").value<QObject *>();
+        QVERIFY(edit);
+        QVERIFY(!mark->isVisible());
+
+        player.speak(text);
+        client->speaks.back().reply.resolve(SpeakResult(QByteArray(20, 'a'), words(), 2000, false));
+        settle();
+        // The first word: marked where it is at once, without sliding in.
+        clock.advance(AlignedSpeechPlayer::tickInterval);
+        settle();
+        QVERIFY(mark->isVisible());
+        const QRectF first = wordRect(edit, 0, 1);
+        QVERIFY(first.width() > 0);
+        QCOMPARE(markRect(mark), first);
+
+        // The next word: the mark slides there over a short ease-out.
+        while (player.range() == std::optional<TextRange>(TextRange{0, 1})) {
+            clock.advance(AlignedSpeechPlayer::tickInterval);
+            settle();
+        }
+        QCOMPARE(player.range(), std::optional<TextRange>(TextRange{2, 4}));
+        const QRectF next = wordRect(edit, 2, 4);
+        QVERIFY(next.x() > first.right());
+        QCOMPARE(markRect(mark), first);
+        const auto wayDone = [&] { return (mark->x() - first.x()) / (next.x() - first.x()); };
+        animations.step(30ms);
+        // An ease-out covers most of the way early (a straight move would be at a quarter).
+        QVERIFY2(wayDone() > 0.4 && wayDone() < 1, qPrintable(QString::number(wayDone())));
+        animations.step(40ms);
+        QVERIFY2(wayDone() < 1, qPrintable(QString::number(wayDone())));
+        animations.step(60ms);
+        QCOMPARE(markRect(mark), next);
+
+        // When the player stops, the mark goes.
+        player.stop();
+        settle();
+        QVERIFY(!mark->isVisible());
+        QVERIFY2(log.texts().isEmpty(), qPrintable(log.texts().join(u'\n')));
+    }
+};
+
+FEXLO_TEST(SpokenWordHighlightTest)
+#include "SpokenWordHighlightTest.moc"
