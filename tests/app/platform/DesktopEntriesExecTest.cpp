@@ -18,13 +18,13 @@ private Q_SLOTS:
         QTest::newRow("env settings before the program")
             << "env LANG=C GDK_BACKEND=x11 /opt/app/bin/app %u" << QStringList{"/opt/app/bin/app"};
         QTest::newRow("a quoted path with a space")
-            << R"("/opt/My App/bin/app" -o)" << QStringList{"/opt/My App/bin/app", "-o"};
+            << "\"/opt/My App/bin/app\" -o" << QStringList{"/opt/My App/bin/app", "-o"};
         // The file's "\\" is one backslash once the value is read; inside quotes it then
         // keeps the quote, dollar or backslash after it.
         QTest::newRow("escapes inside quotes")
-            << R"(prog "a \\"b\\" \\$c \\\\")" << QStringList{"prog", R"(a "b" $c \)"};
-        QTest::newRow("a value escape") << R"(prog\tone)" << QStringList{"prog", "one"};
-        QTest::newRow("an open quote") << R"(prog "open)" << QStringList{};
+            << "prog \"a \\\\\"b\\\\\" \\\\$c \\\\\\\\\"" << QStringList{"prog", "a \"b\" $c \\"};
+        QTest::newRow("a value escape") << "prog\\tone" << QStringList{"prog", "one"};
+        QTest::newRow("an open quote") << "prog \"open" << QStringList{};
         QTest::newRow("empty") << "" << QStringList{};
         QTest::newRow("only env") << "env A=1" << QStringList{};
     }
