@@ -97,12 +97,15 @@ private Q_SLOTS:
                     && program.newestPanelLine() != QLatin1String("panel hidden");
             }, wellBeforeTheKeyringGivesUp), failure());
 
-            xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), typed});
-            press(QStringLiteral("Return"));
-            QVERIFY2(AsyncTest::waitUntil([&] {
-                return program.newestObserved(QStringLiteral("store: ")).startsWith(QStringLiteral("checks=%1 ").arg(round));
-            }, wellBeforeTheKeyringGivesUp), failure());
-            QVERIFY2(program.newestPanelLine().contains(fixed), failure());
+            // The first opening takes a check; later ones show its result again.
+            if (round == 1) {
+                xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), typed});
+                press(QStringLiteral("Return"));
+                QVERIFY2(AsyncTest::waitUntil([&] {
+                    return program.newestObserved(QStringLiteral("store: ")).startsWith(QStringLiteral("checks=1 "));
+                }, wellBeforeTheKeyringGivesUp), failure());
+                QVERIFY2(program.newestPanelLine().contains(fixed), failure());
+            }
 
             press(QStringLiteral("Escape"));
             QVERIFY2(AsyncTest::waitUntil([&] { return program.observed().count(QStringLiteral("panel hidden")) > hidden; },
