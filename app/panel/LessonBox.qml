@@ -28,7 +28,7 @@ Rectangle {
             spacing: 6
             // What the title and the category share: the row less the symbol, the
             // language pill and the gaps between them.
-            readonly property real room: Math.max(0, width - symbol.width - pill.implicitWidth - 3 * spacing - 2)
+            readonly property real room: Math.max(0, content.width - symbol.width - pill.implicitWidth - 3 * spacing - 2)
             // The title takes what it needs of that, the category the rest.
             readonly property real titleWidth: Math.min(title.implicitWidth, room)
             Glyph {
