@@ -295,6 +295,7 @@ private Q_SLOTS:
         const QString folder = dir.filePath(QStringLiteral("data"));
         const QString path = folder + QStringLiteral("/store.sqlite");
         QVERIFY(QDir().mkdir(folder));
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0700) == 0); // the user's own, as made
         if (kind == QLatin1String("foreign link")) {
             QFile file(target);
             QVERIFY(file.open(QIODevice::WriteOnly));
