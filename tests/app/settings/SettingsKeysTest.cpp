@@ -251,7 +251,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("appearance");
         QTest::addColumn<int>("pane");
         QTest::addColumn<QString>("control");
-        for (const QString appearance : {QStringLiteral("light"), QStringLiteral("dark")}) {
+        for (const QString &appearance : {QStringLiteral("light"), QStringLiteral("dark")}) {
             const QByteArray tag = appearance.toUtf8() + ": ";
             QTest::newRow(tag + "sidebar") << appearance << int(SettingsPane::general) << "settings.sidebar.learning";
             QTest::newRow(tag + "picker") << appearance << int(SettingsPane::general) << "native-language";

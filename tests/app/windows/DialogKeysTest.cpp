@@ -241,7 +241,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("appearance");
         QTest::addColumn<int>("step"); // -1: the consent sheet
         QTest::addColumn<QString>("control");
-        for (const QString appearance : {QStringLiteral("light"), QStringLiteral("dark")}) {
+        for (const QString &appearance : {QStringLiteral("light"), QStringLiteral("dark")}) {
             const QByteArray tag = appearance.toUtf8() + ": ";
             QTest::newRow(tag + "level picker") << appearance << 0 << "level";
             QTest::newRow(tag + "language switch") << appearance << 0 << "explainIn";
