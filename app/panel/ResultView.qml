@@ -55,9 +55,9 @@ ColumnLayout {
         Repeater {
             model: view.model.correctedPieces
             delegate: TextEdit {
-                required property string html
+                required property string piece
                 width: parent ? parent.width : 0
-                text: html
+                text: piece
                 textFormat: TextEdit.RichText
                 ColorEmoji.enabled: true
                 readOnly: true
