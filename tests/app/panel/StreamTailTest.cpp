@@ -119,8 +119,9 @@ private Q_SLOTS:
             QCOMPARE(pieces, whole);
             for (const QString &piece : pieces)
                 QVERIFY2(piece.size() <= 4 * size + 1, qPrintable(piece));
+            const qsizetype settled = std::max<qsizetype>(before.size() - 1, 0);
             if (change.kind == StreamTail::Change::Kind::append)
-                QCOMPARE(pieces.mid(0, before.size() - 1), before.mid(0, before.size() - 1));
+                QCOMPARE(pieces.first(std::min(settled, pieces.size())), before.first(settled));
             before = pieces;
         }
         QVERIFY(!before.isEmpty());
