@@ -5,7 +5,10 @@
 // from it, in all and while the answer streams; the main thread's CPU time covers the
 // stream from its first piece to the finished answer on screen (300 ms of it, in which
 // the result view lays out a long text a piece a frame). A 500-character answer gives
-// the floor: what any answer costs.
+// the floor: what any answer costs. A single long word (a pasted blob, a long address)
+// streams the same way. A paced answer, 4,000 characters of one paragraph in 200 pieces
+// 32 ms apart as a real service sends them, gives the share of a core that streaming
+// costs (the process's CPU time over the wall time, from the first piece to the result).
 #include "app/panel/CorrectionPanel.h"
 #include "app/panel/PanelController.h"
 #include "app/panel/PanelInputModel.h"
@@ -17,6 +20,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -37,9 +41,19 @@ constexpr int piecesPerBurst = 50;
 // How long the finished answer is watched after the run ends.
 constexpr int settleMs = 300;
 
-// Ordinary prose: sentences of varied words, a paragraph break now and then.
-QString answerOf(qsizetype chars)
+enum class Text { prose, paragraph, word };
+
+// Ordinary prose: sentences of varied words, a paragraph break now and then (or none: one
+// paragraph); or one word without spaces.
+QString answerOf(qsizetype chars, Text kind = Text::prose)
 {
+    if (kind == Text::word) {
+        QString word;
+        word.reserve(chars);
+        for (qsizetype k = 0; k < chars; ++k)
+            word += QChar(char16_t(u'a' + (k * 7 + k / 26) % 26));
+        return word;
+    }
     static const QStringList words{
         QStringLiteral("yesterday"), QStringLiteral("we"),     QStringLiteral("went"),    QStringLiteral("to"),
         QStringLiteral("the"),       QStringLiteral("market"), QStringLiteral("with"),    QStringLiteral("my"),
@@ -50,17 +64,24 @@ QString answerOf(qsizetype chars)
     text.reserve(chars + 16);
     for (int k = 0; text.size() < chars; ++k) {
         text += words.at((k * 7 + k / 20) % words.size());
-        text += k % 120 == 119 ? QStringLiteral(".\n\n") : k % 12 == 11 ? QStringLiteral(". ") : QStringLiteral(" ");
+        text += k % 120 == 119 && kind == Text::prose ? QStringLiteral(".\n\n") : k % 12 == 11 ? QStringLiteral(". ") : QStringLiteral(" ");
     }
     return text.left(chars);
 }
 
-double threadCpuMs()
+double cpuMs(clockid_t clock)
 {
     timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
+
+// How the pieces arrive: `perBurst` pieces every `intervalMs`.
+struct Pace
+{
+    int intervalMs = 1;
+    int perBurst = piecesPerBurst;
+};
 
 struct Figures
 {
@@ -69,10 +90,13 @@ struct Figures
     double streamingBlock = 0;
     double mainThread = 0;
     double wall = 0;
+    // The process's CPU time and the wall time from the first piece to the result.
+    double streamingCpu = 0;
+    double streamingWall = 0;
 };
 
 // One answer streamed into a fresh panel; nothing when it could not be measured.
-std::optional<Figures> streamOnce(const QString &answer, QString &error)
+std::optional<Figures> streamOnce(const QString &answer, Pace pace, QString &error)
 {
     SessionFixture f;
     f.goLive();
@@ -105,18 +129,25 @@ std::optional<Figures> streamOnce(const QString &answer, QString &error)
     EventLoopBlocks blocks([&] { return f.session->phase() == CorrectionPhase::streaming(); });
     qsizetype sent = 0;
     QTimer bursts;
-    bursts.setInterval(1);
+    bursts.setInterval(pace.intervalMs);
+    QElapsedTimer wall;
+    double processCpuStart = 0;
+    Figures figures;
     QObject::connect(&bursts, &QTimer::timeout, [&] {
-        for (int k = 0; k < piecesPerBurst && sent < answer.size(); ++k, sent += pieceChars)
+        for (int k = 0; k < pace.perBurst && sent < answer.size(); ++k, sent += pieceChars)
             producer.yield(StreamEvent::delta(answer.mid(sent, pieceChars)));
         if (sent >= answer.size()) {
             bursts.stop();
+            figures.streamingCpu = cpuMs(CLOCK_PROCESS_CPUTIME_ID) - processCpuStart;
+            figures.streamingWall = double(wall.nsecsElapsed()) / 1e6;
             producer.yield(StreamEvent::result(makeAnswer(answer)));
             producer.yield(StreamEvent::done(10, 5, QStringLiteral("run-1")));
             producer.finish();
         }
     });
-    const double cpuStart = threadCpuMs();
+    const double cpuStart = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+    processCpuStart = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
+    wall.start();
     blocks.start();
     bursts.start();
     const bool ended = AsyncTest::waitUntil([&] { return f.session->phase() == CorrectionPhase::done(); },
@@ -124,9 +155,8 @@ std::optional<Figures> streamOnce(const QString &answer, QString &error)
     // The finished answer's first frames count too: the result view shows a long text
     // a piece a frame.
     QTest::qWait(settleMs);
-    Figures figures;
     figures.wall = blocks.finish(std::chrono::milliseconds(settleMs));
-    figures.mainThread = threadCpuMs() - cpuStart;
+    figures.mainThread = cpuMs(CLOCK_THREAD_CPUTIME_ID) - cpuStart;
     if (!ended) {
         error = QStringLiteral("the stream did not end within ten minutes");
         return std::nullopt;
@@ -136,20 +166,19 @@ std::optional<Figures> streamOnce(const QString &answer, QString &error)
     return figures;
 }
 
-void streamedAnswer(benchmark::State &state)
+void measure(benchmark::State &state, const QString &answer, Pace pace)
 {
     // What the first panel of a process pays once (the views' types, the fonts) is
     // left out: a short answer streams first, unmeasured.
     static const bool warmedUp = [] {
         QString error;
-        return streamOnce(answerOf(2'000), error).has_value();
+        return streamOnce(answerOf(2'000), {}, error).has_value();
     }();
     Q_UNUSED(warmedUp)
-    const QString answer = answerOf(qsizetype(state.range(0)));
     Figures figures;
     for (auto _ : state) {
         QString error;
-        const std::optional<Figures> measured = streamOnce(answer, error);
+        const std::optional<Figures> measured = streamOnce(answer, pace, error);
         if (!measured) {
             state.SkipWithError(qPrintable(error));
             return;
@@ -161,6 +190,22 @@ void streamedAnswer(benchmark::State &state)
     state.counters["streaming_block_ms"] = figures.streamingBlock;
     state.counters["main_thread_ms"] = figures.mainThread;
     state.counters["wall_ms"] = figures.wall;
+    state.counters["streaming_cpu_share"] = figures.streamingWall > 0 ? figures.streamingCpu / figures.streamingWall : 0;
+}
+
+void streamedAnswer(benchmark::State &state)
+{
+    measure(state, answerOf(qsizetype(state.range(0))), {});
+}
+
+void streamedLongWord(benchmark::State &state)
+{
+    measure(state, answerOf(qsizetype(state.range(0)), Text::word), {});
+}
+
+void pacedParagraph(benchmark::State &state)
+{
+    measure(state, answerOf(qsizetype(state.range(0)), Text::paragraph), {32, 1});
 }
 
 } // namespace
@@ -173,6 +218,8 @@ BENCHMARK(streamedAnswer)
     ->Arg(100'000)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(streamedLongWord)->ArgNames({"chars"})->Arg(100'000)->Arg(200'000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(pacedParagraph)->ArgNames({"chars"})->Arg(4'000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

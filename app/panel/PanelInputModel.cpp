@@ -38,6 +38,8 @@ void PanelInputModel::followStream()
         Q_EMIT streamReplaced(change.text);
         break;
     }
+    // A few pieces at most, and only the last of them grew, unless the tail started again.
+    m_streamPieces.showNow(m_stream.pieces());
     Q_EMIT streamedTextChanged();
 }
 

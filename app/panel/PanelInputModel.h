@@ -2,6 +2,7 @@
 
 #include "app/panel/PanelRunState.h"
 #include "app/panel/StreamTail.h"
+#include "app/panel/TextPiecesModel.h"
 
 #include <QObject>
 #include <QStringList>
@@ -41,8 +42,10 @@ class PanelInputModel : public QObject
     Q_PROPERTY(QString loaderLabel READ loaderLabel NOTIFY changed)
     // The streamed text as the view shows it (StreamTail: the whole answer so far, or its
     // last characters once it is long); the skeleton shows instead while it has no
-    // characters. The view takes it once, then follows streamAppended and streamReplaced.
+    // characters. The view lays it out in the pieces of streamPieces (role "piece"), of
+    // which only the last grows.
     Q_PROPERTY(QString streamedText READ streamedText NOTIFY streamedTextChanged)
+    Q_PROPERTY(QAbstractListModel *streamPieces READ streamPieces CONSTANT)
     Q_PROPERTY(bool showSkeleton READ showSkeleton NOTIFY streamedTextChanged)
     Q_PROPERTY(QString streamCursor READ streamCursor CONSTANT)
     // The placeholder lines drawn as grey bars before anything has streamed.
@@ -86,6 +89,7 @@ public:
     QString loaderLabel() const;
     QString streamedText() const { return m_stream.shown(); }
     bool showSkeleton() const { return m_stream.shown().isEmpty(); }
+    QAbstractListModel *streamPieces() { return &m_streamPieces; }
     static QString streamCursor() { return QStringLiteral(" \u258D"); }
     static QStringList skeletonLines()
     {
@@ -148,4 +152,5 @@ private:
     bool m_aiServicesOff = false;
     std::optional<QString> m_inlineNote;
     StreamTail m_stream;
+    TextPiecesModel m_streamPieces;
 };

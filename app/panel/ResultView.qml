@@ -55,11 +55,11 @@ ColumnLayout {
         Repeater {
             model: view.model.correctedPieces
             delegate: TextEdit {
-                id: piece
-                required property string html
+                id: pieceText
+                required property string piece
                 required property int index
                 width: parent ? parent.width : 0
-                text: html
+                text: piece
                 textFormat: TextEdit.RichText
                 ColorEmoji.enabled: true
                 readOnly: true
@@ -70,7 +70,7 @@ ColumnLayout {
                 selectionColor: Theme.selectionFill
 
                 SpokenWordHighlight {
-                    start: piece.index === view.model.spokenPiece ? view.model.spokenStart : -1
+                    start: pieceText.index === view.model.spokenPiece ? view.model.spokenStart : -1
                     length: view.model.spokenLength
                 }
             }

@@ -183,15 +183,8 @@ QStringList ResultViewModel::correctedPieces() const
     } else if (m_state.diffState == AnswerDiff::State::ready || m_state.diffState == AnswerDiff::State::none) {
         const QStringList highlight = highlightWords(result.mistake);
         const QList<WordDiff::Token> shown = m_state.diffTokens.first(std::min(m_state.diffTokens.size(), maxShownWords));
-        const QList<qsizetype> starts = TextPieces::tokenStarts(shown);
-        for (qsizetype i = 0; i < starts.size(); ++i) {
-            const qsizetype end = i + 1 < starts.size() ? starts.at(i + 1) : shown.size();
-            QList<WordDiff::Token> tokens = shown.mid(starts.at(i), end - starts.at(i));
-            // The cut between two pieces stands for one of the line breaks before the first word.
-            if (i > 0 && tokens.first().breaksBefore > 0)
-                --tokens.first().breaksBefore;
+        for (const QList<WordDiff::Token> &tokens : TextPieces::tokenPieces(shown))
             pieces.append(diffRichText(tokens, highlight, colors()));
-        }
         if (m_state.diffTokens.size() > maxShownWords)
             pieces.last() += QStringLiteral(" …");
     } else {

@@ -21,35 +21,45 @@ ColumnLayout {
         Accessible.name: view.model.skeletonName
     }
 
-    TextEdit {
-        id: streamed
+    // The answer in pieces of a few hundred characters, each its own text item: as the
+    // answer grows only the last piece is laid out again, so a new piece of the answer
+    // costs the same however much came before, and a long word is never laid out whole.
+    Column {
+        objectName: "streaming.text"
         visible: !view.model.showSkeleton
         Layout.fillWidth: true
-        readOnly: true
-        selectByMouse: true
-        wrapMode: TextEdit.Wrap
-        textFormat: TextEdit.PlainText
-        font.pixelSize: Theme.fontLarge
-        ColorEmoji.enabled: true
-        color: Theme.primary
-        selectionColor: Theme.selectionFill
-        // The answer grows piece by piece: each piece is appended, as setting the whole
-        // text again would lay all of it out again every time.
-        Component.onCompleted: text = view.model.streamedText
-        Connections {
-            target: view.model
-            function onStreamAppended(piece) { streamed.insert(streamed.length, piece) }
-            function onStreamReplaced(text) { streamed.text = text }
-        }
-        Text {
-            // The cursor follows the last character of the streamed text.
-            readonly property rect end: parent.positionToRectangle(parent.length)
-            x: end.x
-            y: end.y
-            text: view.model.streamCursor
-            textFormat: Text.PlainText
-            font.pixelSize: Theme.fontLarge
-            color: Theme.secondary
+
+        Repeater {
+            id: pieces
+            model: view.model.streamPieces
+            delegate: TextEdit {
+                id: streamed
+                required property string piece
+                required property int index
+                readonly property bool last: index === pieces.count - 1
+                width: parent ? parent.width : 0
+                text: piece
+                readOnly: true
+                selectByMouse: true
+                wrapMode: TextEdit.Wrap
+                textFormat: TextEdit.PlainText
+                font.pixelSize: Theme.fontLarge
+                ColorEmoji.enabled: true
+                color: Theme.primary
+                selectionColor: Theme.selectionFill
+                Text {
+                    // The cursor follows the last character of the streamed text.
+                    readonly property rect end: streamed.last ? streamed.positionToRectangle(streamed.length)
+                                                              : Qt.rect(0, 0, 0, 0)
+                    visible: streamed.last
+                    x: end.x
+                    y: end.y
+                    text: view.model.streamCursor
+                    textFormat: Text.PlainText
+                    font.pixelSize: Theme.fontLarge
+                    color: Theme.secondary
+                }
+            }
         }
     }
 }

@@ -22,6 +22,14 @@ void TextPiecesModel::show(const QStringList &pieces)
         m_next.stop();
 }
 
+void TextPiecesModel::showNow(const QStringList &pieces)
+{
+    m_target = pieces;
+    m_next.stop();
+    while (handOver()) {
+    }
+}
+
 bool TextPiecesModel::handOver()
 {
     const qsizetype common = std::min(m_rows.size(), m_target.size());
@@ -64,5 +72,5 @@ QVariant TextPiecesModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> TextPiecesModel::roleNames() const
 {
-    return {{Qt::DisplayRole, "html"}};
+    return {{Qt::DisplayRole, "piece"}};
 }

@@ -8,8 +8,9 @@
 
 // The pieces of a long text for a repeater of text items, handed over a piece at a time:
 // the first at once, each further changed piece a frame later, so that no turn of the
-// event loop lays out more than one piece. Pieces that did not change keep their item.
-// Role "html".
+// event loop lays out more than one piece; or all at once, for a text whose pieces are
+// few and change only at its end (a streaming tail). Pieces that did not change keep
+// their item. Role "piece".
 class TextPiecesModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -21,6 +22,8 @@ public:
 
     // The pieces to show from now on.
     void show(const QStringList &pieces);
+    // The same, every changed piece at once.
+    void showNow(const QStringList &pieces);
     // What the rows hold now.
     QStringList shown() const { return m_rows; }
     // Every piece is handed over.

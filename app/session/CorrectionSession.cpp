@@ -87,14 +87,14 @@ QString logText(const std::exception_ptr &error)
     return QStringLiteral("unknown");
 }
 
+// Only a service error has a text for the user; any other error's own text (an
+// exception's name, a library's wording) is for the log at most.
 QString userMessage(const std::exception_ptr &error)
 {
     try {
         std::rethrow_exception(error);
     } catch (const APIError &e) {
         return e.errorDescription();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
     } catch (...) {
     }
     return QStringLiteral("Something went wrong.");
@@ -350,6 +350,8 @@ QCoro::Task<void> CorrectionSession::runTask(QPointer<CorrectionSession> session
 
     if (run->cancel.isCancelled() || !session)
         co_return;
+    // A failed run shows nothing of its partial answer, which may be large: let go of it.
+    session->assign(session->m_streamed, QString(), &CorrectionSession::streamedChanged);
     try {
         std::rethrow_exception(failure);
     } catch (const OperationCancelled &) {

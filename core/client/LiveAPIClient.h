@@ -33,15 +33,20 @@ class QNetworkReply;
 
 // Bounds of one correction stream, whatever the server does: until its answer's head
 // arrives (both attempts of the opening and the pause between them together), the whole
-// run (either ends it as APIError::unreachable), one line of the answer, and what one
-// event gathers (a longer line or event ends it as APIError::decoding at once). The
-// request's own timeout only bounds a silence, and restarts at every byte.
+// run (either ends it as APIError::unreachable), one line of the answer, what one event
+// gathers, and the bytes of the whole answer (a longer line, event or answer ends it as
+// APIError::decoding at once). The request's own timeout only bounds a silence, and
+// restarts at every byte. The whole answer's bound is that of any whole reply
+// (LiveAPIClient::maxReplyBytes): a real answer is a few times the checked text, a long
+// text's well under a megabyte, while what the program keeps of an answer (its text as
+// it streams, the result) stays within about ten times that bound.
 struct CorrectionStreamLimits
 {
     std::chrono::milliseconds firstByte = std::chrono::seconds(30);
     std::chrono::milliseconds whole = std::chrono::seconds(120);
     qsizetype lineBytes = qsizetype(64) << 20;
     qsizetype eventBytes = qsizetype(64) << 20;
+    qsizetype totalBytes = qsizetype(16) << 20;
 };
 
 class FEXLOCORE_EXPORT LiveAPIClient final : public FexloAPI

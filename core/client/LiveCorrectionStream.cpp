@@ -108,14 +108,14 @@ QCoro::Task<OpenAnswer> openStream(QNetworkAccessManager *session, LiveAPIClient
     throw LiveAPIClient::httpError(status, body, std::nullopt);
 }
 
-// Reads the bytes of an open answer as they arrive, within the line and event bounds,
-// and hands each event on.
+// Reads the bytes of an open answer as they arrive, within the line, event and whole
+// answer bounds, and hands each event on.
 class AnswerReader
 {
 public:
     AnswerReader(EventStream<StreamEvent>::Producer producer, const LiveAPIClient::StreamLimits &limits)
         : m_producer(std::move(producer))
-        , m_reader(limits.lineBytes, limits.eventBytes)
+        , m_reader(limits.lineBytes, limits.eventBytes, limits.totalBytes)
     {
     }
 

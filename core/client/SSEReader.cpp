@@ -19,9 +19,10 @@ qsizetype contentBytes(QByteArrayView line)
 
 } // namespace
 
-SSEReader::SSEReader(qsizetype maxLineBytes, qsizetype maxEventBytes)
+SSEReader::SSEReader(qsizetype maxLineBytes, qsizetype maxEventBytes, qsizetype maxTotalBytes)
     : m_maxLineBytes(maxLineBytes)
     , m_maxEventBytes(maxEventBytes)
+    , m_maxTotalBytes(maxTotalBytes)
 {
     m_line.reserve(lineRoom);
 }
@@ -29,19 +30,35 @@ SSEReader::SSEReader(qsizetype maxLineBytes, qsizetype maxEventBytes)
 bool SSEReader::fits(qsizetype lineBytes, qsizetype eventBytes)
 {
     if (lineBytes > m_maxLineBytes)
-        m_failure = u"An event line is longer than %1 bytes."_s.arg(m_maxLineBytes);
+        stop(u"An event line is longer than %1 bytes."_s.arg(m_maxLineBytes));
     else if (eventBytes > m_maxEventBytes)
-        m_failure = u"An event is longer than %1 bytes."_s.arg(m_maxEventBytes);
-    if (m_failure) {
-        // Nothing more is read: let go of what was gathered now.
-        m_line = QByteArray();
-        m_parser = SSEParser();
-        return false;
-    }
-    return true;
+        stop(u"An event is longer than %1 bytes."_s.arg(m_maxEventBytes));
+    return !m_failure;
+}
+
+void SSEReader::stop(QString why)
+{
+    m_failure = std::move(why);
+    // Nothing more is read: let go of what was gathered now.
+    m_line = QByteArray();
+    m_parser = SSEParser();
 }
 
 QList<SSEParser::Event> SSEReader::feed(QByteArrayView bytes)
+{
+    if (m_failure)
+        return {};
+    // The bytes within the whole answer's bound are read; what they complete still counts.
+    const qsizetype room = m_maxTotalBytes - m_totalBytes;
+    const bool over = bytes.size() > room;
+    QList<SSEParser::Event> events = readLines(over ? bytes.first(room) : bytes);
+    m_totalBytes += over ? room : bytes.size();
+    if (over && !m_failure)
+        stop(u"The answer is longer than %1 bytes."_s.arg(m_maxTotalBytes));
+    return events;
+}
+
+QList<SSEParser::Event> SSEReader::readLines(QByteArrayView bytes)
 {
     QList<SSEParser::Event> events;
     qsizetype start = 0;

@@ -8,16 +8,19 @@
 #include <QList>
 #include <QString>
 
+#include <limits>
 #include <optional>
 
-// Reads an event-stream answer as its bytes arrive, within two bounds: one line, and
+// Reads an event-stream answer as its bytes arrive, within three bounds: one line,
 // everything one event gathers (its lines since the last blank one, line ends not
-// counted). Passing either ends the reading at once: failure() then says which, and
-// later bytes are ignored. Whole lines go to the parser, so a line is copied once.
+// counted), and the whole answer (every byte of it). Passing any ends the reading at
+// once: failure() then says which, and later bytes are ignored. Whole lines go to the
+// parser, so a line is copied once.
 class FEXLOCORE_EXPORT SSEReader
 {
 public:
-    SSEReader(qsizetype maxLineBytes, qsizetype maxEventBytes);
+    SSEReader(qsizetype maxLineBytes, qsizetype maxEventBytes,
+              qsizetype maxTotalBytes = std::numeric_limits<qsizetype>::max());
 
     // The events these bytes completed, in order; after a failure, those completed
     // before it.
@@ -29,14 +32,20 @@ public:
     std::optional<QString> failure() const { return m_failure; }
 
 private:
+    // Reads bytes that fit within the whole answer's bound.
+    QList<SSEParser::Event> readLines(QByteArrayView bytes);
     // Hands one whole line (with its line feed) to the parser.
     void takeLine(QByteArrayView line, QList<SSEParser::Event> &events);
     // Whether a line of that size, in an event of that size, is within the bounds; when
     // not, records the failure and lets go of what was gathered.
     bool fits(qsizetype lineBytes, qsizetype eventBytes);
+    // Records why the reading stops and lets go of what was gathered.
+    void stop(QString why);
 
     qsizetype m_maxLineBytes;
     qsizetype m_maxEventBytes;
+    qsizetype m_maxTotalBytes;
+    qsizetype m_totalBytes = 0;
     SSEParser m_parser;
     // The unfinished line.
     QByteArray m_line;

@@ -144,6 +144,35 @@ bool isGraphemeBoundary(const QString &text, qsizetype offset)
     return finder.isAtBoundary();
 }
 
+qsizetype lastGraphemeBoundary(QStringView text, qsizetype from, qsizetype limit)
+{
+    from = std::clamp<qsizetype>(from, 0, text.size());
+    limit = std::min(limit, text.size());
+    if (limit <= from)
+        return from == text.size() ? from : lastGraphemeBoundary(text, from, from + 1);
+    if (limit == text.size())
+        return limit;
+    // Between two ASCII characters there is always a boundary, but inside CR LF.
+    const char16_t before = text[limit - 1].unicode();
+    const char16_t after = text[limit].unicode();
+    if (before < 0x80 && after < 0x80 && !(before == u'\r' && after == u'\n'))
+        return limit;
+    // A boundary depends on the characters before it back to the last boundary (`from`
+    // at the latest) and on the one after it, which may be a surrogate pair.
+    const QStringView window = text.sliced(from, std::min(text.size(), limit + 2) - from);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, window);
+    finder.setPosition(limit - from);
+    if (finder.isAtBoundary())
+        return limit;
+    const qsizetype previous = finder.toPreviousBoundary();
+    if (previous > 0)
+        return from + previous;
+    // One cluster from `from` past the limit: it stays whole.
+    QTextBoundaryFinder whole(QTextBoundaryFinder::Grapheme, text.sliced(from));
+    const qsizetype end = whole.toNextBoundary();
+    return end > 0 ? from + end : text.size();
+}
+
 QString lowercased(const QString &text)
 {
     // ASCII text maps letter by letter; QString's general mapping (the locale-independent

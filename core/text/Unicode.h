@@ -25,6 +25,11 @@ FEXLOCORE_EXPORT QStringList graphemes(const QString &text);
 FEXLOCORE_EXPORT QString prefixGraphemes(const QString &text, qsizetype maxGraphemes);
 // Whether `offset` lies on a cluster boundary of `text` (0 and size() do).
 FEXLOCORE_EXPORT bool isGraphemeBoundary(const QString &text, qsizetype offset);
+// Where a text that must be cut every `limit` characters or so is cut after `from` (itself
+// a cluster boundary): the last cluster boundary after `from` and at most at `limit`;
+// when one cluster reaches past `limit`, its end. Reads only the text from `from` to just
+// past `limit`, so cutting a long text this way takes time linear in its length.
+FEXLOCORE_EXPORT qsizetype lastGraphemeBoundary(QStringView text, qsizetype from, qsizetype limit);
 // Whether `offset` is a valid UTF-16 cut: within 0...size() and not inside a surrogate pair.
 FEXLOCORE_EXPORT bool isValidUtf16Offset(const QString &text, qsizetype offset);
 

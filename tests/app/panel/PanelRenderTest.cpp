@@ -468,6 +468,55 @@ private Q_SLOTS:
         QVERIFY(!r.f.session->result());
     }
 
+    // One long word without spaces (a pasted blob) is laid out in bounded pieces, while it
+    // streams and when it is done, which together show the whole word.
+    void aLongWordIsLaidOutInPieces()
+    {
+        RenderFixture r(QStringLiteral("streaming"));
+        QQuickWindow *window = r.showActive();
+        QVERIFY(window);
+        auto producer = r.f.liveAPI->calls.last().producer;
+        QString word;
+        for (int k = 0; word.size() < 20'000; ++k)
+            word += k % 11 == 10 ? QStringLiteral("\U0001F600") : QString(QChar(u'a' + k % 26));
+        producer.yield(StreamEvent::delta(QStringLiteral(" ")));
+        for (qsizetype at = 0; at < word.size(); at += 20)
+            producer.yield(StreamEvent::delta(word.mid(at, 20)));
+        QTRY_VERIFY(r.panel->inputModel().streamedText().endsWith(word.right(100)));
+        const auto piecesOf = [](QQuickItem *column, qsizetype longest) {
+            QStringList shown;
+            for (QQuickItem *piece : column->childItems()) {
+                if (!piece->inherits("QQuickTextEdit"))
+                    continue;
+                const int length = piece->property("length").toInt();
+                if (length > longest)
+                    return QStringList{QStringLiteral("a piece of %1 characters").arg(length)};
+                QString plain;
+                QMetaObject::invokeMethod(piece, "getText", Q_RETURN_ARG(QString, plain), Q_ARG(int, 0), Q_ARG(int, length));
+                shown.append(plain);
+            }
+            return shown;
+        };
+        QQuickItem *streaming = itemNamed(window->contentItem(), QStringLiteral("streaming.text"));
+        QVERIFY(streaming);
+        const QStringList streamed = piecesOf(streaming, TextPieces::size + 1);
+        QVERIFY2(streamed.size() > 2, qPrintable(streamed.join(u'|').left(200)));
+        QCOMPARE(streamed.join(QString()), r.panel->inputModel().streamedText());
+
+        producer.yield(StreamEvent::result(makeAnswer(word)));
+        producer.yield(StreamEvent::done(10, 5, QStringLiteral("run-1")));
+        producer.finish();
+        QVERIFY(r.f.waitForEnd());
+        QQuickItem *corrected = itemNamed(window->contentItem(), QStringLiteral("result.corrected"));
+        QVERIFY(corrected);
+        auto *pieces = static_cast<TextPiecesModel *>(r.panel->resultModel().correctedPiecesModel());
+        QTRY_VERIFY(pieces->rowCount() > 10 && pieces->settled());
+        const QStringList done = piecesOf(corrected, 3 * TextPieces::size + 16);
+        QVERIFY2(done.size() > 10, qPrintable(done.join(u'|').left(200)));
+        QVERIFY(done.join(QString()).contains(word));
+        r.render(QStringLiteral("panel-long-word"));
+    }
+
     // A long answer's marked text is laid out in pieces of a few hundred characters, a
     // piece a frame, which together show the whole (bounded) text with its lines.
     void aLongAnswerIsLaidOutInPieces()

@@ -61,6 +61,9 @@ private Q_SLOTS:
         QTest::newRow("no white space near the cut: cut at keep from the end")
             << QStringList{"abcdefghijklmnopqrstuvwxyz"} << Kind::replace
             << QString(StreamTail::elision) + "qrstuvwxyz" << QString(StreamTail::elision) + "qrstuvwxyz";
+        QTest::newRow("never inside a cluster")
+            << QStringList{"abcdefghijklmnopq\u0301rstuvwxyz"} << Kind::replace
+            << QString(StreamTail::elision) + "rstuvwxyz" << QString(StreamTail::elision) + "rstuvwxyz";
         QTest::newRow("never inside a surrogate pair")
             << QStringList{"abcdefghijklmnopq\U0001F600rstuvwxyz"} << Kind::replace
             << QString(StreamTail::elision) + "rstuvwxyz" << QString(StreamTail::elision) + "rstuvwxyz";
@@ -79,6 +82,50 @@ private Q_SLOTS:
         QCOMPARE(change.text, text);
         QCOMPARE(tail.shown(), shown);
         QVERIFY(showsTheEndOf(tail, looks.last()));
+    }
+
+    // However the answer arrives, the shown text's pieces are those of cutting it whole
+    // (bounded, a long word cut too), and a piece followed by another stays as it was
+    // while the answer grows: only the last piece is laid out again.
+    void piecesFollowTheAnswer_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("delta");
+        QString prose;
+        for (int k = 0; prose.size() < 3000; ++k)
+            prose += QStringLiteral("word%1").arg(k % 13) + (k % 17 == 16 ? QStringLiteral(".\n\n") : k % 5 == 4 ? QStringLiteral(". ") : QStringLiteral(" "));
+        QString word;
+        for (int k = 0; word.size() < 3000; ++k)
+            word += k % 9 == 8 ? QStringLiteral("\U0001F600") : k % 7 == 6 ? QStringLiteral("e\u0301") : QString(QChar(u'a' + k % 26));
+        QTest::newRow("prose in 7-character pieces") << prose << 7;
+        QTest::newRow("prose in single characters") << prose.left(600) << 1;
+        QTest::newRow("a long word in 5-character pieces") << word << 5;
+        QTest::newRow("a long word amid prose, in 3-character pieces") << prose.left(300) + word.left(400) + " " + prose.left(200) << 3;
+    }
+    void piecesFollowTheAnswer()
+    {
+        QFETCH(QString, answer);
+        QFETCH(int, delta);
+        constexpr qsizetype keep = 100;
+        constexpr qsizetype size = 10;
+        StreamTail tail(keep, size);
+        QStringList before;
+        for (qsizetype at = 0; at < answer.size(); at += delta) {
+            const StreamTail::Change change = tail.follow(answer.left(at + delta));
+            const QStringList pieces = tail.pieces();
+            QStringList whole;
+            for (const TextPieces::Range &range : TextPieces::ranges(tail.shown(), size))
+                whole.append(tail.shown().sliced(range.start, range.end - range.start));
+            QCOMPARE(pieces, whole);
+            for (const QString &piece : pieces)
+                QVERIFY2(piece.size() <= 4 * size + 1, qPrintable(piece));
+            const qsizetype settled = std::max<qsizetype>(before.size() - 1, 0);
+            if (change.kind == StreamTail::Change::Kind::append)
+                QCOMPARE(pieces.first(std::min(settled, pieces.size())), before.first(settled));
+            before = pieces;
+        }
+        QVERIFY(!before.isEmpty());
+        QVERIFY(tail.follow(QString()).kind == StreamTail::Change::Kind::replace && tail.pieces().isEmpty());
     }
 
     // A long answer in 20-character pieces: what the view is handed stays a small multiple

@@ -1,5 +1,6 @@
 #include "app/panel/TextPieces.h"
 #include "app/panel/TextPiecesModel.h"
+#include "core/text/Unicode.h"
 #include "tests/support/TestRegistry.h"
 
 #include <QSignalSpy>
@@ -42,6 +43,20 @@ private Q_SLOTS:
         QTest::newRow("a closing quote ends a sentence too")
             << "She said “we went home.” and then left us there."
             << QStringList{"She said “we went home.” ", "and then left us there."};
+        QTest::newRow("a long word cut every size characters")
+            << "abcdefghijklmnopqrstuvwxyz" << QStringList{"abcdefghij", "klmnopqrst", "uvwxyz"};
+        QTest::newRow("a long word's first part stays with the words before")
+            << "Hi abcdefghijklmnop ok" << QStringList{"Hi abcdefghij", "klmnop ok"};
+        QTest::newRow("a combining mark stays with its letter")
+            << "abcdefghij\u0301kl" << QStringList{"abcdefghi", "j\u0301kl"};
+        QTest::newRow("a surrogate pair stays whole")
+            << "abcdefghi\U0001F600kl" << QStringList{"abcdefghi", "\U0001F600kl"};
+        QTest::newRow("a flag stays whole") << "abcdefgh\U0001F1F9\U0001F1F7kl"
+                                            << QStringList{"abcdefgh", "\U0001F1F9\U0001F1F7kl"};
+        QTest::newRow("a joined emoji stays whole") << "abcdefg\U0001F469\u200D\U0001F467x"
+                                                    << QStringList{"abcdefg", "\U0001F469\u200D\U0001F467x"};
+        QTest::newRow("a cluster longer than size stays whole")
+            << "a" + QString(12, QChar(0x301)) + "bc" << QStringList{"a" + QString(12, QChar(0x301)), "bc"};
     }
     void plainTextPieces()
     {
@@ -63,6 +78,8 @@ private Q_SLOTS:
         QTest::newRow("a removed word ends no sentence")
             << "Yesterday we went to it. the market now" << "Yesterday we went to the market now"
             << QStringList{"Yesterday", "now"};
+        QTest::newRow("a long word in parts")
+            << "I goed" << "I abcdefghijklmnopqrstuvwxyz" << QStringList{"I", "klmnopqrst", "uvwxyz"};
     }
     void differencePieces()
     {
@@ -71,25 +88,47 @@ private Q_SLOTS:
         QFETCH(QStringList, firstWords);
         const QList<WordDiff::Token> tokens = WordDiff::diff(input, corrected);
         QStringList starts;
-        for (const qsizetype at : TextPieces::tokenStarts(tokens, 10))
-            starts.append(tokens.at(at).text);
+        for (const QList<WordDiff::Token> &piece : TextPieces::tokenPieces(tokens, 10))
+            starts.append(piece.first().text);
         QCOMPARE(starts, firstWords);
     }
 
-    // Long texts of every kind stay within three times the size and a word, and lose no
-    // character but the line breaks the cuts stand for.
+    // Long texts of every kind stay within three times the size and a word (a long word's
+    // parts within the size), cut only at cluster boundaries, and lose no character but
+    // the line breaks the cuts stand for.
+    void piecesAreBoundedAndWhole_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qsizetype>("longest");
+        QString prose;
+        for (int k = 0; k < 3000; ++k)
+            prose += QStringLiteral("word%1").arg(k % 97) + (k % 41 == 40 ? QStringLiteral(".\n") : k % 13 == 12 ? QStringLiteral(". ") : QStringLiteral(" "));
+        QString word;
+        for (int k = 0; word.size() < 20'000; ++k)
+            word += QChar(u'a' + k % 26);
+        QString clusters;
+        const QStringList marks{QStringLiteral("e\u0301"), QStringLiteral("\U0001F600"), QStringLiteral("\U0001F1F9\U0001F1F7"),
+                                QStringLiteral("\U0001F469\u200D\U0001F467"), QStringLiteral("x"), QStringLiteral("o\u0308\u0304")};
+        for (int k = 0; clusters.size() < 20'000; ++k)
+            clusters += marks.at((k * 5 + k / 7) % marks.size());
+        QTest::newRow("prose") << prose << 3 * TextPieces::size + 16;
+        QTest::newRow("one long word") << word << TextPieces::size;
+        QTest::newRow("a long word of clusters") << clusters << TextPieces::size;
+        QTest::newRow("a long word amid prose") << prose.left(5000) + word + QStringLiteral(" ") + prose.left(5000)
+                                                << 4 * TextPieces::size;
+    }
     void piecesAreBoundedAndWhole()
     {
-        QString text;
-        for (int k = 0; k < 3000; ++k)
-            text += QStringLiteral("word%1").arg(k % 97) + (k % 41 == 40 ? QStringLiteral(".\n") : k % 13 == 12 ? QStringLiteral(". ") : QStringLiteral(" "));
+        QFETCH(QString, text);
+        QFETCH(qsizetype, longest);
         const QList<TextPieces::Range> ranges = TextPieces::ranges(text);
         QVERIFY(ranges.size() > 10);
         qsizetype at = 0;
         for (const TextPieces::Range &range : ranges) {
-            QVERIFY(range.end - range.start <= 3 * TextPieces::size + 16);
+            QVERIFY2(range.end - range.start <= longest, qPrintable(QString::number(range.end - range.start)));
             // Between two pieces: nothing, or the one line break the cut stands for.
             QVERIFY(range.start == at || (range.start == at + 1 && text.at(at) == u'\n'));
+            QVERIFY(Unicode::isGraphemeBoundary(text, range.start));
             at = range.end;
         }
         QCOMPARE(at, text.size());
@@ -121,7 +160,7 @@ private Q_SLOTS:
         QCOMPARE(removed.size(), 1);
         QCOMPARE(model.rowCount(), 1);
         QCOMPARE(model.data(model.index(0), Qt::DisplayRole).toString(), QStringLiteral("a"));
-        QCOMPARE(model.roleNames().value(Qt::DisplayRole), QByteArray("html"));
+        QCOMPARE(model.roleNames().value(Qt::DisplayRole), QByteArray("piece"));
     }
 };
 

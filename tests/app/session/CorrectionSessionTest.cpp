@@ -5,6 +5,9 @@
 #include <QSignalSpy>
 #include <QThreadPool>
 
+#include <new>
+#include <stdexcept>
+
 Q_DECLARE_METATYPE(InputMode)
 
 namespace {
@@ -24,6 +27,10 @@ std::exception_ptr errorOf(const QString &kind)
         return std::make_exception_ptr(APIError::stream(QStringLiteral("busy"), QStringLiteral("Try later.")));
     if (kind == QLatin1String("stream-empty"))
         return std::make_exception_ptr(APIError::stream(QStringLiteral("busy"), QString()));
+    if (kind == QLatin1String("out of memory"))
+        return std::make_exception_ptr(std::bad_alloc());
+    if (kind == QLatin1String("runtime"))
+        return std::make_exception_ptr(std::runtime_error("refused: a library's own words"));
     return nullptr;
 }
 
@@ -99,6 +106,9 @@ private Q_SLOTS:
                                                    << "stream busy";
         QTest::newRow("unreachable") << "unreachable" << false << "Can't reach Quendix. Check your connection."
                                      << "unreachable";
+        // Other errors never show their own text (an exception's name) to the user.
+        QTest::newRow("out of memory") << "out of memory" << false << "Something went wrong." << "bad_alloc";
+        QTest::newRow("another exception") << "runtime" << false << "Something went wrong." << "runtime_error";
     }
 
     void failuresShowTheirText()
@@ -120,6 +130,8 @@ private Q_SLOTS:
         f.session->startFix();
         QVERIFY(f.waitForEnd());
         QCOMPARE(f.session->phase(), CorrectionPhase::failed(message));
+        // Nothing of the partial answer is kept.
+        QCOMPARE(f.session->streamed(), QString());
         QVERIFY(f.session->lastError);
         QVERIFY(logged(log, QStringLiteral("fix failed: ") + logText));
         QVERIFY(!logged(log, QStringLiteral("refused"))); // an error's own texts are never logged

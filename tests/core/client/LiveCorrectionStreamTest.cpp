@@ -502,6 +502,44 @@ private Q_SLOTS:
         QVERIFY(AsyncTest::waitUntil([&] { return HostConnectionLimit::of(&f.session).active(f.server.baseUrl()) == 0; }));
     }
 
+    // Ordinary events of an answer longer than the whole answer's bound (16 MiB in the
+    // program): past it the stream ends with the decoding error, and the transfer stops.
+    void overlongAnswerEndsTheStream_data()
+    {
+        QTest::addColumn<qsizetype>("missing"); // bytes the bound is short of the answer
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("at the bound") << qsizetype(0) << false;
+        QTest::newRow("one byte over") << qsizetype(1) << true;
+    }
+    void overlongAnswerEndsTheStream()
+    {
+        QFETCH(qsizetype, missing);
+        QFETCH(bool, fails);
+        ClientFixture f;
+        QByteArray body;
+        QList<StreamEvent> events;
+        for (int k = 0; k < 1024; ++k) {
+            const QString text = QStringLiteral("word%1 ").arg(k).repeated(100);
+            body += sse("delta", "{\"text\":\"" + text.toUtf8() + "\"}");
+            events.append(StreamEvent::delta(text));
+        }
+        body += sse("result", resultJson) + sse("done", R"({"ms":850,"ttft_ms":120,"run_id":"r1"})");
+        events += {StreamEvent::result(CorrectionResult::fromJson(Json::parseValue(resultJson))),
+                   StreamEvent::done(850, 120, QStringLiteral("r1"))};
+        LiveAPIClient::StreamLimits limits;
+        limits.totalBytes = body.size() - missing;
+        LiveAPIClient client(f.server.baseUrl(), QStringLiteral("user-1"), &f.session, f.clock, limits);
+        f.server.enqueue(Answer::events().write(body));
+        const auto drained = AsyncTest::run(drain(client.correct(sampleRequest())));
+        // Short of its last byte, the answer's last event never ends.
+        QCOMPARE(drained->events, fails ? events.mid(0, events.size() - 1) : events);
+        const auto error = apiErrorOf(drained->error);
+        QCOMPARE(error && error->is(APIError::Case::Decoding), fails);
+        if (fails)
+            QVERIFY2(error->message().contains(QStringLiteral("answer is longer than")), qPrintable(error->message()));
+        QVERIFY(AsyncTest::waitUntil([&] { return HostConnectionLimit::of(&f.session).active(f.server.baseUrl()) == 0; }));
+    }
+
     void cancellingDuringTheRetryPauseSendsNothingMore()
     {
         ClientFixture f(false);

@@ -7,6 +7,7 @@ namespace {
 
 constexpr qsizetype lineBound = 16;
 constexpr qsizetype eventBound = 40;
+constexpr qsizetype answerBound = 100;
 
 // "name|data" per event, so a failing row prints what it got.
 QStringList describe(const QList<SSEParser::Event> &events)
@@ -31,7 +32,7 @@ struct Outcome
 
 Outcome read(const QByteArray &bytes, qsizetype piece)
 {
-    SSEReader reader(lineBound, eventBound);
+    SSEReader reader(lineBound, eventBound, answerBound);
     QList<SSEParser::Event> events;
     for (qsizetype at = 0; at < bytes.size(); at += piece)
         events += reader.feed(QByteArrayView(bytes).sliced(at, std::min(piece, bytes.size() - at)));
@@ -46,13 +47,13 @@ class SSEReaderTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    // Both bounds hold at their size and fail one byte over, as soon as the bytes arrive
+    // The bounds hold at their size and fail one byte over, as soon as the bytes arrive
     // (an unfinished line counts); the events before the failure are kept, none after.
     void boundsOfLinesAndEvents_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QStringList>("events");
-        QTest::addColumn<QString>("failure"); // "line", "event" or empty
+        QTest::addColumn<QString>("failure"); // "line", "event", "answer" or empty
         const QString fourX = QString(4, u'x');
         const QString fourLines = QStringList(4, fourX).join(u'\n');
         QTest::newRow("within both") << QByteArray("data: abc\n\n") << QStringList{"message|abc"} << QString();
@@ -75,6 +76,12 @@ private Q_SLOTS:
         QTest::newRow("events before the failure are kept")
             << "event: delta\ndata: a\n\n" + dataLine(10).repeated(5) + "\n" + "data: b\n\n"
             << QStringList{"delta|a"} << "event";
+        // Nine events of 11 bytes, 99 in all.
+        const QByteArray nine = QByteArray("data: abc\n\n").repeated(9);
+        const QStringList nineEvents(9, QStringLiteral("message|abc"));
+        QTest::newRow("answer at its bound") << nine + ":" << nineEvents << QString();
+        QTest::newRow("answer one over") << nine + "\n\n" << nineEvents << "answer";
+        QTest::newRow("answer over inside an event") << nine + "data: abc\n\n" << nineEvents << "answer";
     }
     void boundsOfLinesAndEvents()
     {

@@ -26,6 +26,35 @@ private Q_SLOTS:
         QCOMPARE(Unicode::prefixGraphemes(text + text, count), text);
     }
 
+    // Where a long text is cut near a limit: the last cluster boundary up to it, the end
+    // of a cluster that passes it, and the same answer judged from a boundary before.
+    void lastGraphemeBoundary_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("cut");
+        QTest::newRow("ascii") << QStringLiteral("abcdef") << 0 << 3 << 3;
+        QTest::newRow("inside CR LF") << QStringLiteral("ab\r\ncd") << 0 << 3 << 2;
+        QTest::newRow("before a combining mark") << QStringLiteral("abc\u0301d") << 0 << 3 << 2;
+        QTest::newRow("inside a surrogate pair") << QStringLiteral("ab\U0001F600c") << 0 << 3 << 2;
+        QTest::newRow("inside a flag") << QStringLiteral("a\U0001F1F9\U0001F1F7\U0001F1F9\U0001F1F7") << 0 << 3 << 1;
+        QTest::newRow("between two flags, judged from a boundary")
+            << QStringLiteral("a\U0001F1F9\U0001F1F7\U0001F1F9\U0001F1F7") << 1 << 5 << 5;
+        QTest::newRow("inside a joined emoji") << QStringLiteral("a\U0001F469\u200D\U0001F467b") << 0 << 4 << 1;
+        QTest::newRow("one cluster past the limit") << QStringLiteral("a\u0301\u0301\u0301b") << 0 << 2 << 4;
+        QTest::newRow("the limit past the end") << QStringLiteral("abc") << 1 << 9 << 3;
+    }
+    void lastGraphemeBoundary()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, from);
+        QFETCH(int, limit);
+        QFETCH(int, cut);
+        QCOMPARE(Unicode::lastGraphemeBoundary(text, from, limit), qsizetype(cut));
+        QVERIFY(Unicode::isGraphemeBoundary(text, cut));
+    }
+
     void caseMappingIsNotTurkishLocale()
     {
         QCOMPARE(Unicode::lowercased(QStringLiteral("I")), QStringLiteral("i"));
