@@ -139,8 +139,11 @@ StatusLine StatusLineModel::lineFor(const PanelRunState &state)
         line.text = QStringLiteral("Your text is still here");
         break;
     }
-    // The mark always comes with words beside it.
-    line.offlineMark = offline && (line.iconSize > 0 || !line.text.isEmpty());
+    // The mark tells the run's state in every phase, also alone under a result with
+    // nothing else to say; the rewrite from memory (and a done run without a result)
+    // has no status row at all.
+    const bool noRow = state.phase == PanelPhase::done && (state.retrying || !state.result);
+    line.offlineMark = offline && !noRow;
     return line;
 }
 

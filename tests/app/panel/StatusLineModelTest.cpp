@@ -86,9 +86,10 @@ private Q_SLOTS:
         QTest::newRow("done, alternatives") << "done" << "y" << 0 << false << 0 << none
                                             << "Pick the meaning you want · Ctrl+1 or Ctrl+2";
         QTest::newRow("done, alternative picked") << "done" << "yp" << 0 << false << 0 << none << "";
-        // The offline mark never stands alone.
-        QTest::newRow("done, nothing to say, offline") << "done" << "o" << 0 << false << 0 << none << "";
-        QTest::newRow("done, nothing to say, connection offline") << "done" << "c" << 0 << false << 0 << none << "";
+        // With nothing to say about the result, the offline mark stands alone.
+        QTest::newRow("done, nothing to say, offline") << "done" << "o" << 0 << true << 0 << none << "";
+        QTest::newRow("done, nothing to say, connection offline") << "done" << "c" << 0 << true << 0 << none << "";
+        QTest::newRow("done, alternative picked, offline") << "done" << "ypo" << 0 << true << 0 << none << "";
         QTest::newRow("done, offline, mistake") << "done" << "omd" << 1 << true << 0 << none << "Saved to your drill";
         // The rewrite from memory has no status row.
         QTest::newRow("done, rewriting") << "done" << "mdr" << 4 << false << 0 << none << "";
