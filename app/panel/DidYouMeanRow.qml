@@ -34,6 +34,7 @@ ColumnLayout {
                 font.bold: true
             }
             Text {
+                objectName: "result.didYouMean"
                 Layout.fillWidth: true
                 wrapMode: Text.Wrap
                 font.pixelSize: Theme.fontBody

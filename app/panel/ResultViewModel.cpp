@@ -315,8 +315,9 @@ QString ResultViewModel::didYouMeanRichText() const
         mark.clear();
     else if (sentence.endsWith(u'.') && !sentence.endsWith(QLatin1String("..")))
         sentence.chop(1);
+    // A font tag's colour is read by QColor's own names: "#AARRGGBB", not CSS's rgba().
     return QStringLiteral("Did you mean: <b><font color=\"%1\">%2</font></b>%3")
-        .arg(MarkedSpans::css(colors().primary), sentence.toHtmlEscaped(), mark);
+        .arg(colors().primary.name(QColor::HexArgb), sentence.toHtmlEscaped(), mark);
 }
 
 QString ResultViewModel::moreTitle() const

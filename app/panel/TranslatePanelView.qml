@@ -59,6 +59,7 @@ Rectangle {
 
             TextArea {
                 id: field
+                objectName: "translate.field"
                 Layout.fillWidth: true
                 Layout.maximumHeight: metrics.height * 5 + topPadding + bottomPadding
                 padding: 0

@@ -61,6 +61,7 @@ ColumnLayout {
     }
     AbstractButton {
         id: retry
+        objectName: "translate.retry"
         visible: view.model.phase === "failed"
         Accessible.name: view.model.retryTitle
         Accessible.role: Accessible.Button
@@ -124,6 +125,7 @@ ColumnLayout {
 
     // The translation can be selected and copied with the mouse.
     TextEdit {
+        objectName: "translate.text"
         visible: view.model.hasResult
         Layout.fillWidth: true
         text: view.model.translation

@@ -148,9 +148,12 @@ struct RenderFixture
             panel->inputModel().editText(typedWords.join(u' '));
             panel->inputModel().submitText();
             QVERIFY(f.waitForEnd());
-        } else if (phase == QLatin1String("done") || phase == QLatin1String("alternatives")) {
+        } else if (phase == QLatin1String("done") || phase.startsWith(QLatin1String("alternative"))) {
             CorrectionResult answer = marketAnswer();
-            if (phase == QLatin1String("alternatives")) {
+            if (phase == QLatin1String("alternative")) {
+                answer.didYouMean = {{QStringLiteral("Past"), QStringLiteral("Yesterday we went to the market."),
+                                      std::nullopt}};
+            } else if (phase == QLatin1String("alternatives")) {
                 answer.didYouMean = {{QStringLiteral("Past"), QStringLiteral("Yesterday I went to the <b>market</b>."),
                                       QStringLiteral("Dün pazara gittim.")},
                                      {QString(), QStringLiteral("Yesterday we went to the market.")}};
@@ -189,18 +192,7 @@ struct RenderFixture
 
 // Renders the panel offscreen (software Qt Quick) in each phase, and writes PNGs into
 // $FEXLO_RENDER_DIR when set, so that a person can look at them.
-// The first item under `item` (itself included) with this object name, through the
-// visual tree: items a Loader makes are not its QObject children.
-static QQuickItem *itemNamed(QQuickItem *item, const QString &name)
-{
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = itemNamed(child, name))
-            return found;
-    }
-    return nullptr;
-}
+using PanelRendering::itemNamed;
 
 class PanelRenderTest : public QObject
 {
@@ -270,6 +262,52 @@ private Q_SLOTS:
         const QImage image = r.render(name);
         QVERIFY(!image.isNull());
         QCOMPARE(image.width(), 620);
+    }
+
+    // The single "Did you mean" question draws its sentence in the theme's primary ink,
+    // with no complaint from the styled text about the colour it was given.
+    void didYouMeanSentenceInThePrimaryInk_data()
+    {
+        QTest::addColumn<QString>("appearance");
+        QTest::newRow("light") << "light";
+        QTest::newRow("dark") << "dark";
+    }
+    void didYouMeanSentenceInThePrimaryInk()
+    {
+        QFETCH(QString, appearance);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("[Cc]olor")));
+        Theme::instance()->setAppearanceName(appearance);
+        RenderFixture r(QStringLiteral("alternative"));
+        const QImage image = r.render(QStringLiteral("panel-did-you-mean-") + appearance);
+        QVERIFY(!image.isNull());
+        QQuickItem *text = itemNamed(r.panel->controller().surface()->quickWindow()->contentItem(),
+                                     QStringLiteral("result.didYouMean"));
+        QVERIFY(text && text->isVisible());
+        QVERIFY(text->property("text").toString().contains(QStringLiteral("we went to the market")));
+        // The strongest ink in the row: the bold sentence, as the primary colour lies on
+        // the window (the question's words around it are drawn in the fainter secondary).
+        const QRect area = text->mapRectToScene(QRectF(0, 0, text->width(), text->height())).toAlignedRect()
+                               .intersected(image.rect());
+        const QColor background = Theme::instance()->windowBackground();
+        const auto blended = [&](const QColor &ink) {
+            const double a = ink.alphaF();
+            return QColor::fromRgbF(float(ink.redF() * a + background.redF() * (1 - a)),
+                                    float(ink.greenF() * a + background.greenF() * (1 - a)),
+                                    float(ink.blueF() * a + background.blueF() * (1 - a)));
+        };
+        const int backgroundLightness = background.lightness();
+        int strongest = backgroundLightness;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const int lightness = image.pixelColor(x, y).lightness();
+                if (std::abs(lightness - backgroundLightness) > std::abs(strongest - backgroundLightness))
+                    strongest = lightness;
+            }
+        }
+        const int primary = blended(Theme::instance()->primary()).lightness();
+        const int secondary = blended(Theme::instance()->secondary()).lightness();
+        QVERIFY2(std::abs(strongest - primary) < std::abs(strongest - secondary),
+                 qPrintable(QStringLiteral("%1 (primary %2, secondary %3)").arg(strongest).arg(primary).arg(secondary)));
     }
 
     // Rows longer than the panel wraps inside it, and the lesson's title gives way to the

@@ -38,4 +38,17 @@ inline QImage render(PanelController &controller, const QString &name)
     return image;
 }
 
+// The first item under `item` (itself included) with this object name, through the
+// visual tree: items a Loader makes are not its QObject children.
+inline QQuickItem *itemNamed(QQuickItem *item, const QString &name)
+{
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = itemNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
 } // namespace PanelRendering

@@ -134,6 +134,26 @@ private Q_SLOTS:
             QCOMPARE(image.height(), TranslatePanelModel::loadingHeight);
     }
 
+    // The field, the translation and "Try again" carry the identifiers that drive the
+    // panel from outside, each in the phase that shows it.
+    void identifiers_data()
+    {
+        QTest::addColumn<QString>("phase");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("the field") << "idle" << "translate.field";
+        QTest::newRow("the translation") << "done" << "translate.text";
+        QTest::newRow("Try again") << "failed" << "translate.retry";
+    }
+    void identifiers()
+    {
+        QFETCH(QString, phase);
+        QFETCH(QString, name);
+        TranslateRender r(phase);
+        QVERIFY(!r.render(QStringLiteral("translate-") + phase).isNull());
+        QQuickItem *item = PanelRendering::itemNamed(r.panel->controller().surface()->quickWindow()->contentItem(), name);
+        QVERIFY2(item && item->isVisible(), qPrintable(name));
+    }
+
     // Real key presses in the window: one Return sends one request, Return copies the
     // answer, Ctrl+Return copies and closes, Tab asks for fix mode and types nothing.
     void keysInTheWindow()
