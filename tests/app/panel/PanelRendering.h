@@ -4,6 +4,7 @@
 #include "app/panel/PanelSurface.h"
 #include "tests/support/RenderOutput.h"
 
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 
