@@ -7,6 +7,7 @@
 #include "app/panel/QuickPanelSurface.h"
 #include "app/panel/RecentListModel.h"
 #include "app/panel/ResultViewModel.h"
+#include "app/panel/ScreenChanges.h"
 #include "app/panel/StatusLineModel.h"
 #include "app/panel/TranslatePanelModel.h"
 #include "app/platform/Platform.h"
@@ -114,14 +115,13 @@ CorrectionPanel::CorrectionPanel(QQmlEngine &engine, CorrectionSession &session,
     hooks.actionsOpen = [&session] { return session.showActions() && session.phase().is(CorrectionPhase::Kind::done); };
     hooks.closeActions = [&session] { session.setShowActions(false); };
     hooks.refreshTrust = [] { AccessibilityStatus::shared().refresh(); };
+    hooks.settleContent = [this] { m_adapter->flush(); };
     m_controller->setHooks(std::move(hooks));
 
     // A corner remembered on screens that changed may lie off them now.
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        const auto forget = [this] { m_controller->forgetCorner(); };
-        connect(app, &QGuiApplication::screenAdded, this, forget);
-        connect(app, &QGuiApplication::screenRemoved, this, forget);
-        connect(app, &QGuiApplication::primaryScreenChanged, this, forget);
+        auto *screens = new ScreenChanges(*app, this);
+        connect(screens, &ScreenChanges::changed, this, [this] { m_controller->forgetCorner(); });
     }
 }
 

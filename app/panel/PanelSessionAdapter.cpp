@@ -111,6 +111,7 @@ PanelSessionAdapter::PanelSessionAdapter(CorrectionSession &session, Preferences
     connect(m_views.bar, &BottomBarModel::copyRequested, this, &PanelSessionAdapter::copyResult);
     connect(m_views.bar, &BottomBarModel::replaceRequested, this, &PanelSessionAdapter::replaceInPlace);
     connect(m_views.bar, &BottomBarModel::leaveRetryRequested, this, [this] { perform(PanelKeyCommand::leaveRetry); });
+    connect(m_views.bar, &BottomBarModel::checkRetryRequested, this, [this] { perform(PanelKeyCommand::checkRetry); });
     connect(m_views.bar, &BottomBarModel::actionsToggleRequested, this,
             [this] { m_session.setShowActions(!m_session.showActions()); });
 

@@ -405,7 +405,22 @@ QString trimmedWhitespaceAndNewlines(const QString &text)
 
 bool isBlank(const QString &text)
 {
-    return trimmedWhitespaceAndNewlines(text).isEmpty();
+    // Walks the UTF-16 units in place and stops at the first mark, so a long text costs
+    // no more than its blank start. A pair makes one code point; a lone surrogate counts
+    // as U+FFFD, as in a conversion.
+    const qsizetype size = text.size();
+    for (qsizetype at = 0; at < size; ++at) {
+        const char16_t unit = text.at(at).unicode();
+        char32_t c = unit;
+        if (QChar::isSurrogate(unit)) {
+            c = QChar::ReplacementCharacter;
+            if (QChar::isHighSurrogate(unit) && at + 1 < size && QChar::isLowSurrogate(text.at(at + 1).unicode()))
+                c = QChar::surrogateToUcs4(unit, text.at(++at).unicode());
+        }
+        if (!isWhitespaceOrNewline(c))
+            return false;
+    }
+    return true;
 }
 
 TrimmedMargins whitespaceAndNewlineMargins(const QString &text)

@@ -98,6 +98,34 @@ private Q_SLOTS:
         QVERIFY(!Unicode::isValidUtf16Offset(QStringLiteral("a"), 2));
     }
 
+    // Blank is what trimming leaves empty: spaces, tabs and line breaks of every kind;
+    // anything else, also outside the first plane or a lone half of a pair, is a mark.
+    void blankTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("blank");
+        QTest::newRow("empty") << QString() << true;
+        QTest::newRow("ASCII spaces and breaks") << QStringLiteral(" \t\r\n\v\f ") << true;
+        QTest::newRow("ASCII word") << QStringLiteral("   a") << false;
+        QTest::newRow("no-break and ideographic spaces") << QStringLiteral("\u00A0\u3000\u2009") << true;
+        QTest::newRow("next line and separators") << QStringLiteral("\u0085\u2028\u2029") << true;
+        QTest::newRow("zero-width space is a format mark") << QStringLiteral(" \u200B ") << false;
+        QTest::newRow("a mark after many spaces") << QString(5000, u' ') + QStringLiteral("x") << false;
+        QTest::newRow("surrogate pair") << QStringLiteral(" \U0001F600 ") << false;
+        QTest::newRow("letter outside the first plane") << QStringLiteral("\u3000\U00010400") << false;
+        QTest::newRow("lone high surrogate") << QString(QChar(0xD83D)) << false;
+        QTest::newRow("lone low surrogate after a space") << QStringLiteral(" ") + QChar(0xDE00) << false;
+        QTest::newRow("high surrogate before a space") << QString(QChar(0xD83D)) + QStringLiteral(" ") << false;
+    }
+    void blankTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, blank);
+        QCOMPARE(Unicode::isBlank(text), blank);
+        // The same answer as trimming gives.
+        QCOMPARE(Unicode::trimmedWhitespaceAndNewlines(text).isEmpty(), blank);
+    }
+
     void marginsThatTrimmingTakesOff_data()
     {
         QTest::addColumn<QString>("text");
