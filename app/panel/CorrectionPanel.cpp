@@ -115,7 +115,6 @@ CorrectionPanel::CorrectionPanel(QQmlEngine &engine, CorrectionSession &session,
     hooks.actionsOpen = [&session] { return session.showActions() && session.phase().is(CorrectionPhase::Kind::done); };
     hooks.closeActions = [&session] { session.setShowActions(false); };
     hooks.refreshTrust = [] { AccessibilityStatus::shared().refresh(); };
-    hooks.settleContent = [this] { m_adapter->flush(); };
     m_controller->setHooks(std::move(hooks));
 
     // A corner remembered on screens that changed may lie off them now.
