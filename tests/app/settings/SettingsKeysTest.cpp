@@ -83,8 +83,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("pane");
         QTest::addColumn<QStringList>("controls");
         QTest::newRow("general") << int(SettingsPane::general)
-                                 << QStringList{"native-language", "shortcutRecord", "Use ⌃⌥Y", "shortcutRecord",
-                                                "Use ⌃⇧D", "settings.openAtLogin"};
+                                 << QStringList{"native-language", "shortcutRecord", "Use Ctrl+Alt+Y", "shortcutRecord",
+                                                "Use Ctrl+Shift+D", "settings.openAtLogin"};
         QTest::newRow("learning") << int(SettingsPane::learning)
                                   << QStringList{"settings.level", "explainIn", "settings.remindMe",
                                                  "myWords.remove.Zorvex", "myWords.field"};

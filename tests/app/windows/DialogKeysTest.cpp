@@ -67,7 +67,7 @@ private Q_SLOTS:
         QTest::newRow("level and languages")
             << 0 << QStringList{"level", "native-language", "explainIn", "link.company", "Continue"};
         QTest::newRow("shortcut, none set")
-            << 1 << QStringList{"shortcutField", "Use ⌃⌥Y", "link.company", "Back", "Skip", "Continue"};
+            << 1 << QStringList{"shortcutField", "Use Ctrl+Alt+Y", "link.company", "Back", "Skip", "Continue"};
         QTest::newRow("reading other applications")
             << 2 << QStringList{"link.company", "Back", "Skip, I'll Paste", "Check Again"};
         QTest::newRow("starting at login")
@@ -110,7 +110,7 @@ private Q_SLOTS:
             << 0 << "native-language" << int(Qt::Key_Return) << "list open";
         QTest::newRow("Space on the recorder records") << 1 << "shortcutField" << int(Qt::Key_Space) << "recording";
         QTest::newRow("Return on the recorder records") << 1 << "shortcutField" << int(Qt::Key_Return) << "recording";
-        QTest::newRow("Space on the suggestion") << 1 << "Use ⌃⌥Y" << int(Qt::Key_Space) << "shortcut set";
+        QTest::newRow("Space on the suggestion") << 1 << "Use Ctrl+Alt+Y" << int(Qt::Key_Space) << "shortcut set";
         QTest::newRow("Space on the login switch") << 3 << "onboarding.openAtLogin" << int(Qt::Key_Space) << "login on";
         QTest::newRow("Return on the login switch") << 3 << "onboarding.openAtLogin" << int(Qt::Key_Return) << "login on";
     }
