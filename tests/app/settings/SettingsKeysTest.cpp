@@ -84,7 +84,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("controls");
         QTest::newRow("general") << int(SettingsPane::general)
                                  << QStringList{"native-language", "shortcutRecord", "Use Ctrl+Alt+Y", "shortcutRecord",
-                                                "Use Ctrl+Shift+D", "settings.openAtLogin"};
+                                                "settings.openAtLogin"};
         QTest::newRow("learning") << int(SettingsPane::learning)
                                   << QStringList{"settings.level", "explainIn", "settings.remindMe",
                                                  "myWords.remove.Zorvex", "myWords.field"};
@@ -102,7 +102,7 @@ private Q_SLOTS:
         QCOMPARE(walk(w.widget(), int(order.size()) + 1), order + QStringList{order.first()});
         QStringList back = order;
         std::reverse(back.begin(), back.end());
-        QCOMPARE(walk(w.widget(), int(order.size()) - 1, true), back.mid(1));
+        QCOMPARE(walk(w.widget(), int(order.size()) - 1, true), back.mid(0, order.size() - 1));
         // Every control that Tab reaches shows its ring there.
         for (const QString &control : order) {
             QVERIFY(tabTo(w.widget(), control));

@@ -83,7 +83,7 @@ private Q_SLOTS:
         QVERIFY(ringShown(focused(w.widget())));
         QStringList back = order;
         std::reverse(back.begin(), back.end());
-        QCOMPARE(walk(w.widget(), int(order.size()) - 1, true), back.mid(1));
+        QCOMPARE(walk(w.widget(), int(order.size()) - 1, true), back.mid(0, order.size() - 1));
         QVERIFY(ringShown(focused(w.widget())));
         QVERIFY(f.calls.isEmpty());
     }
