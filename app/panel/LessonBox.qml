@@ -30,7 +30,7 @@ Rectangle {
             // language pill and the gaps between them.
             readonly property real room: Math.max(0, content.width - symbol.width - pill.implicitWidth - 3 * spacing - 2)
             // The title takes what it needs of that, the category the rest.
-            readonly property real titleWidth: Math.min(title.implicitWidth, room)
+            readonly property real titleWidth: Math.min(Math.ceil(title.implicitWidth), room)
             Glyph {
                 id: symbol
                 name: box.model.lessonSymbol

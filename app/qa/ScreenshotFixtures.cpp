@@ -45,7 +45,15 @@ void stageCorrection(CorrectionSession &session, const QString &input, ModelCont
     session.setStreamed(answer.corrected);
     session.setUsedOffline(offline);
     // Recorded first, as a finished run is: the done phase reads the drill membership.
-    recordCheck(input, answer, sourceApp, std::nullopt, offline, std::nullopt, std::nullopt, true, now, context);
+    const RecordedCheck recorded =
+        recordCheck(input, answer, sourceApp, std::nullopt, offline, std::nullopt, std::nullopt, true, now, context);
+    // The scenes show a mistake met for the fourth time: its stored record says so too,
+    // since the status line counts from the record.
+    if (recorded.mistake)
+        recorded.mistake->seenCount = 4;
+    if (recorded.chunk)
+        recorded.chunk->seenCount = 4;
+    context.save();
     session.setSeenCount(4);
     session.setPhase(CorrectionPhase::done());
 }

@@ -27,7 +27,7 @@ struct ShownChip
             })").arg(kind);
         shown = std::make_unique<ShownQmlWindow>(engine, source.toUtf8());
         if (shown->window)
-            chip = shown->window->contentItem()->findChild<QQuickItem *>(QStringLiteral("chip"));
+            chip = shown->window->findChild<QQuickItem *>(QStringLiteral("chip"));
     }
 
     // The capsule's fill, above its label at the leading end.
@@ -103,8 +103,8 @@ private Q_SLOTS:
         QQuickItem *title = textOf(c.chip, false);
         QVERIFY(title);
         QCOMPARE(title->property("text").toString(), QStringLiteral("Try again"));
-        QCOMPARE(title->property("color").value<QColor>(),
-                 Theme::instance()->property(qPrintable(titleColor)).value<QColor>());
+        QCOMPARE(title->property("color").value<QColor>().rgba(),
+                 Theme::instance()->property(qPrintable(titleColor)).value<QColor>().rgba());
     }
 
     // An 11-pixel bold symbol, 8 before the title.

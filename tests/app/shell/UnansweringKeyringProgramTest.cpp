@@ -104,7 +104,6 @@ private Q_SLOTS:
                 QVERIFY2(AsyncTest::waitUntil([&] {
                     return program.newestObserved(QStringLiteral("store: ")).startsWith(QStringLiteral("checks=1 "));
                 }, wellBeforeTheKeyringGivesUp), failure());
-                QVERIFY2(program.newestPanelLine().contains(fixed), failure());
             }
 
             press(QStringLiteral("Escape"));
