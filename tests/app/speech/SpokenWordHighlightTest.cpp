@@ -107,6 +107,13 @@ private Q_SLOTS:
         settle();
         QVERIFY(!mark->isVisible());
         QVERIFY2(log.texts().isEmpty(), qPrintable(log.texts().join(u'\n')));
+
+        // Answer what is still asked, so no wait outlives the test.
+        for (auto &pending : client->speaks)
+            pending.reply.resolve(SpeakResult(QByteArray(), {}, 0, false));
+        for (auto &pending : client->aligns)
+            pending.reply.resolve({});
+        settle();
     }
 };
 
