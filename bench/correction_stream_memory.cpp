@@ -13,6 +13,8 @@
 #include "tests/support/AsyncTest.h"
 #include "tests/support/TempSettings.h"
 
+#include "bench/ProcessMemory.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -25,26 +27,10 @@
 
 #include <cstdio>
 
+using ProcessMemory::peakMiB;
+using ProcessMemory::residentMiB;
+
 namespace {
-
-double residentMiB()
-{
-    long pages = 0;
-    long resident = 0;
-    if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(statm);
-    }
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / double(1 << 20);
-}
-
-double peakMiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
 
 // Answers every request with an event stream of `total` bytes of deltas and a result,
 // written as the client takes it (never more than a few MiB waiting in the socket), so

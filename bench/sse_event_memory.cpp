@@ -8,6 +8,8 @@
 #include "core/client/LiveAPIClient.h"
 #include "core/client/SSEReader.h"
 
+#include "bench/ProcessMemory.h"
+
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -15,29 +17,13 @@
 
 #include <cstdio>
 
+using ProcessMemory::peakMiB;
+using ProcessMemory::residentMiB;
+
 namespace {
 
 constexpr qsizetype total = qsizetype(300) << 20;
 constexpr qsizetype bound = qsizetype(64) << 20;
-
-double residentMiB()
-{
-    long pages = 0;
-    long resident = 0;
-    if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(statm);
-    }
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / double(1 << 20);
-}
-
-double peakMiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
 
 // 64 KiB of 1 KiB "data:" lines.
 QByteArray piece()
