@@ -119,6 +119,12 @@ void PanelController::verifyVisible(quint64 serial)
                                       .arg(int(!surface.isExposed()))
                                       .arg(int(onScreen));
     if (onScreen && surface.isVisible() && surface.opacity() > 0.99) {
+        // A window manager may map the panel where its own placement puts it (openbox's
+        // top-left corner) instead of where it was asked to go; nobody has dragged it yet.
+        if (m_topLeft && frame.topLeft() != *m_topLeft) {
+            qCInfo(panelLog).noquote() << QStringLiteral("panel mapped at %1; placing it again").arg(describe(frame));
+            surface.setFrame(QRect(*m_topLeft, frame.size()));
+        }
         Q_EMIT verified(true);
         return;
     }

@@ -296,6 +296,17 @@ private Q_SLOTS:
         QCOMPARE(f.controller->topLeft(), QPoint(330, 223));
     }
 
+    void verifyPutsBackAPanelMappedElsewhereOnScreen()
+    {
+        Fixture f;
+        f.surface->forcedFrame = QRect(0, 0, 620, 160);
+        QSignalSpy verified(f.controller.get(), &PanelController::verified);
+        f.controller->show();
+        QVERIFY(verified.wait(1000));
+        QCOMPARE(verified.first().first().toBool(), true);
+        QCOMPARE(f.surface->frame, QRect(330, 223, 620, 160));
+    }
+
     void verifyLeavesAVisiblePanelAlone()
     {
         Fixture f;
