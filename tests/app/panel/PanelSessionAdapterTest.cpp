@@ -101,6 +101,7 @@ struct AdapterFixture
                          StreamEvent::done(10, 5, QStringLiteral("run-1"))};
         f.liveAPI->scripts.push_back(script);
         session().reset(source);
+        SessionFixture::settle(); // the user types into the panel as it shows the reset
         input.editText(QStringLiteral("I goed home."));
         input.submitText();
         QVERIFY(f.waitForEnd());
@@ -123,6 +124,7 @@ private Q_SLOTS:
     {
         AdapterFixture a;
         a.session().reset(editorWithSelection);
+        SessionFixture::settle(); // the views are renewed at the event loop's next turn
         QCOMPARE(a.panel.phaseName(), QStringLiteral("reading"));
         QCOMPARE(a.input.loaderLabel(), QStringLiteral("Reading from Editor…"));
         QCOMPARE(a.input.placeholder(), QStringLiteral("Reading your selection…"));
@@ -143,6 +145,42 @@ private Q_SLOTS:
         QVERIFY(a.result.hasResult());
         QCOMPARE(a.bar.pillTitle(), QStringLiteral("Replace"));
         QVERIFY(!a.adapter->state().diffTokens.isEmpty());
+    }
+
+    // The changes of one turn of the event loop (a reset alone sets a dozen fields)
+    // renew the views once, at that turn's end; a key, or an input from a view, is taken
+    // on what the views show for the changes made so far, and its outcome shows at once.
+    void changesOfOneTurnRenewTheViewsOnce()
+    {
+        AdapterFixture a;
+        SessionFixture::settle();
+        QSignalSpy renewed(&a.bar, &BottomBarModel::changed);
+        a.session().reset(editorWithSelection);
+        a.session().setDrillRevision(a.session().drillRevision() + 1);
+        a.session().setShowActions(true);
+        a.session().setShowActions(false);
+        QCOMPARE(renewed.size(), 0);
+        SessionFixture::settle();
+        QCOMPARE(renewed.size(), 1);
+        QCOMPARE(a.panel.phaseName(), QStringLiteral("reading"));
+
+        // Typed and sent in one turn: the text sent is the one typed.
+        a.input.editText(QStringLiteral("I goed home."));
+        QCOMPARE(a.bar.buttons().first().title, QStringLiteral("Go"));
+        a.input.submitText();
+        QCOMPARE(a.f.liveAPI->calls.size(), 1);
+        QCOMPARE(a.panel.phaseName(), QStringLiteral("streaming"));
+        a.f.liveAPI->calls[0].producer.finish();
+        QVERIFY(a.f.waitForEnd());
+
+        a.fixToDone();
+        SessionFixture::settle();
+        a.session().setRetrying(true);
+        QVERIFY(a.key(Qt::Key_Escape)); // leaves the rewrite, not the panel
+        QVERIFY(!a.session().retrying());
+        QCOMPARE(a.log, Log{});
+        QVERIFY(a.key(Qt::Key_Escape)); // now closes
+        QCOMPARE(a.log, Log{"close"});
     }
 
     // Pieces that arrive together reach the view as one change, appended to what it
@@ -221,6 +259,7 @@ private Q_SLOTS:
         QFETCH(bool, closes);
         AdapterFixture a;
         a.session().setPhase(CorrectionPhase::done());
+        SessionFixture::settle(); // the chips pressed are the ones shown
         QVERIFY(!a.session().result());
         if (how == QLatin1String("return"))
             QVERIFY(a.key(Qt::Key_Return));
@@ -555,9 +594,11 @@ private Q_SLOTS:
         a.speech->speaks.front().reply.resolve(SpeakResult(silentWav(300), {}, 300, false));
         if (QtSpeechAudio().hasOutput()) {
             QVERIFY(AsyncTest::waitUntil([&] { return !a.player.text(); }, std::chrono::seconds(10)));
+            SessionFixture::settle();
             QCOMPARE(a.status.text(), drillLine);
         } else {
             QVERIFY(AsyncTest::waitUntil([&] { return a.player.failedText().has_value(); }, std::chrono::seconds(10)));
+            SessionFixture::settle();
             QCOMPARE(a.status.text(), QStringLiteral("Couldn't play the voice: no sound output found."));
         }
     }
@@ -826,6 +867,7 @@ private Q_SLOTS:
         a.fixToDone();
         const auto runFromList = [&a](const QString &title) {
             a.session().setShowActions(true);
+            SessionFixture::settle();
             QVERIFY(a.panel.actionsVisible());
             ActionsMenuModel menu;
             menu.setPanel(&a.panel);
