@@ -277,6 +277,112 @@ private Q_SLOTS:
         QVERIFY(!a.adapter->copyResult());
     }
 
+    // Each button of each state of the bottom bar, clicked as the view clicks it, reaches
+    // the session: Go fixes (also after a failure and over a selection being read),
+    // Cancel closes, Copy copies, the pill replaces or opens the actions list, and in a
+    // rewrite Check grades it and Back leaves it.
+    void barButtonsReachTheSession_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("phase");
+        QTest::addColumn<Log>("log");
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<bool>("retrying");
+        QTest::addColumn<std::optional<bool>>("retryCorrect");
+        QTest::addColumn<bool>("actionsOpen");
+        const QString own = QStringLiteral("the user's own text");
+        const QString fix = QStringLiteral("I went home.");
+        const std::optional<bool> ungraded;
+        const Log closed{"close"};
+        QTest::newRow("input: Go") << "typed" << "go" << "streaming" << Log{} << own << false << ungraded << false;
+        QTest::newRow("failed: Go") << "failed" << "go" << "streaming" << Log{} << own << false << ungraded << false;
+        QTest::newRow("reading: Cancel") << "reading" << "cancel" << "reading" << closed << own << false << ungraded
+                                         << false;
+        QTest::newRow("reading, typed: Go") << "reading:typed" << "go" << "streaming" << Log{} << own << false
+                                            << ungraded << false;
+        QTest::newRow("streaming: Cancel") << "streaming" << "cancel" << "streaming" << closed << own << false
+                                           << ungraded << false;
+        QTest::newRow("done: Copy") << "done" << "copy" << "done" << Log{} << fix << false << ungraded << false;
+        QTest::newRow("done: Replace") << "done" << "replace" << "done" << Log{"close", "replace:I went home.:Editor"}
+                                       << own << false << ungraded << false;
+        QTest::newRow("done: the actions toggle") << "done" << "actions" << "done" << Log{} << own << false
+                                                  << ungraded << true;
+        QTest::newRow("rewriting: Check, the fix") << "rewriting:I went home." << "check" << "done" << Log{} << own
+                                                   << true << std::optional<bool>(true) << false;
+        QTest::newRow("rewriting: Check, the old mistake") << "rewriting:I goed home." << "check" << "done" << Log{}
+                                                           << own << true << std::optional<bool>(false) << false;
+        QTest::newRow("rewriting: Back") << "rewriting:I went home." << "back" << "done" << Log{} << own << false
+                                         << ungraded << false;
+    }
+    void barButtonsReachTheSession()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, button);
+        QFETCH(QString, phase);
+        QFETCH(Log, log);
+        QFETCH(QString, clipboard);
+        QFETCH(bool, retrying);
+        QFETCH(std::optional<bool>, retryCorrect);
+        QFETCH(bool, actionsOpen);
+        AdapterFixture a;
+        if (setup.startsWith(QLatin1String("reading"))) {
+            a.session().reset(editorWithSelection);
+            SessionFixture::settle();
+            if (setup.endsWith(QLatin1String("typed")))
+                a.input.editText(QStringLiteral("I goed home."));
+        } else if (setup == QLatin1String("failed")) {
+            TestAPI::Script failing;
+            failing.error = std::make_exception_ptr(APIError::http(500, QStringLiteral("boom"), QString()));
+            a.f.liveAPI->scripts.push_back(failing);
+            a.session().reset(std::nullopt);
+            SessionFixture::settle();
+            a.input.editText(QStringLiteral("I goed home."));
+            a.input.submitText();
+            QVERIFY(a.f.waitForEnd());
+            QCOMPARE(a.session().phase().kind(), CorrectionPhase::Kind::failed);
+        } else if (setup == QLatin1String("typed") || setup == QLatin1String("streaming")) {
+            a.session().reset(std::nullopt);
+            SessionFixture::settle();
+            a.input.editText(QStringLiteral("I goed home."));
+            if (setup == QLatin1String("streaming"))
+                a.input.submitText();
+        } else {
+            a.fixToDone(editorWithSelection);
+            if (setup.startsWith(QLatin1String("rewriting"))) {
+                QVERIFY(a.key(Qt::Key_R, Qt::ControlModifier));
+                a.input.editText(setup.section(u':', 1));
+            }
+        }
+        SessionFixture::settle();
+        const int runs = int(a.f.liveAPI->calls.size());
+        if (button == QLatin1String("replace")) {
+            QCOMPARE(a.bar.pillTitle(), QStringLiteral("Replace"));
+            a.bar.pressReplace();
+        } else if (button == QLatin1String("actions")) {
+            QVERIFY(a.bar.showsPill());
+            a.bar.toggleActions();
+        } else {
+            const QList<BarButton> shown = a.bar.buttons();
+            QVERIFY(std::any_of(shown.cbegin(), shown.cend(), [&](const BarButton &b) { return b.id == button; }));
+            a.bar.press(button);
+        }
+        SessionFixture::settle();
+        QCOMPARE(a.panel.phaseName(), phase);
+        QCOMPARE(a.log, log);
+        QCOMPARE(a.clipboard.text(), std::optional<QString>(clipboard));
+        QCOMPARE(a.session().retrying(), retrying);
+        QCOMPARE(a.session().retryCorrect(), retryCorrect);
+        QCOMPARE(a.session().retryScore().has_value(), retryCorrect.has_value());
+        QCOMPARE(a.session().showActions(), actionsOpen);
+        // Go starts a run with the typed text; nothing else does.
+        QCOMPARE(a.f.liveAPI->calls.size(), runs + (button == QLatin1String("go") ? 1 : 0));
+        if (button == QLatin1String("go"))
+            QCOMPARE(a.f.liveAPI->calls.last().request.text, QStringLiteral("I goed home."));
+        for (auto &call : a.f.liveAPI->calls)
+            call.producer.finish();
+    }
+
     void copyShowsCopiedForAMoment()
     {
         AdapterFixture a;
