@@ -44,7 +44,12 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::KeyPress) {
+        // Input is taken on what the panel shows for the changes made so far, also when
+        // it arrives before the event loop's turn that renews the views.
+        const QEvent::Type type = event->type();
+        if (type == QEvent::KeyPress || type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease)
+            m_adapter.flush();
+        if (type == QEvent::KeyPress) {
             auto *key = static_cast<QKeyEvent *>(event);
             TranslatePanelModel *translate = m_panel.translate();
             const bool handled = translate && translate->active()
@@ -115,6 +120,7 @@ CorrectionPanel::CorrectionPanel(QQmlEngine &engine, CorrectionSession &session,
     hooks.actionsOpen = [&session] { return session.showActions() && session.phase().is(CorrectionPhase::Kind::done); };
     hooks.closeActions = [&session] { session.setShowActions(false); };
     hooks.refreshTrust = [] { AccessibilityStatus::shared().refresh(); };
+    hooks.settleContent = [this] { m_adapter->flush(); };
     m_controller->setHooks(std::move(hooks));
 
     // A corner remembered on screens that changed may lie off them now.

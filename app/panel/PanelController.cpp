@@ -48,6 +48,8 @@ void PanelController::warmUp()
 {
     if (m_surface)
         return;
+    if (m_hooks.settleContent)
+        m_hooks.settleContent();
     PanelSurface &surface = ensureSurface();
     surface.setFrame(QRect(-10000, -10000, PanelGeometry::width, 160));
     surface.renderUnmapped();
@@ -55,6 +57,8 @@ void PanelController::warmUp()
 
 void PanelController::show()
 {
+    if (m_hooks.settleContent)
+        m_hooks.settleContent();
     PanelSurface &surface = ensureSurface();
     const auto screens = m_screens->screens();
     QList<QRect> frames;

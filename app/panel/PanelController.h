@@ -33,6 +33,9 @@ public:
         std::function<void()> closeActions;
         // Reads the desktop's trust state again; runs a turn after each show.
         std::function<void()> refreshTrust;
+        // Brings the content up to date with the run before it is measured (a renewal
+        // of the views may be waiting for the event loop's next turn).
+        std::function<void()> settleContent;
     };
     using SurfaceFactory = std::function<std::unique_ptr<PanelSurface>()>;
 

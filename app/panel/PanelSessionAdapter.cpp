@@ -15,6 +15,7 @@
 #include "app/store/CheckEvent.h"
 #include "app/store/DrillMembership.h"
 #include "app/store/ModelContainer.h"
+#include "app/store/ModelContext.h"
 #include "app/store/StoreQueries.h"
 #include "core/learning/EnglishFirstStats.h"
 #include "core/system/Calendar.h"
@@ -41,6 +42,17 @@ PanelPhase panelPhase(const CorrectionPhase &phase)
     return PanelPhase::failed;
 }
 } // namespace
+
+template<typename View, typename Signal, typename Action>
+void PanelSessionAdapter::onView(View *view, Signal signal, Action action)
+{
+    // The outcome shows in the views before the next input reaches them, whatever order
+    // the window system delivers it in: that input is taken on what they show.
+    connect(view, signal, this, [this, action](const auto &...args) {
+        action(args...);
+        flush();
+    });
+}
 
 PanelSessionAdapter::PanelSessionAdapter(CorrectionSession &session, Preferences &prefs, Views views, Services services,
                                          QObject *parent)
@@ -71,64 +83,75 @@ PanelSessionAdapter::PanelSessionAdapter(CorrectionSession &session, Preferences
     connect(&session, &CorrectionSession::resultChanged, this, [this] { m_takenOut = {}; });
 
     m_views.panel->setRunnableActions(runnableActions());
-    connect(m_views.panel, &PanelViewModel::actionRequested, this, &PanelSessionAdapter::runAction);
-    connect(m_views.panel, &PanelViewModel::closeActionsRequested, this, [this] { m_session.setShowActions(false); });
-    connect(m_views.panel, &PanelViewModel::finishWhenReadyRequested, this, [this] { m_session.setReplaceWhenDone(true); });
-    connect(m_views.panel, &PanelViewModel::deferredFinishRequested, this, &PanelSessionAdapter::finishDeferred);
-    connect(m_views.panel, &PanelViewModel::feedbackRequested, this,
-            [this](FeedbackVerdict verdict, const QString &note) {
-                PanelFeedback::send(m_session, verdict, note, m_services.sendFeedback, *m_services.clock,
-                                    m_lifetime.token());
-            });
-    connect(m_views.panel, &PanelViewModel::closeFeedbackRequested, this, [this] { m_session.setShowFeedback(false); });
+    // What the views ask for is carried out, and the views show its outcome at once (see
+    // onView).
+    onView(m_views.panel, &PanelViewModel::actionRequested, [this](const QString &id) { runAction(id); });
+    onView(m_views.panel, &PanelViewModel::closeActionsRequested, [this] { m_session.setShowActions(false); });
+    onView(m_views.panel, &PanelViewModel::finishWhenReadyRequested, [this] { m_session.setReplaceWhenDone(true); });
+    onView(m_views.panel, &PanelViewModel::deferredFinishRequested,
+           [this](DeferredFinish finish) { finishDeferred(finish); });
+    onView(m_views.panel, &PanelViewModel::feedbackRequested,
+           [this](FeedbackVerdict verdict, const QString &note) {
+               PanelFeedback::send(m_session, verdict, note, m_services.sendFeedback, *m_services.clock,
+                                   m_lifetime.token());
+           });
+    onView(m_views.panel, &PanelViewModel::closeFeedbackRequested, [this] { m_session.setShowFeedback(false); });
 
-    connect(m_views.result, &ResultViewModel::alternativePicked, this,
-            [this](int index) { m_session.pickAlternative(index); });
-    connect(m_views.result, &ResultViewModel::explainInPicked, this,
-            [this](ExplainLanguage language) { m_session.setExplainIn(language); });
+    onView(m_views.result, &ResultViewModel::alternativePicked,
+           [this](int index) { m_session.pickAlternative(index); });
+    onView(m_views.result, &ResultViewModel::explainInPicked,
+           [this](ExplainLanguage language) { m_session.setExplainIn(language); });
 
-    connect(m_views.input, &PanelInputModel::inputEdited, this, [this](const QString &text) {
+    onView(m_views.input, &PanelInputModel::inputEdited, [this](const QString &text) {
         m_session.setInput(text);
         // Editing after a result or an error goes back to typing.
         if (m_session.phase().is(CorrectionPhase::Kind::done) || m_session.phase().is(CorrectionPhase::Kind::failed))
             m_session.setPhase(CorrectionPhase::input());
     });
-    connect(m_views.input, &PanelInputModel::retryTextEdited, this, [this](const QString &text) {
+    onView(m_views.input, &PanelInputModel::retryTextEdited, [this](const QString &text) {
         m_session.setRetryText(text);
         m_session.setRetryCorrect(std::nullopt);
         m_session.setRetryScore(std::nullopt);
     });
-    connect(m_views.input, &PanelInputModel::fixRequested, this, [this] {
+    onView(m_views.input, &PanelInputModel::fixRequested, [this] {
         if (m_session.phase().is(CorrectionPhase::Kind::reading))
             m_session.setPhase(CorrectionPhase::input());
         m_session.startFix();
     });
-    connect(m_views.input, &PanelInputModel::retryRequested, this, [this] { m_session.startFix(); });
-    connect(m_views.input, &PanelInputModel::retryCheckRequested, this, [this] { m_session.checkRetry(); });
+    onView(m_views.input, &PanelInputModel::retryRequested, [this] { m_session.startFix(); });
+    onView(m_views.input, &PanelInputModel::retryCheckRequested, [this] { m_session.checkRetry(); });
 
-    connect(m_views.bar, &BottomBarModel::goRequested, m_views.input, &PanelInputModel::submitText);
-    connect(m_views.bar, &BottomBarModel::cancelRequested, this, [this] { perform(PanelKeyCommand::cancel); });
-    connect(m_views.bar, &BottomBarModel::copyRequested, this, &PanelSessionAdapter::copyResult);
-    connect(m_views.bar, &BottomBarModel::replaceRequested, this, &PanelSessionAdapter::replaceInPlace);
-    connect(m_views.bar, &BottomBarModel::leaveRetryRequested, this, [this] { perform(PanelKeyCommand::leaveRetry); });
-    connect(m_views.bar, &BottomBarModel::checkRetryRequested, this, [this] { perform(PanelKeyCommand::checkRetry); });
-    connect(m_views.bar, &BottomBarModel::actionsToggleRequested, this,
-            [this] { m_session.setShowActions(!m_session.showActions()); });
+    onView(m_views.bar, &BottomBarModel::goRequested, [this] { m_views.input->submitText(); });
+    onView(m_views.bar, &BottomBarModel::cancelRequested, [this] { perform(PanelKeyCommand::cancel); });
+    onView(m_views.bar, &BottomBarModel::copyRequested, [this] { copyResult(); });
+    onView(m_views.bar, &BottomBarModel::replaceRequested, [this] { replaceInPlace(); });
+    onView(m_views.bar, &BottomBarModel::leaveRetryRequested, [this] { perform(PanelKeyCommand::leaveRetry); });
+    onView(m_views.bar, &BottomBarModel::checkRetryRequested, [this] { perform(PanelKeyCommand::checkRetry); });
+    onView(m_views.bar, &BottomBarModel::actionsToggleRequested,
+           [this] { m_session.setShowActions(!m_session.showActions()); });
 
     if (m_views.recent) {
         m_views.recent->setRetryAvailable(PanelKeyRouter::isBuilt(PanelKeyCommand::previewRecent));
-        connect(m_views.recent, &RecentListModel::copyRequested, this,
-                [this](const RecentCheck &check) { copyRecent(check); });
-        connect(m_views.recent, &RecentListModel::retryRequested, this,
-                [this](const RecentCheck &check) { m_session.showPreview(check); });
-        connect(m_views.recent, &RecentListModel::seeAllRequested, this,
-                [this] { perform(PanelKeyCommand::seeAll); });
+        onView(m_views.recent, &RecentListModel::copyRequested,
+               [this](const RecentCheck &check) { copyRecent(check); });
+        onView(m_views.recent, &RecentListModel::retryRequested,
+               [this](const RecentCheck &check) { m_session.showPreview(check); });
+        onView(m_views.recent, &RecentListModel::seeAllRequested,
+               [this] { perform(PanelKeyCommand::seeAll); });
     }
     if (AccessibilityStatus *access = m_services.access) {
         const auto followTrust = [this, access] { m_views.input->setTrusted(access->trusted()); };
         connect(access, &AccessibilityStatus::trustedChanged, this, followTrust);
         connect(m_views.input, &PanelInputModel::trustCheckRequested, access, &AccessibilityStatus::refresh);
         followTrust();
+    }
+    // The recent list, today's counts and the answer's drill status are read again after
+    // the store changed.
+    if (m_services.store) {
+        ModelContext &context = m_services.store->mainContext();
+        connect(&context, &ModelContext::didSave, this, &PanelSessionAdapter::storeChanged);
+        connect(&context, &ModelContext::failed, this, &PanelSessionAdapter::storeChanged);
+        connect(&context, &ModelContext::recovered, this, &PanelSessionAdapter::storeChanged);
     }
     // The status line follows the connection, the level and Listen too.
     connect(&session.router(), &APIRouter::connectionChanged, this, &PanelSessionAdapter::refresh);
@@ -145,7 +168,7 @@ PanelSessionAdapter::PanelSessionAdapter(CorrectionSession &session, Preferences
     connect(&prefs, &Preferences::showMeaningChanged, this, followPrefs);
     connect(&prefs, &Preferences::aiConsentVersionChanged, this, followPrefs);
     followPrefs();
-    refresh();
+    refreshNow();
 }
 
 PanelSessionAdapter::~PanelSessionAdapter()
@@ -197,32 +220,59 @@ QStringList PanelSessionAdapter::runnableActions()
             QStringLiteral("more"),   QStringLiteral("known"),       QStringLiteral("wrong")};
 }
 
-void PanelSessionAdapter::reloadChecks()
+void PanelSessionAdapter::storeChanged()
 {
-    m_events.clear();
+    m_checksStale = true;
+    m_drillStatus.reset();
+    refresh();
+}
+
+void PanelSessionAdapter::reloadChecks(const QDateTime &now)
+{
+    m_checksStale = false;
+    m_loadedDay = Calendar::current().dayOf(now);
+    m_recentChecks.clear();
+    m_englishFirstToday = 0;
+    m_nativeOnlyToday = 0;
     if (!m_services.store)
         return;
-    const QDateTime now = m_services.clock->now();
     const QDateTime cutoff = Calendar::current().addingDays(now, -eventDays);
-    for (auto &event : m_services.store->mainContext().fetchAll<CheckEvent>()) {
-        if (event->date >= cutoff)
-            m_events.append(event);
+    QList<RecentCheck> checks;
+    QList<EnglishFirstStats::Event> modes;
+    for (const auto &event : m_services.store->mainContext().fetchEventsSince(cutoff)) {
+        if (auto check = recentCheck(*event))
+            checks.append(*check);
+        modes.append({event->date, InputMode::fromRawValue(event->modeRaw).value_or(InputMode::check)});
     }
+    m_recentChecks = RecentCheck::latest(checks, RecentListModel::limit);
+    const EnglishFirstStats stats(modes, now, Calendar::current());
+    m_englishFirstToday = stats.englishFirstToday;
+    m_nativeOnlyToday = stats.turkishOnlyToday;
+}
+
+DrillStatus PanelSessionAdapter::drillStatusOf(const CorrectionResult &result)
+{
+    DrillKey key{result.mistake, result.chunk, m_session.drillRevision()};
+    if (!m_drillStatus || m_drillStatus->first != key)
+        m_drillStatus = std::pair(std::move(key), drillStatus(result, m_services.store->mainContext()));
+    return m_drillStatus->second;
 }
 
 void PanelSessionAdapter::fillStoredState(PanelRunState &state)
 {
     const QDateTime now = m_services.clock->now();
-    QList<RecentCheck> checks;
-    QList<EnglishFirstStats::Event> modes;
-    for (const auto &event : std::as_const(m_events)) {
-        if (auto check = recentCheck(*event))
-            checks.append(*check);
-        modes.append({event->date, InputMode::fromRawValue(event->modeRaw).value_or(InputMode::check)});
+    // A store that fails keeps its runs' records unsaved: nothing tells when they change,
+    // so they are read again whenever the phase moves.
+    if (m_services.store && m_services.store->mainContext().failure() && state.phase != m_state.phase) {
+        m_checksStale = true;
+        m_drillStatus.reset();
     }
-    const EnglishFirstStats stats(modes, now, Calendar::current());
-    state.englishFirstToday = stats.englishFirstToday;
-    state.nativeOnlyToday = stats.turkishOnlyToday;
+    // A new day moves the window of days and today's counts.
+    const bool reload = m_checksStale || Calendar::current().dayOf(now) != m_loadedDay;
+    if (reload)
+        reloadChecks(now);
+    state.englishFirstToday = m_englishFirstToday;
+    state.nativeOnlyToday = m_nativeOnlyToday;
     state.seenCount = m_session.seenCount();
     state.feedbackConfirmation = m_session.feedbackConfirmation();
     state.connectionOffline = m_session.router().connection().kind() == APIRouter::Connection::Kind::offline;
@@ -231,7 +281,7 @@ void PanelSessionAdapter::fillStoredState(PanelRunState &state)
         state.listen = m_services.listen->statusOf(state.result->corrected);
     state.aiServicesOff = m_prefs.aiConsentVersion() < 1;
     if (state.phase == PanelPhase::done && state.result && m_services.store) {
-        const DrillStatus drill = drillStatus(*state.result, m_services.store->mainContext());
+        const DrillStatus drill = drillStatusOf(*state.result);
         state.inDrill = drill.inDrill;
         state.drillStored = drill.stored;
         // The stored record's count, not the run's: the record may have been put back.
@@ -239,7 +289,10 @@ void PanelSessionAdapter::fillStoredState(PanelRunState &state)
             state.seenCount = drill.seenCount;
     }
     if (m_views.recent) {
-        m_views.recent->setChecks(checks, now);
+        if (reload)
+            m_views.recent->setChecks(m_recentChecks, now);
+        else
+            m_views.recent->setNow(now);
         state.recentCount = int(m_views.recent->items().size());
     }
 }
@@ -263,14 +316,30 @@ void PanelSessionAdapter::showStreamed()
 
 void PanelSessionAdapter::refresh()
 {
+    if (m_refreshQueued)
+        return;
+    m_refreshQueued = true;
+    QMetaObject::invokeMethod(this, &PanelSessionAdapter::flush, Qt::QueuedConnection);
+}
+
+void PanelSessionAdapter::flush()
+{
+    if (m_refreshQueued)
+        refreshNow();
+}
+
+const PanelRunState &PanelSessionAdapter::state()
+{
+    flush();
+    return m_state;
+}
+
+void PanelSessionAdapter::refreshNow()
+{
+    m_refreshQueued = false;
     // A full renewal shows the streamed answer as it stands.
     m_streamFrame.stop();
     PanelRunState state = snapshot(m_session);
-    // The store changes with the runs: read it again when the phase moves.
-    if (state.phase != m_state.phase || !m_loaded) {
-        m_loaded = true;
-        reloadChecks();
-    }
     fillStoredState(state);
     m_state = std::move(state);
     if (m_views.recent)
@@ -292,6 +361,8 @@ void PanelSessionAdapter::explainInChanged()
 
 bool PanelSessionAdapter::handleKey(int key, Qt::KeyboardModifiers modifiers)
 {
+    // The key means what the views will show for the changes made so far.
+    flush();
     const PanelKeyCommand command =
         PanelKeyRouter::route(PanelKeyContext::of(m_state, m_views.panel->fieldFocused()), key, modifiers);
     // A key whose operation is not in this build stays the focused control's.
@@ -303,14 +374,17 @@ bool PanelSessionAdapter::handleKey(int key, Qt::KeyboardModifiers modifiers)
         // drill) leaves the list's own Ctrl+K rule: it closes.
         if (!m_views.panel->runAction(PanelKeyRouter::actionOf(command)))
             m_session.setShowActions(false);
-        return true;
+    } else {
+        perform(command);
     }
-    perform(command);
+    // The next key is routed on what this one changed.
+    flush();
     return true;
 }
 
 void PanelSessionAdapter::perform(PanelKeyCommand command)
 {
+    flush();
     // A failed Listen is told under the result until the user does something else, so
     // that what the next action changes (the drill line, say) shows.
     if (command != PanelKeyCommand::listen && m_services.listen && m_services.listen->failedText())

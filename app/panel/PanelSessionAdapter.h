@@ -10,6 +10,7 @@
 #include "core/system/Cancellation.h"
 
 #include <QCoro/QCoroTask>
+#include <QDate>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
@@ -96,7 +97,11 @@ public:
     // The actions of the actions list that this build carries out.
     static QStringList runnableActions();
 
-    const PanelRunState &state() const { return m_state; }
+    // The state the views show, brought up to date first.
+    const PanelRunState &state();
+    // Renews the views now when a renewal waits for the event loop's next turn: before
+    // the panel is measured and shown, or a key is routed on what it shows.
+    void flush();
 
     // A key press in the panel window: routes it and carries it out. False when the key
     // is not the panel's, so that the focused control gets it.
@@ -111,8 +116,6 @@ public:
     void replaceInPlace();
     // Copies a recent check's fix (the selected one without `check`) and marks its row.
     void copyRecent(const std::optional<RecentCheck> &check);
-    // Reads the stored checks again: the recent list and today's counts.
-    void reloadChecks();
     // Starts reading the fix aloud, or stops when the player already reads it.
     void toggleListen();
     // The store actions on the answer on show: save it to the drill or take it out, and
@@ -123,9 +126,21 @@ public:
     void openFeedback();
 
 private Q_SLOTS:
+    // Asks for a renewal of the views at the event loop's next turn: the changes of one
+    // turn (a reset alone sets a dozen fields) cost one renewal.
     void refresh();
 
 private:
+    void refreshNow();
+    // Joins a view's request to what carries it out; the views are renewed right after.
+    template<typename View, typename Signal, typename Action>
+    void onView(View *view, Signal signal, Action action);
+    // Reads the stored checks of the last days again: the recent list and today's counts.
+    void reloadChecks(const QDateTime &now);
+    // What the store says of the answer's record; asked again only when the store, the
+    // drill or the answer changed.
+    DrillStatus drillStatusOf(const CorrectionResult &result);
+    void storeChanged();
     void streamedChanged();
     void showStreamed();
     void explainInChanged();
@@ -142,9 +157,25 @@ private:
     Views m_views;
     Services m_services;
     PanelRunState m_state;
-    // The stored checks of the last days, read at each phase change.
-    QList<std::shared_ptr<CheckEvent>> m_events;
-    bool m_loaded = false;
+    bool m_refreshQueued = false;
+    // What the panel shows of the stored checks of the last days: the newest few for the
+    // recent list and today's counts, read again only after the store saved or failed,
+    // or on a new day (and, while the store fails, at each phase change: its unsaved
+    // records say no save).
+    QList<RecentCheck> m_recentChecks;
+    qint64 m_englishFirstToday = 0;
+    qint64 m_nativeOnlyToday = 0;
+    QDate m_loadedDay;
+    bool m_checksStale = true;
+    // The drill status of the answer last shown, for that answer at that drill revision.
+    struct DrillKey
+    {
+        std::optional<Mistake> mistake;
+        std::optional<Chunk> chunk;
+        qint64 drillRevision = 0;
+        friend bool operator==(const DrillKey &, const DrillKey &) = default;
+    };
+    std::optional<std::pair<DrillKey, DrillStatus>> m_drillStatus;
     // Ends the "Copied" waits when the adapter goes.
     CancellationSource m_lifetime;
     // What the last take-out removed from the drill, to put back as it was.

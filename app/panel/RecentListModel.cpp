@@ -7,6 +7,8 @@
 
 #include <QVariantMap>
 
+#include <algorithm>
+
 namespace {
 
 // The first line of a text with something on it; an ellipsis stands for the lines left out.
@@ -37,6 +39,18 @@ void RecentListModel::setChecks(const QList<RecentCheck> &checks, const QDateTim
     // The selection stays as it is: the rows it points at may change, selectedRecent()
     // checks its bounds.
     Q_EMIT changed();
+}
+
+void RecentListModel::setNow(const QDateTime &now)
+{
+    const bool agesMoved = std::any_of(m_items.cbegin(), m_items.cend(), [&](const RecentCheck &check) {
+        return RelativeTime::named(check.date, m_now) != RelativeTime::named(check.date, now)
+            || RelativeTime::named(check.date, m_now, RelativeTime::Units::abbreviated)
+            != RelativeTime::named(check.date, now, RelativeTime::Units::abbreviated);
+    });
+    m_now = now;
+    if (agesMoved)
+        Q_EMIT changed();
 }
 
 void RecentListModel::setShown(bool shown)

@@ -59,6 +59,8 @@ public:
     // The stored checks (any order, any number; the newest few are kept) and the time
     // their ages are told from.
     void setChecks(const QList<RecentCheck> &checks, const QDateTime &now);
+    // The time the ages are told from; the rows change only when an age shown does.
+    void setNow(const QDateTime &now);
     // Whether the list is on screen (the empty input with checks to offer).
     void setShown(bool shown);
     // Whether "Try again" can be offered.

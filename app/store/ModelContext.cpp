@@ -99,11 +99,33 @@ QList<std::shared_ptr<CheckEvent>> ModelContext::fetchEventsSince(const QDateTim
     QList<std::shared_ptr<CheckEvent>> records;
     const auto recent = [&from](const std::shared_ptr<CheckEvent> &event) { return event->date >= from; };
     bool read = state.complete || state.deleteAll;
+    const std::optional<qint64> since = from.isValid() ? std::optional<qint64>(from.toMSecsSinceEpoch()) : std::nullopt;
     if (!read) {
+        // The row ids first: rows loaded before are not read again (SQLite would copy
+        // each long text of theirs only to have it dropped), so a view read after every
+        // save costs what the new rows hold.
+        SqliteRows ids(m_database, QStringLiteral("SELECT rowid FROM %1 WHERE date >= ?")
+                                       .arg(QLatin1StringView(RecordRows<CheckEvent>::table)));
+        ids.bind(1, since);
+        bool loaded = true;
+        while (loaded && ids.next()) {
+            const qint64 row = ids.integer(0);
+            loaded = state.deleted.contains(row) || state.registered.contains(row);
+        }
+        if (loaded && ids.error().isEmpty()) {
+            read = true;
+            for (const auto &[row, entry] : state.registered) {
+                if (!state.deleted.contains(row) && recent(entry.object))
+                    records.append(entry.object);
+            }
+        }
+    }
+    if (!read) {
+        records.clear();
         SqliteRows query(m_database, QStringLiteral("SELECT rowid, %1 FROM %2 WHERE date >= ?")
                                          .arg(QLatin1StringView(RecordRows<CheckEvent>::columns),
                                               QLatin1StringView(RecordRows<CheckEvent>::table)));
-        query.bind(1, from.isValid() ? std::optional<qint64>(from.toMSecsSinceEpoch()) : std::nullopt);
+        query.bind(1, since);
         read = readRows(state, query, records);
     }
     if (!read || state.complete) {

@@ -142,6 +142,19 @@ private Q_SLOTS:
         QVERIFY(f.surface->activated);
     }
 
+    // The content is brought up to date before it is measured: the panel opens at the
+    // height of what it is about to show, not of what it showed before.
+    void showMeasuresTheSettledContent()
+    {
+        Fixture f;
+        f.surface->contentHeight = 180;
+        PanelController::Hooks hooks;
+        hooks.settleContent = [&f] { f.surface->contentHeight = 320; };
+        f.controller->setHooks(std::move(hooks));
+        f.controller->show();
+        QCOMPARE(f.surface->frame.height(), 320);
+    }
+
     void narrowScreenThenResizeGoesBackTo620()
     {
         Fixture f;

@@ -173,6 +173,8 @@ struct RenderFixture
             panel->inputModel().submitText();
             QVERIFY(f.waitForEnd());
         }
+        // The views show the session as the event loop's next turn renews them.
+        SessionFixture::settle();
     }
 
     static QCoro::Task<ReplaceOutcome> pasted() { co_return ReplaceOutcome::pasted; }
@@ -544,6 +546,7 @@ private Q_SLOTS:
         producer.yield(StreamEvent::done(10, 5, QStringLiteral("run-1")));
         producer.finish();
         QVERIFY(r.f.waitForEnd());
+        SessionFixture::settle();
         QQuickItem *corrected = itemNamed(window->contentItem(), QStringLiteral("result.corrected"));
         QVERIFY(corrected);
         auto *pieces = static_cast<TextPiecesModel *>(r.panel->resultModel().correctedPiecesModel());

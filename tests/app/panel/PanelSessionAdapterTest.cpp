@@ -101,6 +101,7 @@ struct AdapterFixture
                          StreamEvent::done(10, 5, QStringLiteral("run-1"))};
         f.liveAPI->scripts.push_back(script);
         session().reset(source);
+        SessionFixture::settle(); // the user types into the panel as it shows the reset
         input.editText(QStringLiteral("I goed home."));
         input.submitText();
         QVERIFY(f.waitForEnd());
@@ -123,6 +124,7 @@ private Q_SLOTS:
     {
         AdapterFixture a;
         a.session().reset(editorWithSelection);
+        SessionFixture::settle(); // the views are renewed at the event loop's next turn
         QCOMPARE(a.panel.phaseName(), QStringLiteral("reading"));
         QCOMPARE(a.input.loaderLabel(), QStringLiteral("Reading from Editor…"));
         QCOMPARE(a.input.placeholder(), QStringLiteral("Reading your selection…"));
@@ -143,6 +145,42 @@ private Q_SLOTS:
         QVERIFY(a.result.hasResult());
         QCOMPARE(a.bar.pillTitle(), QStringLiteral("Replace"));
         QVERIFY(!a.adapter->state().diffTokens.isEmpty());
+    }
+
+    // The changes of one turn of the event loop (a reset alone sets a dozen fields)
+    // renew the views once, at that turn's end; a key, or an input from a view, is taken
+    // on what the views show for the changes made so far, and its outcome shows at once.
+    void changesOfOneTurnRenewTheViewsOnce()
+    {
+        AdapterFixture a;
+        SessionFixture::settle();
+        QSignalSpy renewed(&a.bar, &BottomBarModel::changed);
+        a.session().reset(editorWithSelection);
+        a.session().setDrillRevision(a.session().drillRevision() + 1);
+        a.session().setShowActions(true);
+        a.session().setShowActions(false);
+        QCOMPARE(renewed.size(), 0);
+        SessionFixture::settle();
+        QCOMPARE(renewed.size(), 1);
+        QCOMPARE(a.panel.phaseName(), QStringLiteral("reading"));
+
+        // Typed and sent in one turn: the text sent is the one typed.
+        a.input.editText(QStringLiteral("I goed home."));
+        QCOMPARE(a.bar.buttons().first().title, QStringLiteral("Go"));
+        a.input.submitText();
+        QCOMPARE(a.f.liveAPI->calls.size(), 1);
+        QCOMPARE(a.panel.phaseName(), QStringLiteral("streaming"));
+        a.f.liveAPI->calls[0].producer.finish();
+        QVERIFY(a.f.waitForEnd());
+
+        a.fixToDone();
+        SessionFixture::settle();
+        a.session().setRetrying(true);
+        QVERIFY(a.key(Qt::Key_Escape)); // leaves the rewrite, not the panel
+        QVERIFY(!a.session().retrying());
+        QCOMPARE(a.log, Log{});
+        QVERIFY(a.key(Qt::Key_Escape)); // now closes
+        QCOMPARE(a.log, Log{"close"});
     }
 
     // Pieces that arrive together reach the view as one change, appended to what it
@@ -221,6 +259,7 @@ private Q_SLOTS:
         QFETCH(bool, closes);
         AdapterFixture a;
         a.session().setPhase(CorrectionPhase::done());
+        SessionFixture::settle(); // the chips pressed are the ones shown
         QVERIFY(!a.session().result());
         if (how == QLatin1String("return"))
             QVERIFY(a.key(Qt::Key_Return));
@@ -236,6 +275,112 @@ private Q_SLOTS:
         QCOMPARE(a.bar.buttons().first().title, QStringLiteral("Copy"));
         QCOMPARE(a.log, closes ? Log{"close"} : Log{});
         QVERIFY(!a.adapter->copyResult());
+    }
+
+    // Each button of each state of the bottom bar, clicked as the view clicks it, reaches
+    // the session: Go fixes (also after a failure and over a selection being read),
+    // Cancel closes, Copy copies, the pill replaces or opens the actions list, and in a
+    // rewrite Check grades it and Back leaves it.
+    void barButtonsReachTheSession_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("phase");
+        QTest::addColumn<Log>("log");
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<bool>("retrying");
+        QTest::addColumn<std::optional<bool>>("retryCorrect");
+        QTest::addColumn<bool>("actionsOpen");
+        const QString own = QStringLiteral("the user's own text");
+        const QString fix = QStringLiteral("I went home.");
+        const std::optional<bool> ungraded;
+        const Log closed{"close"};
+        QTest::newRow("input: Go") << "typed" << "go" << "streaming" << Log{} << own << false << ungraded << false;
+        QTest::newRow("failed: Go") << "failed" << "go" << "streaming" << Log{} << own << false << ungraded << false;
+        QTest::newRow("reading: Cancel") << "reading" << "cancel" << "reading" << closed << own << false << ungraded
+                                         << false;
+        QTest::newRow("reading, typed: Go") << "reading:typed" << "go" << "streaming" << Log{} << own << false
+                                            << ungraded << false;
+        QTest::newRow("streaming: Cancel") << "streaming" << "cancel" << "streaming" << closed << own << false
+                                           << ungraded << false;
+        QTest::newRow("done: Copy") << "done" << "copy" << "done" << Log{} << fix << false << ungraded << false;
+        QTest::newRow("done: Replace") << "done" << "replace" << "done" << Log{"close", "replace:I went home.:Editor"}
+                                       << own << false << ungraded << false;
+        QTest::newRow("done: the actions toggle") << "done" << "actions" << "done" << Log{} << own << false
+                                                  << ungraded << true;
+        QTest::newRow("rewriting: Check, the fix") << "rewriting:I went home." << "check" << "done" << Log{} << own
+                                                   << true << std::optional<bool>(true) << false;
+        QTest::newRow("rewriting: Check, the old mistake") << "rewriting:I goed home." << "check" << "done" << Log{}
+                                                           << own << true << std::optional<bool>(false) << false;
+        QTest::newRow("rewriting: Back") << "rewriting:I went home." << "back" << "done" << Log{} << own << false
+                                         << ungraded << false;
+    }
+    void barButtonsReachTheSession()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, button);
+        QFETCH(QString, phase);
+        QFETCH(Log, log);
+        QFETCH(QString, clipboard);
+        QFETCH(bool, retrying);
+        QFETCH(std::optional<bool>, retryCorrect);
+        QFETCH(bool, actionsOpen);
+        AdapterFixture a;
+        if (setup.startsWith(QLatin1String("reading"))) {
+            a.session().reset(editorWithSelection);
+            SessionFixture::settle();
+            if (setup.endsWith(QLatin1String("typed")))
+                a.input.editText(QStringLiteral("I goed home."));
+        } else if (setup == QLatin1String("failed")) {
+            TestAPI::Script failing;
+            failing.error = std::make_exception_ptr(APIError::http(500, QStringLiteral("boom"), QString()));
+            a.f.liveAPI->scripts.push_back(failing);
+            a.session().reset(std::nullopt);
+            SessionFixture::settle();
+            a.input.editText(QStringLiteral("I goed home."));
+            a.input.submitText();
+            QVERIFY(a.f.waitForEnd());
+            QCOMPARE(a.session().phase().kind(), CorrectionPhase::Kind::failed);
+        } else if (setup == QLatin1String("typed") || setup == QLatin1String("streaming")) {
+            a.session().reset(std::nullopt);
+            SessionFixture::settle();
+            a.input.editText(QStringLiteral("I goed home."));
+            if (setup == QLatin1String("streaming"))
+                a.input.submitText();
+        } else {
+            a.fixToDone(editorWithSelection);
+            if (setup.startsWith(QLatin1String("rewriting"))) {
+                QVERIFY(a.key(Qt::Key_R, Qt::ControlModifier));
+                a.input.editText(setup.section(u':', 1));
+            }
+        }
+        SessionFixture::settle();
+        const int runs = int(a.f.liveAPI->calls.size());
+        if (button == QLatin1String("replace")) {
+            QCOMPARE(a.bar.pillTitle(), QStringLiteral("Replace"));
+            a.bar.pressReplace();
+        } else if (button == QLatin1String("actions")) {
+            QVERIFY(a.bar.showsPill());
+            a.bar.toggleActions();
+        } else {
+            const QList<BarButton> shown = a.bar.buttons();
+            QVERIFY(std::any_of(shown.cbegin(), shown.cend(), [&](const BarButton &b) { return b.id == button; }));
+            a.bar.press(button);
+        }
+        SessionFixture::settle();
+        QCOMPARE(a.panel.phaseName(), phase);
+        QCOMPARE(a.log, log);
+        QCOMPARE(a.clipboard.text(), std::optional<QString>(clipboard));
+        QCOMPARE(a.session().retrying(), retrying);
+        QCOMPARE(a.session().retryCorrect(), retryCorrect);
+        QCOMPARE(a.session().retryScore().has_value(), retryCorrect.has_value());
+        QCOMPARE(a.session().showActions(), actionsOpen);
+        // Go starts a run with the typed text; nothing else does.
+        QCOMPARE(a.f.liveAPI->calls.size(), runs + (button == QLatin1String("go") ? 1 : 0));
+        if (button == QLatin1String("go"))
+            QCOMPARE(a.f.liveAPI->calls.last().request.text, QStringLiteral("I goed home."));
+        for (auto &call : a.f.liveAPI->calls)
+            call.producer.finish();
     }
 
     void copyShowsCopiedForAMoment()
@@ -555,9 +700,11 @@ private Q_SLOTS:
         a.speech->speaks.front().reply.resolve(SpeakResult(silentWav(300), {}, 300, false));
         if (QtSpeechAudio().hasOutput()) {
             QVERIFY(AsyncTest::waitUntil([&] { return !a.player.text(); }, std::chrono::seconds(10)));
+            SessionFixture::settle();
             QCOMPARE(a.status.text(), drillLine);
         } else {
             QVERIFY(AsyncTest::waitUntil([&] { return a.player.failedText().has_value(); }, std::chrono::seconds(10)));
+            SessionFixture::settle();
             QCOMPARE(a.status.text(), QStringLiteral("Couldn't play the voice: no sound output found."));
         }
     }
@@ -826,6 +973,7 @@ private Q_SLOTS:
         a.fixToDone();
         const auto runFromList = [&a](const QString &title) {
             a.session().setShowActions(true);
+            SessionFixture::settle();
             QVERIFY(a.panel.actionsVisible());
             ActionsMenuModel menu;
             menu.setPanel(&a.panel);

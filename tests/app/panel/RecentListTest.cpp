@@ -206,6 +206,42 @@ private Q_SLOTS:
         QCOMPARE(r.adapter->state().recentCount, 2);
     }
 
+    // The stored checks are read again when the store saved, not at every renewal of the
+    // views: renewals seconds apart leave the rows alone (a check inserted but not yet
+    // saved does not show), the save brings it in, and a day later the ages move.
+    void readAgainWhenTheStoreSaves()
+    {
+        RecentFixture r({QStringLiteral("One."), QStringLiteral("Two.")});
+        r.f.session->reset(std::nullopt);
+        SessionFixture::settle();
+        QVERIFY(r.recent.shown());
+        QCOMPARE(r.recent.items().size(), 2);
+        QSignalSpy changed(&r.recent, &RecentListModel::changed);
+        ModelContext &context = r.store->mainContext();
+        auto event = std::make_shared<CheckEvent>(r.f.clock.now(), InputMode::check, QStringLiteral("Editor"));
+        event->corrected = QStringLiteral("Three.");
+        context.insert(event);
+        for (int k = 0; k < 5; ++k) {
+            r.f.clock.advance(std::chrono::seconds(1));
+            r.f.session->reset(std::nullopt);
+            r.f.session->setDrillRevision(r.f.session->drillRevision() + 1);
+            SessionFixture::settle();
+        }
+        QCOMPARE(changed.size(), 0);
+        QCOMPARE(r.recent.items().size(), 2);
+        QVERIFY(context.save());
+        SessionFixture::settle();
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(r.recent.items().size(), 3);
+        QCOMPARE(r.recent.items().first().corrected, QStringLiteral("Three."));
+        r.f.clock.advance(std::chrono::hours(24));
+        r.f.session->reset(std::nullopt);
+        r.f.session->setDrillRevision(r.f.session->drillRevision() + 1);
+        SessionFixture::settle();
+        QCOMPARE(changed.size(), 2);
+        QCOMPARE(r.recent.rows().first().age, QStringLiteral("yesterday"));
+    }
+
     // The input's trust row shows while selections can't be read, and goes as soon as
     // they can, without anything else happening; its button asks again.
     void trustRowFollowsTheDesktop()
