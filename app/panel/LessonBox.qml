@@ -22,17 +22,23 @@ Rectangle {
         width: box.width - 24
         spacing: 6
 
-        RowLayout {
+        // The symbol, the title, the category and the language pill on one line, placed by
+        // hand: a RowLayout kept the widths it had before the title's text arrived (the
+        // title cut to nothing beside a long category), since it did not lay out again
+        // when its items' limits changed.
+        Item {
             id: heading
             Layout.fillWidth: true
-            spacing: 6
+            implicitHeight: Math.max(symbol.implicitHeight, title.implicitHeight, pill.implicitHeight)
+            readonly property real spacing: 6
             // What the title and the category share: the row less the symbol, the
             // language pill and the gaps between them.
-            readonly property real room: Math.max(0, content.width - symbol.width - pill.implicitWidth - 3 * spacing - 2)
+            readonly property real room: Math.max(0, width - symbol.implicitWidth - pill.implicitWidth - 3 * spacing - 2)
             // The title takes what it needs of that, the category the rest.
             readonly property real titleWidth: Math.min(Math.ceil(title.implicitWidth), room)
             Glyph {
                 id: symbol
+                anchors.verticalCenter: parent.verticalCenter
                 name: box.model.lessonSymbol
                 size: Theme.fontSmall
                 color: Theme.secondary
@@ -42,32 +48,32 @@ Rectangle {
             Text {
                 id: title
                 objectName: "result.lessonTitle"
+                x: symbol.implicitWidth + heading.spacing
+                width: heading.titleWidth
+                anchors.verticalCenter: parent.verticalCenter
                 text: box.model.lessonTitle
                 textFormat: Text.PlainText
                 font.pixelSize: Theme.fontBody
                 font.bold: true
                 color: Theme.primary
                 elide: Text.ElideRight
-                Layout.preferredWidth: heading.titleWidth
-                Layout.minimumWidth: heading.titleWidth
-                Layout.maximumWidth: heading.titleWidth
             }
             Text {
                 objectName: "result.lessonCategory"
+                x: title.x + title.width + heading.spacing
+                width: Math.max(0, heading.room - heading.titleWidth)
+                anchors.verticalCenter: parent.verticalCenter
                 text: box.model.lessonSubtitle
                 textFormat: Text.PlainText
                 font.pixelSize: Theme.fontBody
                 color: Theme.secondary
                 elide: Text.ElideRight
-                Layout.fillWidth: true
-                Layout.minimumWidth: 0
-                Layout.maximumWidth: Math.max(0, heading.room - heading.titleWidth)
-                Layout.rightMargin: 2
             }
             LanguagePill {
                 id: pill
                 objectName: "result.lessonPill"
-                Layout.minimumWidth: implicitWidth
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
                 nativeSelected: box.model.explainNative
                 nativeCode: box.model.nativeCode
                 nativeCountry: box.model.nativeCountry

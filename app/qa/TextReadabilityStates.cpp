@@ -42,10 +42,12 @@ bool takesPointer(const QQuickItem *item)
            (item->inherits("QQuickControl") && item->acceptHoverEvents());
 }
 
-// The item's box less what the window and the clipping items around it hide.
+// The item's box less what the window and the clipping items around it hide. The box,
+// not the bounding rectangle: a text field's is only its text, a cursor's width when empty,
+// which would leave its placeholder outside the area checked.
 QRectF shownPart(QQuickItem *item, const QRectF &window)
 {
-    QRectF shown = item->mapRectToScene(item->boundingRect()) & window;
+    QRectF shown = item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) & window;
     for (QQuickItem *at = item->parentItem(); at; at = at->parentItem()) {
         if (at->clip())
             shown &= at->mapRectToScene(at->clipRect());

@@ -44,10 +44,13 @@ OnboardingViewModel::OnboardingViewModel(Preferences &prefs, GlobalShortcuts &sh
                         &Preferences::explainInChanged})
         connect(&m_prefs, signal, this, &OnboardingViewModel::changed);
     connect(&m_access, &AccessibilityStatus::trustedChanged, this, &OnboardingViewModel::changed);
-    // Step 2 names the shortcut as it is now.
+    // Step 1 drops "Skip" and step 2 names the shortcut as soon as one is set here; the
+    // poll below only catches a change made elsewhere.
     connect(&m_shortcuts, &GlobalShortcuts::shortcutChanged, this, [this](const QString &name) {
-        if (name == ShortcutName::checkText)
-            Q_EMIT changed();
+        if (name != ShortcutName::checkText)
+            return;
+        pollShortcut();
+        Q_EMIT changed();
     });
     connect(m_recorder, &ShortcutRecorderModel::changed, this, &OnboardingViewModel::changed);
 

@@ -2,8 +2,8 @@ import QtQuick
 import Fexlo
 
 // The recorder of one global shortcut: shows it as key caps, records a new one after a
-// click, or Space or Return once Tab has reached it (the window's key router then hands
-// it every key, Tab too), and clears it with the small cross. A refused combination shows why underneath.
+// click, or Space or Return once Tab has reached it (every key, Tab too, then goes to the recorder),
+// and clears it with the small cross. A refused combination shows why underneath.
 Column {
     id: field
 
@@ -25,11 +25,17 @@ Column {
         border.color: field.model.recording ? Theme.accent : Theme.pillStroke
         Accessible.role: Accessible.Button
         Accessible.name: field.model.displayText
-        // While recording, every key, Tab too, goes on to the window's key router, which
-        // hands it to the recorder.
-        activeFocusOnTab: !field.model.recording
+        activeFocusOnTab: true
+        // While recording, every key goes on to the window's key router, which hands it to
+        // the recorder; Tab and Shift+Tab the recorder takes here, since the focus chain
+        // would take them from a Tab stop before any router saw them.
         Keys.onPressed: event => {
-            if (field.model.recording || (event.modifiers & ~Qt.KeypadModifier) !== Qt.NoModifier)
+            if (field.model.recording) {
+                if (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab)
+                    event.accepted = field.model.handleKey(event.key, event.modifiers)
+                return
+            }
+            if ((event.modifiers & ~Qt.KeypadModifier) !== Qt.NoModifier)
                 return
             if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
                 field.model.startRecording()

@@ -359,6 +359,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("phase");
         QTest::addColumn<bool>("categoryCut");
         QTest::newRow("short category") << "done" << false;
+        QTest::newRow("category longer than the row") << "long-category" << true;
     }
     void aLessonTitleThatFitsIsWhole()
     {

@@ -133,6 +133,10 @@ private Q_SLOTS:
                "  contentItem: Text { text: parent.text; color: 'black' }"
                "  background: Rectangle { color: parent.visualFocus ? '#202020' : 'white' } }"
             << QStringList{"Save: contrast, when focused"};
+        QTest::newRow("a faint placeholder once the field has the focus")
+            << "TextField { x: 10; y: 10; width: 150; placeholderText: 'Search';"
+               "  placeholderTextColor: activeFocus ? '#eeeeee' : 'black'; background: Rectangle { color: 'white' } }"
+            << QStringList{"Search: contrast, when focused"};
         QTest::newRow("presses are let go without a click")
             << "Column { x: 10; y: 10;"
                "  Button { text: 'One'; onClicked: clicks++ }"
