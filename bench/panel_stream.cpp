@@ -9,6 +9,8 @@
 // streams the same way. A paced answer, 4,000 characters of one paragraph in 200 pieces
 // 32 ms apart as a real service sends them, gives the share of a core that streaming
 // costs (the process's CPU time over the wall time, from the first piece to the result).
+// The long word (and long prose to compare) again with Escape pressed 1 s after the first
+// piece: how long after that moment the panel is hidden, as the user waits for it.
 #include "app/panel/CorrectionPanel.h"
 #include "app/panel/PanelController.h"
 #include "app/panel/PanelInputModel.h"
@@ -27,6 +29,7 @@
 #include <QSGRendererInterface>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
+#include <QtTest/QTest>
 
 #include <ctime>
 #include <optional>
@@ -83,6 +86,8 @@ struct Pace
     int perBurst = piecesPerBurst;
 };
 
+constexpr int escapeAtMs = 1'000;
+
 struct Figures
 {
     double longestBlock = 0;
@@ -93,10 +98,12 @@ struct Figures
     // The process's CPU time and the wall time from the first piece to the result.
     double streamingCpu = 0;
     double streamingWall = 0;
+    // From the Escape's moment to the panel hidden; when Escape was pressed.
+    double escapeToHidden = 0;
 };
 
 // One answer streamed into a fresh panel; nothing when it could not be measured.
-std::optional<Figures> streamOnce(const QString &answer, Pace pace, QString &error)
+std::optional<Figures> streamOnce(const QString &answer, Pace pace, QString &error, bool escape = false)
 {
     SessionFixture f;
     f.goLive();
@@ -106,7 +113,9 @@ std::optional<Figures> streamOnce(const QString &answer, Pace pace, QString &err
     PanelSessionAdapter::Services services;
     services.clipboard = &clipboard;
     services.clock = &f.clock;
-    services.closePanel = [] {};
+    // The panel stays open unless the run presses Escape; then it closes as the program's does.
+    if (!escape)
+        services.closePanel = [] {};
     services.replace = [](QString, std::optional<SourceContext>) -> QCoro::Task<ReplaceOutcome> {
         co_return ReplaceOutcome::pasted;
     };
@@ -145,11 +154,41 @@ std::optional<Figures> streamOnce(const QString &answer, Pace pace, QString &err
             producer.finish();
         }
     });
+    // The key goes through the window as a user's would; a timer due at 1 s fires only
+    // when the event loop gets to it, so a blocked loop shows in the figure.
+    QQuickWindow *window = panel.controller().surface()->quickWindow();
+    std::optional<double> hiddenAt;
+    QTimer escapeKey;
+    escapeKey.setSingleShot(true);
+    escapeKey.setTimerType(Qt::PreciseTimer); // a coarse one may fire 50 ms early
+    escapeKey.setInterval(escapeAtMs);
+    QObject::connect(&escapeKey, &QTimer::timeout, [&] { QTest::keyClick(window, Qt::Key_Escape); });
+    QTimer hiddenWatch;
+    hiddenWatch.setInterval(1);
+    hiddenWatch.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&hiddenWatch, &QTimer::timeout, [&] {
+        if (!hiddenAt && !panel.controller().isVisible())
+            hiddenAt = double(wall.nsecsElapsed()) / 1e6;
+    });
     const double cpuStart = cpuMs(CLOCK_THREAD_CPUTIME_ID);
     processCpuStart = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
     wall.start();
     blocks.start();
     bursts.start();
+    if (escape) {
+        escapeKey.start();
+        hiddenWatch.start();
+        const bool hidden = AsyncTest::waitUntil([&] { return hiddenAt.has_value(); }, std::chrono::minutes(10));
+        blocks.finish();
+        if (!hidden) {
+            error = QStringLiteral("Escape did not hide the panel within ten minutes");
+            return std::nullopt;
+        }
+        figures.escapeToHidden = *hiddenAt - escapeAtMs;
+        figures.longestBlock = blocks.longestMs();
+        figures.streamingBlock = blocks.longestDuringMs();
+        return figures;
+    }
     const bool ended = AsyncTest::waitUntil([&] { return f.session->phase() == CorrectionPhase::done(); },
                                             std::chrono::minutes(10));
     // The finished answer's first frames count too: the result view shows a long text
@@ -166,7 +205,7 @@ std::optional<Figures> streamOnce(const QString &answer, Pace pace, QString &err
     return figures;
 }
 
-void measure(benchmark::State &state, const QString &answer, Pace pace)
+void measure(benchmark::State &state, const QString &answer, Pace pace, bool escape = false)
 {
     // What the first panel of a process pays once (the views' types, the fonts) is
     // left out: a short answer streams first, unmeasured.
@@ -178,7 +217,7 @@ void measure(benchmark::State &state, const QString &answer, Pace pace)
     Figures figures;
     for (auto _ : state) {
         QString error;
-        const std::optional<Figures> measured = streamOnce(answer, pace, error);
+        const std::optional<Figures> measured = streamOnce(answer, pace, error, escape);
         if (!measured) {
             state.SkipWithError(qPrintable(error));
             return;
@@ -188,6 +227,10 @@ void measure(benchmark::State &state, const QString &answer, Pace pace)
     state.counters["chars"] = double(answer.size());
     state.counters["longest_block_ms"] = figures.longestBlock;
     state.counters["streaming_block_ms"] = figures.streamingBlock;
+    if (escape) {
+        state.counters["escape_to_hidden_ms"] = figures.escapeToHidden;
+        return;
+    }
     state.counters["main_thread_ms"] = figures.mainThread;
     state.counters["wall_ms"] = figures.wall;
     state.counters["streaming_cpu_share"] = figures.streamingWall > 0 ? figures.streamingCpu / figures.streamingWall : 0;
@@ -201,6 +244,12 @@ void streamedAnswer(benchmark::State &state)
 void streamedLongWord(benchmark::State &state)
 {
     measure(state, answerOf(qsizetype(state.range(0)), Text::word), {});
+}
+
+// Prose or (word = 1) one long word.
+void escapeAfterOneSecond(benchmark::State &state)
+{
+    measure(state, answerOf(qsizetype(state.range(0)), state.range(1) != 0 ? Text::word : Text::prose), {}, true);
 }
 
 void pacedParagraph(benchmark::State &state)
@@ -219,6 +268,12 @@ BENCHMARK(streamedAnswer)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(streamedLongWord)->ArgNames({"chars"})->Arg(100'000)->Arg(200'000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(escapeAfterOneSecond)
+    ->ArgNames({"chars", "word"})
+    ->Args({100'000, 0})
+    ->Args({200'000, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(pacedParagraph)->ArgNames({"chars"})->Arg(4'000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

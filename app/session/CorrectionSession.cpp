@@ -2,6 +2,7 @@
 
 #include "app/services/APIRouter.h"
 #include "app/services/Preferences.h"
+#include "app/session/UserErrorText.h"
 #include "core/models/APIError.h"
 #include "core/models/CorrectRequest.h"
 #include "core/models/StreamEvent.h"
@@ -85,19 +86,6 @@ QString logText(const std::exception_ptr &error)
     } catch (...) {
     }
     return QStringLiteral("unknown");
-}
-
-// Only a service error has a text for the user; any other error's own text (an
-// exception's name, a library's wording) is for the log at most.
-QString userMessage(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const APIError &e) {
-        return e.errorDescription();
-    } catch (...) {
-    }
-    return QStringLiteral("Something went wrong.");
 }
 
 } // namespace
@@ -372,7 +360,7 @@ void CorrectionSession::fail(std::exception_ptr error)
 {
     lastError = error;
     qCCritical(lcFix, "fix failed: %s", qUtf8Printable(logText(error)));
-    setPhase(CorrectionPhase::failed(userMessage(error)));
+    setPhase(CorrectionPhase::failed(userErrorText(error)));
 }
 
 // ---- retry from memory, preview and alternatives ----

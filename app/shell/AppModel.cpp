@@ -10,6 +10,7 @@
 #include "app/session/MistakeSync.h"
 #include "app/session/SessionRecording.h"
 #include "app/session/TranslateSession.h"
+#include "app/session/UserErrorText.h"
 #include "app/shell/AppStatusModel.h"
 #include "app/shell/KeyringNotice.h"
 #include "app/shell/StatusItemController.h"
@@ -364,8 +365,8 @@ QCoro::Task<void> AppModel::syncPass(QPointer<AppModel> model, std::shared_ptr<F
     } catch (const APIError &error) {
         failure = error.errorDescription();
         unreachable = error.is(APIError::Case::Unreachable);
-    } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
+    } catch (...) {
+        failure = userErrorText(std::current_exception());
     }
     if (!model)
         co_return;

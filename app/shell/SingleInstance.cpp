@@ -1,5 +1,7 @@
 #include "app/shell/SingleInstance.h"
 
+#include "core/client/Brand.h"
+
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QLoggingCategory>
@@ -55,8 +57,8 @@ SingleInstance::Claim SingleInstance::claim()
 
 QString SingleInstance::heldElsewhereText() const
 {
-    return QStringLiteral("Fexlo is already running for this user (another copy holds %1); this copy ends.")
-        .arg(m_lock.path());
+    return QStringLiteral("%1 is already running for this user (another copy holds %2); this copy ends.")
+        .arg(Brand::name(), m_lock.path());
 }
 
 std::optional<SingleInstance::Claim> SingleInstance::claimName()

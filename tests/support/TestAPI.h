@@ -46,6 +46,7 @@ public:
     std::deque<Script> scripts;
     QList<Call> calls;
     QList<RemoteMistake> remoteMistakes;
+    std::exception_ptr mistakesError; // the mistakes list fails with this when set
 
     QCoro::Task<bool> health(CancellationToken = {}) override { co_return healthy; }
 
@@ -71,7 +72,13 @@ public:
     {
         return notScripted<DrillAnswerResult>();
     }
-    QCoro::Task<QList<RemoteMistake>> mistakes(CancellationToken = {}) override { co_return remoteMistakes; }
+    QCoro::Task<QList<RemoteMistake>> mistakes(CancellationToken = {}) override
+    {
+        co_await std::suspend_never{};
+        if (mistakesError)
+            std::rethrow_exception(mistakesError);
+        co_return remoteMistakes;
+    }
     QCoro::Task<RemoteProfile> profile(CancellationToken = {}) override { return notScripted<RemoteProfile>(); }
     QCoro::Task<void> feedback(FeedbackRequest, CancellationToken = {}) override { co_return; }
     // Waits until the test settles the call, or the token is cancelled.

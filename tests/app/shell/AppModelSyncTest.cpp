@@ -9,6 +9,11 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 
+#include <new>
+#include <stdexcept>
+
+Q_DECLARE_METATYPE(std::exception_ptr)
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -197,6 +202,32 @@ private Q_SLOTS:
         QVERIFY(rig.goLive());
         QVERIFY(AsyncTest::run(rig.model().sync()));
         QCOMPARE(rig.model().lastSyncError(), std::nullopt);
+    }
+
+    // The settings pane shows the last sync error as it is: only a service error has a
+    // text of its own; anything else (an exception's name, a library's wording) is told
+    // in the general sentence.
+    void failedPassShowsTheUserTextNeverAnExceptionsOwn_data()
+    {
+        QTest::addColumn<std::exception_ptr>("error");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("out of memory") << std::make_exception_ptr(std::bad_alloc()) << "Something went wrong.";
+        QTest::newRow("a library's wording") << std::make_exception_ptr(std::runtime_error("database is locked"))
+                                             << "Something went wrong.";
+        QTest::newRow("service error") << std::make_exception_ptr(APIError::http(503, "paused", "raw message"))
+                                       << "Quendix is paused for a moment. Try again soon.";
+    }
+    void failedPassShowsTheUserTextNeverAnExceptionsOwn()
+    {
+        QFETCH(std::exception_ptr, error);
+        QFETCH(QString, shown);
+        AppModelFixture f;
+        f.liveAPI->mistakesError = error;
+        QVERIFY(AsyncTest::run(f.model->router().refresh()));
+        QVERIFY(f.model->router().live());
+        QVERIFY(AsyncTest::run(f.model->sync()));
+        QCOMPARE(f.model->lastSyncError(), std::optional<QString>(shown));
+        QVERIFY(!f.model->syncing());
     }
 
     void offlineWorkReachesTheServerAndServerMistakesArrive()

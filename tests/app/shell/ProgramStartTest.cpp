@@ -1,3 +1,4 @@
+#include "core/client/Brand.h"
 #include "tests/app/shell/ProgramRun.h"
 #include "tests/app/shell/QuietBus.h"
 #include "tests/support/TestRegistry.h"
@@ -82,7 +83,8 @@ private Q_SLOTS:
         const std::optional<int> code = second.waitForExit();
         QVERIFY2(code.has_value(), "the second copy kept running");
         QCOMPARE(*code, 0);
-        QVERIFY2(second.standardError().contains(QStringLiteral("Fexlo is already running for this user")),
+        // In the product's name, as every other line the program writes for the user.
+        QVERIFY2(second.standardError().contains(Brand::name() + QStringLiteral(" is already running for this user")),
                  qPrintable(second.standardError()));
         QCOMPARE(first.process().state(), QProcess::Running);
 

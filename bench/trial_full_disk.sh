@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# The program on a full disk, as a user meets it: HOME on a small tmpfs, checks of a
+# sentence in a terminal through the check shortcut on a private X session (Xvfb,
+# openbox, a private session bus with a notification daemon). The local helper answers
+# (the service address is a closed loopback port). Prints, per check, the status line the
+# panel showed and the rows in the store's file; then how often the user was told.
+#   1. a check with room; the disk filled; two checks; the disk freed; a check; quit.
+#   2. started on a full disk: two checks; the disk freed; a check; quit.
+# Needs root (mount) and a release build. Usage: bench/trial_full_disk.sh [OUTDIR]
+# (the program's logs go to OUTDIR).
+set -u
+root=$(cd "$(dirname "$0")/.." && pwd)
+program="$root/build/release/app/Fexlo"
+out=$(realpath -m "${1:-$root/build/trial-full-disk}")
+mkdir -p "$out"
+
+if [ -z "${FEXLO_TRIAL_INSIDE:-}" ]; then
+  work=$(mktemp -d)
+  mkdir -p "$work/home"
+  mount -t tmpfs -o size=4m,mode=0755 fexlo-trial "$work/home" || exit 1
+  trap 'kill $(jobs -p) 2>/dev/null; wait 2>/dev/null; umount "$work/home"; rm -rf "$work"' EXIT
+  exec 3>"$work/display"
+  Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x800x24 >"$work/xvfb.log" 2>&1 &
+  exec 3>&-
+  for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+  export DISPLAY=":$(head -n1 "$work/display")"
+  export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
+  export XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/runtime"
+  mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+  unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  for _ in $(seq 1 200); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
+  FEXLO_TRIAL_INSIDE="$work" dbus-run-session -- "$0" "$out" 2>"$work/session.log"
+  exit $?
+fi
+
+work=$FEXLO_TRIAL_INSIDE
+store="$XDG_DATA_HOME/Fexlo/store.sqlite"
+# Each check has a sentence of its own (the same selection again shows the answer it had).
+sentence_of() { printf 'Yesterday I go to office and buy %s book.' "$1"; }
+dunst >/dev/null 2>&1 &
+dbus-monitor --session "type='method_call',interface='org.freedesktop.Notifications',member='Notify'" \
+  >"$work/notify.log" 2>&1 &
+cat >"$XDG_CONFIG_HOME/ai.tessolt.fexlo.mac.ini" <<EOF
+[General]
+baseURL=http://127.0.0.1:9/
+onboardingDone=true
+aiConsentAsked=true
+aiConsentVersion=1
+authLegacyInstall=false
+
+[globalShortcuts]
+checkText=Ctrl+Alt+Y
+EOF
+mkfifo "$work/lines"
+printf 'while :; do read -r line <"%s"; clear; printf "%%s\\n" "$line"; done\n' "$work/lines" >"$work/terminal.sh"
+xterm -T Reader -geometry 80x12+40+40 -e sh "$work/terminal.sh" &
+printf 'ready\n' >"$work/lines"
+sleep 2
+
+rows() { sqlite3 -readonly "$store" 'SELECT count(*) FROM CheckEvent' 2>/dev/null || echo "?"; }
+answers() { grep -c 'panel text:.* | Copy | ' "$log"; }
+fill() { dd if=/dev/zero of="$HOME/filler" bs=64k >/dev/null 2>&1; for k in $(seq 1 200); do : >"$HOME/f$k" 2>/dev/null || break; done; }
+free_space() { rm -f "$HOME"/filler "$HOME"/f[0-9]*; }
+start() {
+  log="$work/program-$1.log"
+  QT_LOGGING_RULES="ai.tessolt.fexlo.mac.observe.debug=true" "$program" >"$log" 2>&1 &
+  program_pid=$!
+  for _ in $(seq 1 200); do grep -q "watchdog started" "$log" && break; sleep 0.1; done
+}
+check() {
+  local window before status y sentence
+  sentence=$(sentence_of "$2")
+  printf '%s\n' "$sentence" >"$work/lines"; sleep 0.3
+  window=$(xdotool search --onlyvisible --name Reader | head -1)
+  xdotool windowactivate --sync "$window"; sleep 0.3
+  for y in $(seq 4 6 60); do
+    xdotool mousemove --window "$window" 40 "$y" click --repeat 3 --delay 60 1; sleep 0.2
+    [[ "$(xclip -o -selection primary 2>/dev/null)" == "$sentence"* ]] && break
+  done
+  [[ "$(xclip -o -selection primary 2>/dev/null)" == "$sentence"* ]] || { printf '| %s | (not selected) | |\n' "$1"; return; }
+  before=$(answers)
+  xdotool key --clearmodifiers ctrl+alt+y
+  for _ in $(seq 1 150); do [ "$(answers)" -gt "$before" ] && break; sleep 0.1; done
+  sleep 1.5
+  status=$(grep 'panel text:' "$log" | tail -1 | grep -o -e 'Saved to your drill[^|]*' -e 'Not saved yet[^|]*' | head -1)
+  xdotool key Escape; sleep 0.8
+  printf '| %s | %s | %s |\n' "$1" "${status:-(no status)}" "$(rows)"
+}
+quit() { kill -TERM "$program_pid"; wait "$program_pid" 2>/dev/null; }
+told() { grep -c "can't be saved" "$log"; }
+
+printf '| step | status line | rows in the file |\n|---|---|---|\n'
+start running
+check "check 1, room" one
+fill
+check "check 2, disk full" two
+check "check 3, disk full" three
+free_space
+check "check 4, room again" four
+sleep 1
+quit
+printf '| quit | | %s |\n' "$(rows)"
+printf 'running: console lines %s, notifications %s\n' "$(told)" "$(grep -c 'History is not being saved' "$work/notify.log")"
+
+: >"$work/notify.log"
+fill
+start full
+check "check 5, started full" five
+check "check 6, started full" six
+free_space
+check "check 7, room again" seven
+sleep 1
+quit
+printf '| quit | | %s |\n' "$(rows)"
+printf 'started full: console lines %s, notifications %s\n' "$(told)" "$(grep -c 'History is not being saved' "$work/notify.log")"
+grep "can't be saved" "$work"/program-*.log | sed 's/^/  /'
+cp "$work"/program-*.log "$work/notify.log" "$out/"
