@@ -9,6 +9,9 @@
 // streams the same way. A paced answer, 4,000 characters of one paragraph in 200 pieces
 // 32 ms apart as a real service sends them, gives the share of a core that streaming
 // costs (the process's CPU time over the wall time, from the first piece to the result).
+// Ordinary answers of 50 and 2,500 words, streamed at a service's pace into a panel warmed
+// up as the program warms it at start, give the longest block once the answer has ended
+// (the finished answer shown): what finishing an answer costs the event loop.
 #include "app/panel/CorrectionPanel.h"
 #include "app/panel/PanelController.h"
 #include "app/panel/PanelInputModel.h"
@@ -21,6 +24,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -83,11 +87,21 @@ struct Pace
     int perBurst = piecesPerBurst;
 };
 
+// An ordinary answer of `count` words.
+QString wordsOf(int count)
+{
+    QStringList words = answerOf(qsizetype(count) * 16).split(u' ', Qt::SkipEmptyParts);
+    words.resize(count);
+    return words.join(u' ');
+}
+
 struct Figures
 {
     double longestBlock = 0;
     // Only while the answer streams.
     double streamingBlock = 0;
+    // Only once the answer has ended.
+    double endingBlock = 0;
     double mainThread = 0;
     double wall = 0;
     // The process's CPU time and the wall time from the first piece to the result.
@@ -96,7 +110,7 @@ struct Figures
 };
 
 // One answer streamed into a fresh panel; nothing when it could not be measured.
-std::optional<Figures> streamOnce(const QString &answer, Pace pace, QString &error)
+std::optional<Figures> streamOnce(const QString &answer, Pace pace, QString &error, bool warmedUp = false)
 {
     SessionFixture f;
     f.goLive();
@@ -112,6 +126,8 @@ std::optional<Figures> streamOnce(const QString &answer, Pace pace, QString &err
     };
     CorrectionPanel panel(engine, *f.session, *f.prefs, f.clock, std::move(services),
                           std::make_shared<QtPanelScreens>());
+    if (warmedUp)
+        panel.controller().warmUp();
     f.session->reset(std::nullopt);
     panel.controller().show();
     if (!QTest::qWaitForWindowExposed(panel.controller().surface()->quickWindow())) {
@@ -127,6 +143,7 @@ std::optional<Figures> streamOnce(const QString &answer, Pace pace, QString &err
     auto producer = f.liveAPI->calls.last().producer;
 
     EventLoopBlocks blocks([&] { return f.session->phase() == CorrectionPhase::streaming(); });
+    EventLoopBlocks ending([&] { return f.session->phase() == CorrectionPhase::done(); });
     qsizetype sent = 0;
     QTimer bursts;
     bursts.setInterval(pace.intervalMs);
@@ -149,13 +166,31 @@ std::optional<Figures> streamOnce(const QString &answer, Pace pace, QString &err
     processCpuStart = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
     wall.start();
     blocks.start();
+    ending.start();
     bursts.start();
-    const bool ended = AsyncTest::waitUntil([&] { return f.session->phase() == CorrectionPhase::done(); },
-                                            std::chrono::minutes(10));
+    // Waits in an event loop of its own: a wait that polls would count its own turns as
+    // the panel's CPU time, and one that sleeps between turns as the panel's blocks.
+    const auto done = [&] { return f.session->phase() == CorrectionPhase::done(); };
+    {
+        QEventLoop loop;
+        QObject::connect(f.session.get(), &CorrectionSession::phaseChanged, &loop, [&] {
+            if (done())
+                loop.quit();
+        });
+        QTimer::singleShot(std::chrono::minutes(10), &loop, &QEventLoop::quit);
+        if (!done())
+            loop.exec();
+    }
+    const bool ended = done();
     // The finished answer's first frames count too: the result view shows a long text
     // a piece a frame.
-    QTest::qWait(settleMs);
+    {
+        QEventLoop loop;
+        QTimer::singleShot(settleMs, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
     figures.wall = blocks.finish(std::chrono::milliseconds(settleMs));
+    ending.finish(std::chrono::milliseconds(settleMs));
     figures.mainThread = cpuMs(CLOCK_THREAD_CPUTIME_ID) - cpuStart;
     if (!ended) {
         error = QStringLiteral("the stream did not end within ten minutes");
@@ -163,10 +198,11 @@ std::optional<Figures> streamOnce(const QString &answer, Pace pace, QString &err
     }
     figures.longestBlock = blocks.longestMs();
     figures.streamingBlock = blocks.longestDuringMs();
+    figures.endingBlock = ending.longestDuringMs();
     return figures;
 }
 
-void measure(benchmark::State &state, const QString &answer, Pace pace)
+void measure(benchmark::State &state, const QString &answer, Pace pace, bool panelWarmedUp = false)
 {
     // What the first panel of a process pays once (the views' types, the fonts) is
     // left out: a short answer streams first, unmeasured.
@@ -178,7 +214,7 @@ void measure(benchmark::State &state, const QString &answer, Pace pace)
     Figures figures;
     for (auto _ : state) {
         QString error;
-        const std::optional<Figures> measured = streamOnce(answer, pace, error);
+        const std::optional<Figures> measured = streamOnce(answer, pace, error, panelWarmedUp);
         if (!measured) {
             state.SkipWithError(qPrintable(error));
             return;
@@ -188,6 +224,7 @@ void measure(benchmark::State &state, const QString &answer, Pace pace)
     state.counters["chars"] = double(answer.size());
     state.counters["longest_block_ms"] = figures.longestBlock;
     state.counters["streaming_block_ms"] = figures.streamingBlock;
+    state.counters["ending_block_ms"] = figures.endingBlock;
     state.counters["main_thread_ms"] = figures.mainThread;
     state.counters["wall_ms"] = figures.wall;
     state.counters["streaming_cpu_share"] = figures.streamingWall > 0 ? figures.streamingCpu / figures.streamingWall : 0;
@@ -208,8 +245,18 @@ void pacedParagraph(benchmark::State &state)
     measure(state, answerOf(qsizetype(state.range(0)), Text::paragraph), {32, 1});
 }
 
+// 20 characters every 32 ms, as a service sends them; ten times that for the long answer,
+// which would otherwise take half a minute.
+void finishedAnswer(benchmark::State &state)
+{
+    const int words = int(state.range(0));
+    measure(state, wordsOf(words), {32, words > 500 ? 10 : 1}, true);
+    state.counters["words"] = words;
+}
+
 } // namespace
 
+BENCHMARK(finishedAnswer)->ArgNames({"words"})->Arg(50)->Arg(2'500)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(streamedAnswer)
     ->ArgNames({"chars"})
     ->Arg(500)

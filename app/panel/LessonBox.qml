@@ -59,6 +59,8 @@ Rectangle {
                 font.pixelSize: Theme.fontBody
                 color: Theme.secondary
                 elide: Text.ElideRight
+                // A text given no room draws nothing (a zero width does not elide).
+                clip: true
                 Layout.fillWidth: true
                 Layout.minimumWidth: 0
                 Layout.maximumWidth: Math.max(0, heading.room - heading.titleWidth)

@@ -124,6 +124,10 @@ void QuickPanelSurface::renderUnmapped()
     // Never show it off screen to warm it up: a mapped window can flash into view and
     // take the focus. Rendering an unexposed window draws into an offscreen target.
     m_window->create();
+    // Every phase's content once, then the input phase's as the first opening shows it.
+    m_window->setProperty("warmingUp", true);
+    (void)m_window->grabWindow();
+    m_window->setProperty("warmingUp", false);
     (void)m_window->grabWindow();
 }
 
