@@ -157,8 +157,8 @@ Rectangle {
                 implicitHeight: phaseContent.implicitHeight + 30
 
                 // One slot per phase; only the phase's own shows. The result is made while
-                // the answer is read and streams, a little at a time, so that the answer's
-                // end only has to show it.
+                // the answer streams, a little at a time, so that the answer's end only has
+                // to show it.
                 Item {
                     id: phaseContent
                     readonly property string phase: root.panel.phase
@@ -193,9 +193,10 @@ Rectangle {
                     Loader {
                         id: resultSlot
                         width: parent.width
-                        active: root.warmingUp || ["reading", "streaming", "done"].includes(phaseContent.phase)
-                        // Made in the background until it is needed, then finished at once.
-                        asynchronous: phaseContent.phase === "reading" || phaseContent.phase === "streaming"
+                        active: root.warmingUp || phaseContent.phase === "streaming" || phaseContent.phase === "done"
+                        // Made in the background until it is needed, then finished at once;
+                        // not before the answer streams, so the panel's first frame comes first.
+                        asynchronous: phaseContent.phase === "streaming"
                         visible: root.warmingUp || phaseContent.shown === this
                         sourceComponent: resultContent
                     }

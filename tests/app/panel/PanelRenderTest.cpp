@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -503,6 +504,27 @@ private Q_SLOTS:
         // Closed during the run, which the close cancelled: nothing finished it.
         QCOMPARE(r.f.session->phase(), CorrectionPhase::streaming());
         QVERIFY(!r.f.session->result());
+    }
+
+    // The result view is made while the answer streams, hidden, and the answer's end shows
+    // that same view rather than making one then.
+    void theResultViewIsReadyBeforeTheAnswerEnds()
+    {
+        RenderFixture r(QStringLiteral("streaming"));
+        QQuickWindow *window = r.showActive();
+        QVERIFY(window);
+        auto producer = r.f.liveAPI->calls.last().producer;
+        producer.yield(StreamEvent::delta(QStringLiteral("Yesterday we went")));
+        QQuickItem *early = nullptr;
+        QTRY_VERIFY((early = itemNamed(window->contentItem(), QStringLiteral("result.corrected"))));
+        QPointer<QQuickItem> made(early);
+        QVERIFY(!early->isVisible());
+        producer.yield(StreamEvent::result(marketAnswer()));
+        producer.yield(StreamEvent::done(10, 5, QStringLiteral("run-1")));
+        producer.finish();
+        QVERIFY(r.f.waitForEnd());
+        QCOMPARE(itemNamed(window->contentItem(), QStringLiteral("result.corrected")), made.data());
+        QVERIFY(made && made->isVisible());
     }
 
     // One long word without spaces (a pasted blob) is laid out in bounded pieces, while it
