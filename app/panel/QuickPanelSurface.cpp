@@ -24,6 +24,10 @@ QuickPanelSurface::QuickPanelSurface(QQmlEngine &engine, const QVariantMap &prop
     object.release();
     m_window.reset(window);
     m_window->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    // The panel makes the view a phase will need in the background (an asynchronous
+    // Loader); an engine without an incubation controller makes it all at once instead.
+    if (!engine.incubationController())
+        engine.setIncubationController(m_window->incubationController());
 
     if (QQuickItem *item = content()) {
         connect(item, &QQuickItem::implicitHeightChanged, this, [this] {
