@@ -636,6 +636,27 @@ private Q_SLOTS:
     // A selection arrives while the editor shows, the user edits it, and a note is
     // cleared on the way: the text goes one way each time, and a selection's line breaks
     // reach the session as they were read.
+    // A long text reaches the header cut: typing at its start keeps the unseen rest, and
+    // select-all then typing replaces the whole text.
+    void theHeaderHoldsALongTextCut()
+    {
+        RenderFixture r(QStringLiteral("input"));
+        QQuickWindow *window = r.showActive();
+        QVERIFY(window);
+        QString whole;
+        for (int k = 0; whole.size() < 20 * PanelInputModel::headerChars; ++k)
+            whole += QStringLiteral("word%1 ").arg(k);
+        r.f.session->setInput(whole);
+        SessionFixture::settle();
+        QVERIFY(r.panel->inputModel().editorCut());
+        QTest::keyClick(window, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(window, 'x');
+        QCOMPARE(r.f.session->input(), QStringLiteral("x") + whole);
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(window, 'y');
+        QCOMPARE(r.f.session->input(), QStringLiteral("y"));
+    }
+
     void theEditorAndTheSessionShareTheTextWithoutALoop()
     {
         RenderFixture r(QStringLiteral("input"));
