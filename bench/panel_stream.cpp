@@ -11,6 +11,9 @@
 // costs (the process's CPU time over the wall time, from the first piece to the result).
 // The long word (and long prose to compare) again with Escape pressed 1 s after the first
 // piece: how long after that moment the panel is hidden, as the user waits for it.
+// Ordinary answers of 50 and 2,500 words, streamed at a service's pace into a panel warmed
+// up as the program warms it at start, give the longest block once the answer has ended
+// (the finished answer shown): what finishing an answer costs the event loop.
 #include "app/panel/CorrectionPanel.h"
 #include "app/panel/PanelController.h"
 #include "app/panel/PanelInputModel.h"
@@ -23,6 +26,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -88,11 +92,29 @@ struct Pace
 
 constexpr int escapeAtMs = 1'000;
 
+// How one answer is streamed: into a panel warmed up as at start, or with Escape pressed
+// 1 s after the first piece.
+struct Run
+{
+    bool warmedUp = false;
+    bool escape = false;
+};
+
+// An ordinary answer of `count` words.
+QString wordsOf(int count)
+{
+    QStringList words = answerOf(qsizetype(count) * 16).split(u' ', Qt::SkipEmptyParts);
+    words.resize(count);
+    return words.join(u' ');
+}
+
 struct Figures
 {
     double longestBlock = 0;
     // Only while the answer streams.
     double streamingBlock = 0;
+    // Only once the answer has ended.
+    double endingBlock = 0;
     double mainThread = 0;
     double wall = 0;
     // The process's CPU time and the wall time from the first piece to the result.
@@ -103,7 +125,7 @@ struct Figures
 };
 
 // One answer streamed into a fresh panel; nothing when it could not be measured.
-std::optional<Figures> streamOnce(const QString &answer, Pace pace, QString &error, bool escape = false)
+std::optional<Figures> streamOnce(const QString &answer, Pace pace, QString &error, Run run = {})
 {
     SessionFixture f;
     f.goLive();
@@ -114,13 +136,15 @@ std::optional<Figures> streamOnce(const QString &answer, Pace pace, QString &err
     services.clipboard = &clipboard;
     services.clock = &f.clock;
     // The panel stays open unless the run presses Escape; then it closes as the program's does.
-    if (!escape)
+    if (!run.escape)
         services.closePanel = [] {};
     services.replace = [](QString, std::optional<SourceContext>) -> QCoro::Task<ReplaceOutcome> {
         co_return ReplaceOutcome::pasted;
     };
     CorrectionPanel panel(engine, *f.session, *f.prefs, f.clock, std::move(services),
                           std::make_shared<QtPanelScreens>());
+    if (run.warmedUp)
+        panel.controller().warmUp();
     f.session->reset(std::nullopt);
     panel.controller().show();
     if (!QTest::qWaitForWindowExposed(panel.controller().surface()->quickWindow())) {
@@ -136,6 +160,7 @@ std::optional<Figures> streamOnce(const QString &answer, Pace pace, QString &err
     auto producer = f.liveAPI->calls.last().producer;
 
     EventLoopBlocks blocks([&] { return f.session->phase() == CorrectionPhase::streaming(); });
+    EventLoopBlocks ending([&] { return f.session->phase() == CorrectionPhase::done(); });
     qsizetype sent = 0;
     QTimer bursts;
     bursts.setInterval(pace.intervalMs);
@@ -174,8 +199,9 @@ std::optional<Figures> streamOnce(const QString &answer, Pace pace, QString &err
     processCpuStart = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
     wall.start();
     blocks.start();
+    ending.start();
     bursts.start();
-    if (escape) {
+    if (run.escape) {
         escapeKey.start();
         hiddenWatch.start();
         const bool hidden = AsyncTest::waitUntil([&] { return hiddenAt.has_value(); }, std::chrono::minutes(10));
@@ -189,12 +215,29 @@ std::optional<Figures> streamOnce(const QString &answer, Pace pace, QString &err
         figures.streamingBlock = blocks.longestDuringMs();
         return figures;
     }
-    const bool ended = AsyncTest::waitUntil([&] { return f.session->phase() == CorrectionPhase::done(); },
-                                            std::chrono::minutes(10));
+    // Waits in an event loop of its own: a wait that polls would count its own turns as
+    // the panel's CPU time, and one that sleeps between turns as the panel's blocks.
+    const auto done = [&] { return f.session->phase() == CorrectionPhase::done(); };
+    {
+        QEventLoop loop;
+        QObject::connect(f.session.get(), &CorrectionSession::phaseChanged, &loop, [&] {
+            if (done())
+                loop.quit();
+        });
+        QTimer::singleShot(std::chrono::minutes(10), &loop, &QEventLoop::quit);
+        if (!done())
+            loop.exec();
+    }
+    const bool ended = done();
     // The finished answer's first frames count too: the result view shows a long text
     // a piece a frame.
-    QTest::qWait(settleMs);
+    {
+        QEventLoop loop;
+        QTimer::singleShot(settleMs, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
     figures.wall = blocks.finish(std::chrono::milliseconds(settleMs));
+    ending.finish(std::chrono::milliseconds(settleMs));
     figures.mainThread = cpuMs(CLOCK_THREAD_CPUTIME_ID) - cpuStart;
     if (!ended) {
         error = QStringLiteral("the stream did not end within ten minutes");
@@ -202,10 +245,11 @@ std::optional<Figures> streamOnce(const QString &answer, Pace pace, QString &err
     }
     figures.longestBlock = blocks.longestMs();
     figures.streamingBlock = blocks.longestDuringMs();
+    figures.endingBlock = ending.longestDuringMs();
     return figures;
 }
 
-void measure(benchmark::State &state, const QString &answer, Pace pace, bool escape = false)
+void measure(benchmark::State &state, const QString &answer, Pace pace, Run run = {})
 {
     // What the first panel of a process pays once (the views' types, the fonts) is
     // left out: a short answer streams first, unmeasured.
@@ -217,7 +261,7 @@ void measure(benchmark::State &state, const QString &answer, Pace pace, bool esc
     Figures figures;
     for (auto _ : state) {
         QString error;
-        const std::optional<Figures> measured = streamOnce(answer, pace, error, escape);
+        const std::optional<Figures> measured = streamOnce(answer, pace, error, run);
         if (!measured) {
             state.SkipWithError(qPrintable(error));
             return;
@@ -227,10 +271,11 @@ void measure(benchmark::State &state, const QString &answer, Pace pace, bool esc
     state.counters["chars"] = double(answer.size());
     state.counters["longest_block_ms"] = figures.longestBlock;
     state.counters["streaming_block_ms"] = figures.streamingBlock;
-    if (escape) {
+    if (run.escape) {
         state.counters["escape_to_hidden_ms"] = figures.escapeToHidden;
         return;
     }
+    state.counters["ending_block_ms"] = figures.endingBlock;
     state.counters["main_thread_ms"] = figures.mainThread;
     state.counters["wall_ms"] = figures.wall;
     state.counters["streaming_cpu_share"] = figures.streamingWall > 0 ? figures.streamingCpu / figures.streamingWall : 0;
@@ -249,7 +294,7 @@ void streamedLongWord(benchmark::State &state)
 // Prose or (word = 1) one long word.
 void escapeAfterOneSecond(benchmark::State &state)
 {
-    measure(state, answerOf(qsizetype(state.range(0)), state.range(1) != 0 ? Text::word : Text::prose), {}, true);
+    measure(state, answerOf(qsizetype(state.range(0)), state.range(1) != 0 ? Text::word : Text::prose), {}, Run{.escape = true});
 }
 
 void pacedParagraph(benchmark::State &state)
@@ -257,8 +302,18 @@ void pacedParagraph(benchmark::State &state)
     measure(state, answerOf(qsizetype(state.range(0)), Text::paragraph), {32, 1});
 }
 
+// 20 characters every 32 ms, as a service sends them; ten times that for the long answer,
+// which would otherwise take half a minute.
+void finishedAnswer(benchmark::State &state)
+{
+    const int words = int(state.range(0));
+    measure(state, wordsOf(words), {32, words > 500 ? 10 : 1}, Run{.warmedUp = true});
+    state.counters["words"] = words;
+}
+
 } // namespace
 
+BENCHMARK(finishedAnswer)->ArgNames({"words"})->Arg(50)->Arg(2'500)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(streamedAnswer)
     ->ArgNames({"chars"})
     ->Arg(500)

@@ -68,6 +68,8 @@ Rectangle {
                 font.pixelSize: Theme.fontBody
                 color: Theme.secondary
                 elide: Text.ElideRight
+                // A text given no room draws nothing (a zero width does not elide).
+                clip: true
             }
             LanguagePill {
                 id: pill

@@ -13,6 +13,9 @@ PanelInputModel::PanelInputModel(QObject *parent)
 
 void PanelInputModel::setState(const PanelRunState &state)
 {
+    // A new run shows its text cut again.
+    if (state.phase != m_state.phase && (state.phase == PanelPhase::reading || state.phase == PanelPhase::streaming))
+        m_showWhole = false;
     m_state = state;
     followStream();
     Q_EMIT changed();
@@ -77,9 +80,32 @@ QString PanelInputModel::placeholder() const
     return placeholderFor(m_state, NativeLanguage::current().englishName());
 }
 
-QString PanelInputModel::editorText() const
+QString PanelInputModel::wholeEditorText() const
 {
     return isRetrying(m_state) ? m_state.retryText : m_state.input;
+}
+
+qsizetype PanelInputModel::shownLength() const
+{
+    const QString whole = wholeEditorText();
+    if (m_showWhole || whole.size() <= headerChars)
+        return whole.size();
+    if (m_editedShown >= 0 && whole == m_editedWhole)
+        return m_editedShown;
+    return Unicode::lastGraphemeBoundary(whole, 0, headerChars);
+}
+
+QString PanelInputModel::editorText() const
+{
+    return wholeEditorText().left(shownLength());
+}
+
+void PanelInputModel::showWholeText()
+{
+    if (m_showWhole || !editorCut())
+        return;
+    m_showWhole = true;
+    Q_EMIT changed();
 }
 
 QString PanelInputModel::modeBadgeFor(const PanelRunState &state, const QString &englishName)
@@ -147,10 +173,16 @@ void PanelInputModel::setInlineNote(std::optional<QString> note)
     Q_EMIT inlineNoteChanged();
 }
 
-void PanelInputModel::editText(const QString &text)
+void PanelInputModel::editText(const QString &shownText)
 {
-    if (text == editorText())
+    if (shownText == editorText())
         return;
+    // What the header does not show stays as it was.
+    const QString text = shownText + wholeEditorText().mid(shownLength());
+    if (text.size() > shownText.size()) {
+        m_editedWhole = text;
+        m_editedShown = shownText.size();
+    }
     if (isRetrying(m_state)) {
         Q_EMIT retryTextEdited(text);
         return;

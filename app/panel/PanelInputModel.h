@@ -23,7 +23,11 @@ class PanelInputModel : public QObject
     QML_UNCREATABLE("made by the panel's owner")
 
     Q_PROPERTY(QString placeholder READ placeholder NOTIFY changed)
+    // The header shows five lines at most: a long text is handed to it cut (see headerChars),
+    // so that it never lays out more than it can show. Edits of the cut text apply to the
+    // whole; select-all first asks for the whole (showWholeText).
     Q_PROPERTY(QString editorText READ editorText NOTIFY changed)
+    Q_PROPERTY(bool editorCut READ editorCut NOTIFY changed)
     Q_PROPERTY(bool editorEnabled READ editorEnabled NOTIFY changed)
     Q_PROPERTY(QString editorAccessibleName READ editorAccessibleName CONSTANT)
     // Empty when no badge shows.
@@ -79,6 +83,10 @@ public:
 
     QString placeholder() const;
     QString editorText() const;
+    bool editorCut() const { return shownLength() < wholeEditorText().size(); }
+    // More than five lines of the header take at most this many UTF-16 units (a line of
+    // the narrowest glyphs holds fewer than 200), so the cut is never among the lines shown.
+    static constexpr qsizetype headerChars = 2'000;
     bool editorEnabled() const { return m_state.phase != PanelPhase::streaming; }
     static QString editorAccessibleName() { return QStringLiteral("Your message"); }
     QString modeBadge() const;
@@ -117,6 +125,8 @@ public:
     Q_INVOKABLE void editText(const QString &text);
     // Return in the editor.
     Q_INVOKABLE void submit();
+    // The header takes the whole text from now on, until the next run or another text.
+    Q_INVOKABLE void showWholeText();
     // Start a fix of the typed text, or ask for text ("Go").
     Q_INVOKABLE void submitText();
     // "Try Again" of the failed phase.
@@ -146,7 +156,15 @@ private:
     void setInlineNote(std::optional<QString> note);
     // Tells the view how the shown streamed text changed.
     void followStream();
+    QString wholeEditorText() const;
+    // How much of wholeEditorText() the header shows.
+    qsizetype shownLength() const;
     bool m_trusted = true;
+    bool m_showWhole = false;
+    // The whole text after the user's last edit of a cut header, and how much of it the
+    // header holds: the cut moves with the edit, so the editor is not given its text anew.
+    QString m_editedWhole;
+    qsizetype m_editedShown = -1;
 
     PanelRunState m_state;
     bool m_aiServicesOff = false;

@@ -17,6 +17,9 @@ Rectangle {
     required property RecentListModel recent
     // The live fix/translate switch; without it the switch shows fix mode only.
     property ModeSwitchModel modes: null
+    // Set while the window is rendered once before its first showing: every phase's content
+    // is made and drawn then, so that the first opening finds their types and glyphs ready.
+    property bool warmingUp: false
 
     implicitWidth: Theme.panelWidth
     implicitHeight: panel.fixedHeight > 0 ? panel.fixedHeight : column.implicitHeight
@@ -107,6 +110,14 @@ Rectangle {
                 }
                 onTextChanged: if (!showingModelText) root.input.editText(text)
                 Accessible.name: root.input.editorAccessibleName
+                // The header holds a long text cut; select-all takes the whole of it.
+                Keys.onPressed: (event) => {
+                    if (event.matches(StandardKey.SelectAll) && root.input.editorCut) {
+                        root.input.showWholeText()
+                        editor.selectAll()
+                        event.accepted = true
+                    }
+                }
                 FontMetrics { id: metrics; font: editor.font }
             }
 
@@ -145,19 +156,56 @@ Rectangle {
                 width: scroller.availableWidth
                 implicitHeight: phaseContent.implicitHeight + 30
 
-                Loader {
+                // One slot per phase; only the phase's own shows. The result is made while
+                // the answer streams, a little at a time, so that the answer's end only has
+                // to show it.
+                Item {
                     id: phaseContent
+                    readonly property string phase: root.panel.phase
+                    readonly property Item shown: {
+                        switch (phase) {
+                        case "input": return inputSlot
+                        case "reading":
+                        case "streaming": return streamingSlot
+                        case "done": return root.result.hasResult ? resultSlot : null
+                        default: return failedSlot
+                        }
+                    }
                     x: 16
                     y: 14
                     width: parent.width - 32
-                    sourceComponent: {
-                        switch (root.panel.phase) {
-                        case "input": return inputContent
-                        case "reading":
-                        case "streaming": return streamingContent
-                        case "done": return root.result.hasResult ? resultContent : null
-                        default: return failedContent
-                        }
+                    implicitHeight: shown ? shown.implicitHeight : 0
+
+                    Loader {
+                        id: inputSlot
+                        width: parent.width
+                        active: root.warmingUp || phaseContent.shown === this
+                        visible: root.warmingUp || phaseContent.shown === this
+                        sourceComponent: inputContent
+                    }
+                    Loader {
+                        id: streamingSlot
+                        width: parent.width
+                        active: root.warmingUp || phaseContent.shown === this
+                        visible: root.warmingUp || phaseContent.shown === this
+                        sourceComponent: streamingContent
+                    }
+                    Loader {
+                        id: resultSlot
+                        width: parent.width
+                        active: root.warmingUp || phaseContent.phase === "streaming" || phaseContent.phase === "done"
+                        // Made in the background until it is needed, then finished at once;
+                        // not before the answer streams, so the panel's first frame comes first.
+                        asynchronous: phaseContent.phase === "streaming"
+                        visible: root.warmingUp || phaseContent.shown === this
+                        sourceComponent: resultContent
+                    }
+                    Loader {
+                        id: failedSlot
+                        width: parent.width
+                        active: root.warmingUp || phaseContent.shown === this
+                        visible: root.warmingUp || phaseContent.shown === this
+                        sourceComponent: failedContent
                     }
                 }
             }

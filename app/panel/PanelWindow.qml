@@ -16,6 +16,8 @@ Window {
     required property RecentListModel recent
     // The translate layout; none in builds of the panel without it.
     property TranslatePanelModel translate: null
+    // Set by the window's owner while it renders the window before its first showing.
+    property bool warmingUp: false
 
     width: Theme.panelWidth
     height: 160
@@ -42,6 +44,7 @@ Window {
             status: window.status
             recent: window.recent
             modes: window.translate ? window.translate.modes : null
+            warmingUp: window.warmingUp
         }
 
         Loader {

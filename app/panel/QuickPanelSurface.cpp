@@ -24,6 +24,10 @@ QuickPanelSurface::QuickPanelSurface(QQmlEngine &engine, const QVariantMap &prop
     object.release();
     m_window.reset(window);
     m_window->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    // The panel makes the view a phase will need in the background (an asynchronous
+    // Loader); an engine without an incubation controller makes it all at once instead.
+    if (!engine.incubationController())
+        engine.setIncubationController(m_window->incubationController());
 
     if (QQuickItem *item = content()) {
         connect(item, &QQuickItem::implicitHeightChanged, this, [this] {
@@ -124,6 +128,10 @@ void QuickPanelSurface::renderUnmapped()
     // Never show it off screen to warm it up: a mapped window can flash into view and
     // take the focus. Rendering an unexposed window draws into an offscreen target.
     m_window->create();
+    // Every phase's content once, then the input phase's as the first opening shows it.
+    m_window->setProperty("warmingUp", true);
+    (void)m_window->grabWindow();
+    m_window->setProperty("warmingUp", false);
     (void)m_window->grabWindow();
 }
 

@@ -36,8 +36,12 @@ std::optional<QString> X11PrimarySelection::selectedText(const DesktopApp &sourc
         return std::nullopt;
     if (!ownedBySource(owner, source))
         return std::nullopt;
-    if (!X11SelectionProbe::ownerAnswers(QClipboard::Selection))
+    const X11SelectionProbe::TextAnswer answer = X11SelectionProbe::readText(QClipboard::Selection);
+    if (answer.kind == X11SelectionProbe::TextAnswer::Kind::text)
+        return answer.text;
+    if (answer.kind == X11SelectionProbe::TextAnswer::Kind::none)
         return std::nullopt;
+    // An owner without UTF8_STRING: Qt reads its older text targets.
     const QMimeData *data = QGuiApplication::clipboard()->mimeData(QClipboard::Selection);
     if (!data)
         return std::nullopt;

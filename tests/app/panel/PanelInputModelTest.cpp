@@ -243,6 +243,59 @@ private Q_SLOTS:
         QCOMPARE(retry.size(), retryEdits);
     }
 
+    // A long text reaches the header cut at a cluster boundary; what the user does to the
+    // cut text applies to the whole, and select-all asks for the whole first.
+    void aLongTextReachesTheHeaderCut_data()
+    {
+        QTest::addColumn<bool>("retrying");
+        QTest::newRow("the message") << false;
+        QTest::newRow("the rewrite") << true;
+    }
+    void aLongTextReachesTheHeaderCut()
+    {
+        QFETCH(bool, retrying);
+        // A family emoji (several code points, one cluster) across the limit: the cut
+        // comes before it.
+        const QString family = QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467");
+        const QString head(PanelInputModel::headerChars - 3, u'a');
+        const QString whole = head + family + QStringLiteral(" and the rest of a long selection");
+        PanelInputModel model;
+        PanelRunState state = stateIn(QStringLiteral("done"), retrying ? QStringLiteral("short") : whole);
+        state.retrying = retrying;
+        state.retryText = retrying ? whole : QString();
+        model.setState(state);
+        QVERIFY(model.editorCut());
+        QCOMPARE(model.editorText(), head);
+
+        QSignalSpy input(&model, &PanelInputModel::inputEdited);
+        QSignalSpy retry(&model, &PanelInputModel::retryTextEdited);
+        QSignalSpy &edits = retrying ? retry : input;
+        // Typing at the cut: the unseen rest follows the typed text.
+        const QString typed = head + QStringLiteral("!");
+        model.editText(typed);
+        QCOMPARE(edits.size(), 1);
+        const QString edited = typed + whole.mid(head.size());
+        QCOMPARE(edits.last().first().toString(), edited);
+        // The owner stores the edit; the header keeps the text it holds, so the editor's
+        // cursor stays where it was.
+        (retrying ? state.retryText : state.input) = edited;
+        model.setState(state);
+        QCOMPARE(model.editorText(), typed);
+
+        model.showWholeText();
+        QVERIFY(!model.editorCut());
+        QCOMPARE(model.editorText(), edited);
+        model.editText(QStringLiteral("x"));
+        QCOMPARE(edits.last().first().toString(), QStringLiteral("x"));
+
+        // A new run shows its text cut again.
+        state.phase = phaseNamed(QStringLiteral("streaming"));
+        state.retrying = false;
+        state.input = whole;
+        model.setState(state);
+        QCOMPARE(model.editorText(), head);
+    }
+
     void tryAgainOnlyAfterAFailure()
     {
         PanelInputModel model;

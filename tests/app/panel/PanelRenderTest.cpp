@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -508,6 +509,27 @@ private Q_SLOTS:
         QVERIFY(!r.f.session->result());
     }
 
+    // The result view is made while the answer streams, hidden, and the answer's end shows
+    // that same view rather than making one then.
+    void theResultViewIsReadyBeforeTheAnswerEnds()
+    {
+        RenderFixture r(QStringLiteral("streaming"));
+        QQuickWindow *window = r.showActive();
+        QVERIFY(window);
+        auto producer = r.f.liveAPI->calls.last().producer;
+        producer.yield(StreamEvent::delta(QStringLiteral("Yesterday we went")));
+        QQuickItem *early = nullptr;
+        QTRY_VERIFY((early = itemNamed(window->contentItem(), QStringLiteral("result.corrected"))));
+        QPointer<QQuickItem> made(early);
+        QVERIFY(!early->isVisible());
+        producer.yield(StreamEvent::result(marketAnswer()));
+        producer.yield(StreamEvent::done(10, 5, QStringLiteral("run-1")));
+        producer.finish();
+        QVERIFY(r.f.waitForEnd());
+        QCOMPARE(itemNamed(window->contentItem(), QStringLiteral("result.corrected")), made.data());
+        QVERIFY(made && made->isVisible());
+    }
+
     // One long word without spaces (a pasted blob) is laid out in bounded pieces, while it
     // streams and when it is done, which together show the whole word.
     void aLongWordIsLaidOutInPieces()
@@ -618,6 +640,27 @@ private Q_SLOTS:
     // A selection arrives while the editor shows, the user edits it, and a note is
     // cleared on the way: the text goes one way each time, and a selection's line breaks
     // reach the session as they were read.
+    // A long text reaches the header cut: typing at its start keeps the unseen rest, and
+    // select-all then typing replaces the whole text.
+    void theHeaderHoldsALongTextCut()
+    {
+        RenderFixture r(QStringLiteral("input"));
+        QQuickWindow *window = r.showActive();
+        QVERIFY(window);
+        QString whole;
+        for (int k = 0; whole.size() < 20 * PanelInputModel::headerChars; ++k)
+            whole += QStringLiteral("word%1 ").arg(k);
+        r.f.session->setInput(whole);
+        SessionFixture::settle();
+        QVERIFY(r.panel->inputModel().editorCut());
+        QTest::keyClick(window, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(window, 'x');
+        QCOMPARE(r.f.session->input(), QStringLiteral("x") + whole);
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(window, 'y');
+        QCOMPARE(r.f.session->input(), QStringLiteral("y"));
+    }
+
     void theEditorAndTheSessionShareTheTextWithoutALoop()
     {
         RenderFixture r(QStringLiteral("input"));
