@@ -64,10 +64,11 @@ void PanelViewModel::setState(const PanelRunState &state)
         m_actions = std::move(actions);
         Q_EMIT actionsChanged();
     }
-    if (old.retrying != state.retrying)
-        setFieldFocused(state.retrying || state.phase == PanelPhase::input);
+    // The field has the keys while typing and while a result is rewritten from memory,
+    // also when both changed at once (a recent check opened for a rewrite).
+    if (phaseMoved || old.retrying != state.retrying)
+        setFieldFocused(state.phase == PanelPhase::input || (state.retrying && state.phase == PanelPhase::done));
     if (phaseMoved) {
-        setFieldFocused(state.phase == PanelPhase::input);
         const DeferredFinish finish = deferredFinish(state.phase, state.replaceWhenDone, state.source);
         if (finish != DeferredFinish::none)
             Q_EMIT deferredFinishRequested(finish);
