@@ -221,6 +221,27 @@ private Q_SLOTS:
         QVERIFY(model.fieldFocused());
     }
 
+    // A result shown with its actions list open in one change (as a staged scene does):
+    // the list's rows are there before the layout is told to open it.
+    void actionsArriveBeforeTheListOpens()
+    {
+        PanelViewModel model;
+        QStringList order;
+        QObject::connect(&model, &PanelViewModel::actionsChanged, [&] {
+            order.append(QStringLiteral("actions:%1").arg(model.actions().size()));
+        });
+        QObject::connect(&model, &PanelViewModel::overlaysChanged, [&] {
+            order.append(QStringLiteral("overlays:%1").arg(model.actionsVisible()));
+        });
+        PanelRunState state = done(result(true, false));
+        state.showActions = true;
+        model.setState(state);
+        QVERIFY2(order.size() >= 2 && order.first().startsWith(QLatin1String("actions:"))
+                     && order.contains(QStringLiteral("overlays:1")),
+                 qPrintable(order.join(u' ')));
+        QVERIFY(!model.actions().isEmpty());
+    }
+
     // The field takes the keys for a rewrite from memory also when the result and the
     // rewrite come in one change (a recent check opened for a rewrite from the empty
     // input), and gives them up when the rewrite ends or a run starts.
