@@ -6,7 +6,8 @@
 // into the store as the program records it, 100 ms of the finished answer on screen, and
 // the panel closed. The figures are the main thread's CPU time per opening and the
 // longest time the event loop was kept from a 5 ms timer from the answer's result to
-// those 100 ms later (the worst opening of the row). An opening should cost the same
+// those 100 ms later: its median over the openings of the row, and the worst opening
+// (which a busy machine's scheduler may lengthen). An opening should cost the same
 // whatever the history holds.
 #include "app/panel/CorrectionPanel.h"
 #include "app/panel/PanelController.h"
@@ -28,7 +29,9 @@
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <algorithm>
 #include <ctime>
+#include <vector>
 
 // The panel's views are in the application's static QML plugin.
 Q_IMPORT_QML_PLUGIN(FexloPlugin)
@@ -147,7 +150,7 @@ void panelOpening(benchmark::State &state)
         return;
     }
     double cpu = 0;
-    double longest = 0;
+    std::vector<double> blocks;
     for (auto _ : state) {
         const double start = threadCpuMs();
         const std::optional<double> block = p.open(error);
@@ -156,10 +159,12 @@ void panelOpening(benchmark::State &state)
             state.SkipWithError(qPrintable(error));
             return;
         }
-        longest = std::max(longest, *block);
+        blocks.push_back(*block);
     }
+    std::sort(blocks.begin(), blocks.end());
     state.counters["cpu_ms_per_opening"] = cpu / double(state.iterations());
-    state.counters["answer_end_block_ms"] = longest;
+    state.counters["answer_end_block_median_ms"] = blocks[blocks.size() / 2];
+    state.counters["answer_end_block_max_ms"] = blocks.back();
 }
 
 } // namespace

@@ -31,16 +31,8 @@ void PanelInputModel::followStream()
 {
     const StreamTail::Change change =
         m_stream.follow(m_state.phase == PanelPhase::streaming ? m_state.streamed : QString());
-    switch (change.kind) {
-    case StreamTail::Change::Kind::none:
+    if (change.kind == StreamTail::Change::Kind::none)
         return;
-    case StreamTail::Change::Kind::append:
-        Q_EMIT streamAppended(change.text);
-        break;
-    case StreamTail::Change::Kind::replace:
-        Q_EMIT streamReplaced(change.text);
-        break;
-    }
     // A few pieces at most, and only the last of them grew, unless the tail started again.
     m_streamPieces.showNow(m_stream.pieces());
     Q_EMIT streamedTextChanged();

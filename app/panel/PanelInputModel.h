@@ -136,9 +136,6 @@ Q_SIGNALS:
     void changed();
     void trustCheckRequested();
     void inlineNoteChanged();
-    // The shown streamed text grew by `piece` at its end, or became `text` as a whole.
-    void streamAppended(const QString &piece);
-    void streamReplaced(const QString &text);
     void streamedTextChanged();
     // The user edited the message; the owner stores it in the session and, when the
     // phase is done or failed, returns the session to input.

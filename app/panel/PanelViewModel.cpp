@@ -55,19 +55,22 @@ void PanelViewModel::setState(const PanelRunState &state)
 {
     const PanelRunState old = std::exchange(m_state, state);
     const bool phaseMoved = old.phase != state.phase;
-    if (!sameLayout(old, state))
-        Q_EMIT phaseChanged();
-    if (!sameOverlays(old, state))
-        Q_EMIT overlaysChanged();
+    // The actions list first: a layout that opens with this change (the list shown
+    // together with the result) finds its rows in place.
     auto actions = currentActions();
     if (actions != m_actions) {
         m_actions = std::move(actions);
         Q_EMIT actionsChanged();
     }
-    if (old.retrying != state.retrying)
-        setFieldFocused(state.retrying || state.phase == PanelPhase::input);
+    if (!sameLayout(old, state))
+        Q_EMIT phaseChanged();
+    if (!sameOverlays(old, state))
+        Q_EMIT overlaysChanged();
+    // The field has the keys while typing and while a result is rewritten from memory,
+    // also when both changed at once (a recent check opened for a rewrite).
+    if (phaseMoved || old.retrying != state.retrying)
+        setFieldFocused(state.phase == PanelPhase::input || (state.retrying && state.phase == PanelPhase::done));
     if (phaseMoved) {
-        setFieldFocused(state.phase == PanelPhase::input);
         const DeferredFinish finish = deferredFinish(state.phase, state.replaceWhenDone, state.source);
         if (finish != DeferredFinish::none)
             Q_EMIT deferredFinishRequested(finish);

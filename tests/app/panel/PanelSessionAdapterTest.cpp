@@ -183,8 +183,8 @@ private Q_SLOTS:
         QCOMPARE(a.log, Log{"close"});
     }
 
-    // Pieces that arrive together reach the view as one change, appended to what it
-    // shows; a piece after a pause shows at the next turn of the event loop.
+    // Pieces that arrive together reach the view as one change; a piece after a pause
+    // shows at the next turn of the event loop, in the view's text pieces.
     void streamedPiecesReachTheViewOncePerFrame()
     {
         AdapterFixture a;
@@ -193,8 +193,8 @@ private Q_SLOTS:
         a.input.submitText();
         auto producer = a.f.liveAPI->calls[0].producer;
         QSignalSpy changed(&a.input, &PanelInputModel::changed);
-        QSignalSpy appended(&a.input, &PanelInputModel::streamAppended);
-        QSignalSpy replaced(&a.input, &PanelInputModel::streamReplaced);
+        QSignalSpy shown(&a.input, &PanelInputModel::streamedTextChanged);
+        QAbstractListModel *pieces = a.input.streamPieces();
         QString answer;
         // 4,000 characters: shown whole.
         for (int k = 0; k < 500; ++k) {
@@ -206,17 +206,26 @@ private Q_SLOTS:
         QCOMPARE(a.input.streamedText(), answer);
         QCOMPARE(a.session().streamed(), answer);
         // The first piece's own change (its latency) and the burst's one hand-over.
-        QVERIFY2(changed.size() + appended.size() + replaced.size() <= 3,
-                 qPrintable(QStringLiteral("%1 %2 %3").arg(changed.size()).arg(appended.size()).arg(replaced.size())));
+        QVERIFY2(changed.size() + shown.size() <= 3,
+                 qPrintable(QStringLiteral("%1 %2").arg(changed.size()).arg(shown.size())));
         QCOMPARE(a.adapter->state().streamed, answer);
 
-        // Later pieces are appended.
-        appended.clear();
-        replaced.clear();
+        // A later piece is one more hand-over, and the view's text pieces follow it.
+        shown.clear();
+        QSignalSpy piecesChanged(pieces, &QAbstractItemModel::dataChanged);
+        QSignalSpy piecesAdded(pieces, &QAbstractItemModel::rowsInserted);
+        QSignalSpy piecesRemoved(pieces, &QAbstractItemModel::rowsRemoved);
         QTest::qWait(int(PanelSessionAdapter::streamFrame.count()) + 5);
         producer.yield(StreamEvent::delta(QStringLiteral("end.")));
         SessionFixture::settle();
-        QCOMPARE(appended.size() + replaced.size(), 1);
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(piecesChanged.size() + piecesAdded.size() + piecesRemoved.size() > 0);
+        const int pieceRole = pieces->roleNames().key("piece", -1);
+        QVERIFY(pieceRole >= 0);
+        QString laidOut;
+        for (int row = 0; row < pieces->rowCount(); ++row)
+            laidOut += pieces->data(pieces->index(row), pieceRole).toString();
+        QCOMPARE(laidOut, a.input.streamedText());
         QVERIFY(a.input.streamedText().endsWith(QStringLiteral("word499 end.")));
         producer.finish();
     }

@@ -220,6 +220,64 @@ private Q_SLOTS:
         model.setState(state);
         QVERIFY(model.fieldFocused());
     }
+
+    // A result shown with its actions list open in one change (as a staged scene does):
+    // the list's rows are there before the layout is told to open it.
+    void actionsArriveBeforeTheListOpens()
+    {
+        PanelViewModel model;
+        QStringList order;
+        QObject::connect(&model, &PanelViewModel::actionsChanged, [&] {
+            order.append(QStringLiteral("actions:%1").arg(model.actions().size()));
+        });
+        QObject::connect(&model, &PanelViewModel::overlaysChanged, [&] {
+            order.append(QStringLiteral("overlays:%1").arg(model.actionsVisible()));
+        });
+        PanelRunState state = done(result(true, false));
+        state.showActions = true;
+        model.setState(state);
+        QVERIFY2(order.size() >= 2 && order.first().startsWith(QLatin1String("actions:"))
+                     && order.contains(QStringLiteral("overlays:1")),
+                 qPrintable(order.join(u' ')));
+        QVERIFY(!model.actions().isEmpty());
+    }
+
+    // The field takes the keys for a rewrite from memory also when the result and the
+    // rewrite come in one change (a recent check opened for a rewrite from the empty
+    // input), and gives them up when the rewrite ends or a run starts.
+    void fieldFocusFollowsPhaseAndRewrite_data()
+    {
+        QTest::addColumn<PanelPhase>("fromPhase");
+        QTest::addColumn<bool>("fromRetrying");
+        QTest::addColumn<PanelPhase>("toPhase");
+        QTest::addColumn<bool>("toRetrying");
+        QTest::addColumn<bool>("focused");
+        QTest::newRow("input to a rewrite at once") << PanelPhase::input << false << PanelPhase::done << true << true;
+        QTest::newRow("result to a rewrite") << PanelPhase::done << false << PanelPhase::done << true << true;
+        QTest::newRow("rewrite left") << PanelPhase::done << true << PanelPhase::done << false << false;
+        QTest::newRow("input to the result") << PanelPhase::input << false << PanelPhase::done << false << false;
+        QTest::newRow("a run started") << PanelPhase::input << false << PanelPhase::streaming << false << false;
+        QTest::newRow("back to typing") << PanelPhase::done << true << PanelPhase::input << false << true;
+    }
+    void fieldFocusFollowsPhaseAndRewrite()
+    {
+        QFETCH(PanelPhase, fromPhase);
+        QFETCH(bool, fromRetrying);
+        QFETCH(PanelPhase, toPhase);
+        QFETCH(bool, toRetrying);
+        PanelViewModel model;
+        PanelRunState state;
+        state.phase = PanelPhase::reading; // a phase that moves to each starting state
+        model.setState(state);
+        state.phase = fromPhase;
+        state.retrying = fromRetrying;
+        state.result = result(true, false);
+        model.setState(state);
+        state.phase = toPhase;
+        state.retrying = toRetrying;
+        model.setState(state);
+        QTEST(model.fieldFocused(), "focused");
+    }
 };
 
 FEXLO_TEST(PanelViewModelTest)
