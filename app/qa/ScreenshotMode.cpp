@@ -8,6 +8,7 @@
 #include "app/qa/ScreenshotSources.h"
 #include "app/qa/ScreenshotStore.h"
 #include "app/qa/TextReadability.h"
+#include "app/qa/TextReadabilityStates.h"
 #include "app/services/Preferences.h"
 #include "app/services/SettingsValues.h"
 #include "app/session/CorrectionSession.h"
@@ -38,8 +39,8 @@ void print(const QString &line)
     QAOutput::printOut(line + QLatin1Char('\n'));
 }
 
-// Each text of the shot a user could not read, on standard error: the screenshot test
-// fails on any.
+// Each text of the shot a user could not read, as drawn or while a control is hovered,
+// pressed or focused, on standard error: the screenshot test fails on any.
 void reportUnreadable(const QString &name, const QList<TextReadability::Finding> &findings)
 {
     for (const TextReadability::Finding &finding : findings)
@@ -55,7 +56,9 @@ void capturePanel(AppModel &model, const QString &name, const QString &dir)
         return;
     const QImage image = window->grabWindow();
     print(writeShot(image, name, dir));
-    reportUnreadable(name, TextReadability::check(window->contentItem(), image));
+    const QList<TextReadability::Finding> still = TextReadability::check(window->contentItem(), image);
+    reportUnreadable(name, still);
+    reportUnreadable(name, TextReadabilityStates::check(TextReadabilityStates::sceneOf(window), still));
 }
 
 void showWithoutActivating(QWidget &window)
@@ -136,7 +139,10 @@ QCoro::Task<void> runWindowScene(QPointer<AppModel> model, ScreenshotScenes::Run
     }
     const QImage image = window->grab().toImage();
     print(writeShot(image, scene.name, dir));
-    reportUnreadable(scene.name, TextReadability::check(window.get(), image));
+    const QList<TextReadability::Finding> still = TextReadability::check(window.get(), image);
+    reportUnreadable(scene.name, still);
+    for (const TextReadabilityStates::Scene &view : TextReadabilityStates::scenesOf(window.get()))
+        reportUnreadable(scene.name, TextReadabilityStates::check(view, still));
     window->close();
 }
 

@@ -102,10 +102,13 @@ Column {
         width: pane.width
         spacing: 8
 
-        Row {
+        // The ring sits outside the Row: a positioner would place it as one more child and
+        // lay itself out again for ever, the ring's size following the row's.
+        Item {
             id: developerToggle
             objectName: "settings.developer"
-            spacing: 4
+            implicitWidth: developerRow.implicitWidth
+            implicitHeight: developerRow.implicitHeight
             activeFocusOnTab: true
             Accessible.role: Accessible.Button
             Accessible.name: pane.model.texts.developer
@@ -113,20 +116,24 @@ Column {
             Keys.onReturnPressed: pane.showDeveloper = !pane.showDeveloper
             Keys.onEnterPressed: pane.showDeveloper = !pane.showDeveloper
             FocusRing { targetRadius: 4 }
-            Glyph {
-                anchors.verticalCenter: parent.verticalCenter
-                name: "chevron.down"
-                size: 16
-                color: Theme.secondary
-                rotation: pane.showDeveloper ? 0 : -90
-            }
-            Text {
-                anchors.verticalCenter: parent.verticalCenter
-                text: pane.model.texts.developer
-                textFormat: Text.PlainText
-                font.pixelSize: 13
-                font.weight: Font.Medium
-                color: Theme.primary
+            Row {
+                id: developerRow
+                spacing: 4
+                Glyph {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "chevron.down"
+                    size: 16
+                    color: Theme.secondary
+                    rotation: pane.showDeveloper ? 0 : -90
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: pane.model.texts.developer
+                    textFormat: Text.PlainText
+                    font.pixelSize: 13
+                    font.weight: Font.Medium
+                    color: Theme.primary
+                }
             }
             TapHandler { onTapped: pane.showDeveloper = !pane.showDeveloper }
         }

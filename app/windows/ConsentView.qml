@@ -100,7 +100,8 @@ Rectangle {
                         }
                     }
                     Text {
-                        width: parent.width
+                        // As wide as the link, which its focus ring then hugs.
+                        width: Math.min(implicitWidth, parent.width)
                         // Built from a fixed address; nothing from the user or the service.
                         text: view.model.privacyLink
                         textFormat: Text.StyledText
@@ -109,6 +110,15 @@ Rectangle {
                         font.pixelSize: Theme.fontCaption
                         color: Theme.secondary
                         onLinkActivated: link => view.model.openLink(link)
+                        // The link is a Tab stop too: Space and Return open it.
+                        objectName: "consent.privacy"
+                        activeFocusOnTab: true
+                        Accessible.role: Accessible.Link
+                        Accessible.name: "Privacy policy"
+                        Keys.onSpacePressed: view.model.openPrivacyPolicy()
+                        Keys.onReturnPressed: view.model.openPrivacyPolicy()
+                        Keys.onEnterPressed: view.model.openPrivacyPolicy()
+                        FocusRing { targetRadius: 2 }
                         HoverHandler {
                             cursorShape: parent.hoveredLink ? Qt.PointingHandCursor : Qt.ArrowCursor
                         }

@@ -65,7 +65,12 @@ void ConsentViewModel::openLink(const QString &url)
 {
     // Only the one address this window shows.
     if (QUrl(url) == Brand::privacyURL())
-        m_routes.open(Brand::privacyURL());
+        openPrivacyPolicy();
+}
+
+void ConsentViewModel::openPrivacyPolicy()
+{
+    m_routes.open(Brand::privacyURL());
 }
 
 bool ConsentViewModel::handleKey(int key, int modifiers)

@@ -50,6 +50,8 @@ public:
     Q_INVOKABLE void notNow();
     Q_INVOKABLE void agree();
     Q_INVOKABLE void openLink(const QString &url);
+    // The privacy link from the keyboard.
+    Q_INVOKABLE void openPrivacyPolicy();
     // The window's keys: Return and Enter agree. True when the key was used.
     Q_INVOKABLE bool handleKey(int key, int modifiers);
 

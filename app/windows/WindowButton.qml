@@ -36,8 +36,13 @@ Button {
     }
     background: Rectangle {
         radius: 6
+        // A pressed destructive button takes a tint of its red: the grey pressed fill leaves
+        // the red label under 3:1 in the light appearance.
         color: button.prominent ? (button.destructive ? Theme.destructive : Theme.accent)
-                                : (button.down ? Theme.pressedFill : Theme.subtleFill)
+                                : !button.down ? Theme.subtleFill
+                                : button.destructive ? Qt.rgba(Theme.destructive.r, Theme.destructive.g,
+                                                               Theme.destructive.b, 0.14)
+                                : Theme.pressedFill
         border.width: button.prominent ? 0 : 0.5
         border.color: Theme.pillStroke
     }

@@ -40,7 +40,19 @@ struct ShownChip
     QImage hovered()
     {
         QTest::mouseMove(shown->window, chip->mapToScene(QPointF(chip->width() / 2, chip->height() / 2)).toPoint());
+        hoveredWhenDrawn = chip->property("hovered").toBool();
         return shown->window->grabWindow();
+    }
+    bool hoveredWhenDrawn = false;
+
+    // Which of the two went wrong when a hovered picture lacks the fill: the chip's state
+    // when it was drawn, or the drawing (a second picture of the same state).
+    QString hoverReport(const QImage &hover) const
+    {
+        return QStringLiteral("fill %1 on the background %2; hovered when drawn: %3; drawn again: %4")
+            .arg(fill(hover).name(QColor::HexArgb), Theme::instance()->windowBackground().name(QColor::HexArgb),
+                 hoveredWhenDrawn ? QStringLiteral("yes") : QStringLiteral("no"),
+                 fill(shown->window->grabWindow()).name(QColor::HexArgb));
     }
 };
 
@@ -97,7 +109,7 @@ private Q_SLOTS:
         QCOMPARE(c.fill(rest) != background, filledAtRest);
         const QImage hover = c.hovered();
         keepRender(hover, QStringLiteral("chip-%1-%2-hover").arg(appearance, QString(kind).remove(QLatin1String(": true"))));
-        QVERIFY(c.fill(hover) != background);
+        QVERIFY2(c.fill(hover) != background, qPrintable(c.hoverReport(hover)));
         QCOMPARE(c.fill(hover) != c.fill(rest), hoverChangesFill);
 
         QQuickItem *title = textOf(c.chip, false);

@@ -69,6 +69,9 @@ class SettingsKeysTest : public QObject
     }
 
 private Q_SLOTS:
+    // A ring that a positioner lays out with the control's parts lays it out again for ever.
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("polish\\(\\) loop"))); }
+
     void initTestCase()
     {
         Theme::instance()->setAppearanceName(QStringLiteral("light"));
@@ -258,6 +261,7 @@ private Q_SLOTS:
             QTest::newRow(tag + "switch") << appearance << int(SettingsPane::advanced) << "settings.useAI";
             QTest::newRow(tag + "word remove") << appearance << int(SettingsPane::learning) << "myWords.remove.Zorvex";
             QTest::newRow(tag + "erase") << appearance << int(SettingsPane::advanced) << "settings.erase";
+            QTest::newRow(tag + "developer group") << appearance << int(SettingsPane::advanced) << "settings.developer";
             QTest::newRow(tag + "erase cancel") << appearance << int(SettingsPane::advanced) << "settings.eraseCancel";
         }
     }

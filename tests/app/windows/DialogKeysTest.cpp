@@ -3,6 +3,7 @@
 #include "app/windows/OnboardingViewModel.h"
 #include "app/windows/QuickWindowHost.h"
 #include "app/windows/ShortcutRecorderModel.h"
+#include "core/client/Brand.h"
 #include "tests/app/windows/FirstRunFixture.h"
 #include "tests/app/windows/FocusWalk.h"
 #include "tests/support/RenderOutput.h"
@@ -200,35 +201,37 @@ private Q_SLOTS:
         QCOMPARE(model->step(), 2);
     }
 
-    // The consent sheet: "Not now", then "Agree and Continue"; Escape is "Not now" and
-    // Return on a focused "Not now" is "Not now", not the default button.
+    // The consent sheet: the privacy link, "Not now", then "Agree and Continue"; Escape is
+    // "Not now" and Return on a focused "Not now" is "Not now", not the default button.
     void consentTabOrder()
     {
         FirstRunFixture f;
         Window w(FirstRunWindows::consent(engine, f.prefs, f.routes()));
-        QCOMPARE(walk(w.widget(), 3), (QStringList{"Not now", "Agree and Continue", "Not now"}));
+        QCOMPARE(walk(w.widget(), 4), (QStringList{"consent.privacy", "Not now", "Agree and Continue", "consent.privacy"}));
         QVERIFY(ringShown(focused(w.widget())));
-        QCOMPARE(walk(w.widget(), 1, true), QStringList{"Agree and Continue"});
+        QCOMPARE(walk(w.widget(), 2, true), (QStringList{"Agree and Continue", "Not now"}));
         QVERIFY(f.calls.isEmpty());
     }
     void consentKeys_data()
     {
         QTest::addColumn<QString>("control");
         QTest::addColumn<int>("key");
-        QTest::addColumn<bool>("agreed");
-        QTest::newRow("Return on the sheet agrees") << QString() << int(Qt::Key_Return) << true;
-        QTest::newRow("Escape on the sheet is not now") << QString() << int(Qt::Key_Escape) << false;
-        QTest::newRow("Space on Not now") << "Not now" << int(Qt::Key_Space) << false;
-        QTest::newRow("Return on Not now") << "Not now" << int(Qt::Key_Return) << false;
-        QTest::newRow("Escape on Agree is not now") << "Agree and Continue" << int(Qt::Key_Escape) << false;
-        QTest::newRow("Space on Agree") << "Agree and Continue" << int(Qt::Key_Space) << true;
-        QTest::newRow("Return on Agree") << "Agree and Continue" << int(Qt::Key_Return) << true;
+        QTest::addColumn<QString>("answer"); // agreed, not now, privacy
+        QTest::newRow("Return on the sheet agrees") << QString() << int(Qt::Key_Return) << "agreed";
+        QTest::newRow("Escape on the sheet is not now") << QString() << int(Qt::Key_Escape) << "not now";
+        QTest::newRow("Space on Not now") << "Not now" << int(Qt::Key_Space) << "not now";
+        QTest::newRow("Return on Not now") << "Not now" << int(Qt::Key_Return) << "not now";
+        QTest::newRow("Escape on Agree is not now") << "Agree and Continue" << int(Qt::Key_Escape) << "not now";
+        QTest::newRow("Space on Agree") << "Agree and Continue" << int(Qt::Key_Space) << "agreed";
+        QTest::newRow("Return on Agree") << "Agree and Continue" << int(Qt::Key_Return) << "agreed";
+        QTest::newRow("Space on the privacy link") << "consent.privacy" << int(Qt::Key_Space) << "privacy";
+        QTest::newRow("Return on the privacy link") << "consent.privacy" << int(Qt::Key_Return) << "privacy";
     }
     void consentKeys()
     {
         QFETCH(QString, control);
         QFETCH(int, key);
-        QFETCH(bool, agreed);
+        QFETCH(QString, answer);
         FirstRunFixture f;
         Window w(FirstRunWindows::consent(engine, f.prefs, f.routes()));
         if (!control.isEmpty())
@@ -236,8 +239,14 @@ private Q_SLOTS:
         QVERIFY(f.calls.isEmpty());
         w.press(key);
         const QStringList notNow{"close consent", "refresh router"};
-        QCOMPARE(f.calls, agreed ? notNow + QStringList{"check text"} : notNow);
-        QCOMPARE(f.prefs.aiConsentVersion() > 0, agreed);
+        if (answer == QLatin1String("privacy")) {
+            QCOMPARE(f.calls, QStringList{QStringLiteral("open ") + Brand::privacyURL().toString()});
+            QCOMPARE(f.prefs.aiConsentVersion(), 0);
+        } else {
+            const bool agreed = answer == QLatin1String("agreed");
+            QCOMPARE(f.calls, agreed ? notNow + QStringList{"check text"} : notNow);
+            QCOMPARE(f.prefs.aiConsentVersion() > 0, agreed);
+        }
     }
 
     // The ring of a focused control stands out at least 3:1 from the window around it, in
@@ -256,6 +265,7 @@ private Q_SLOTS:
             QTest::newRow(tag + "recorder") << appearance << 1 << "shortcutField";
             QTest::newRow(tag + "switch") << appearance << 3 << "onboarding.openAtLogin";
             QTest::newRow(tag + "consent button") << appearance << -1 << "Not now";
+            QTest::newRow(tag + "consent link") << appearance << -1 << "consent.privacy";
         }
     }
     void focusRingsStandOut()
