@@ -19,17 +19,8 @@ if [ -z "${FEXLO_TRIAL_INSIDE:-}" ]; then
   mkdir -p "$work/home"
   mount -t tmpfs -o size=4m,mode=0755 fexlo-trial "$work/home" || exit 1
   trap 'kill $(jobs -p) 2>/dev/null; wait 2>/dev/null; umount "$work/home"; rm -rf "$work"' EXIT
-  exec 3>"$work/display"
-  Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x800x24 >"$work/xvfb.log" 2>&1 &
-  exec 3>&-
-  for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-  export DISPLAY=":$(head -n1 "$work/display")"
-  export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
-  export XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/runtime"
-  mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
-  unset WAYLAND_DISPLAY QT_QPA_PLATFORM
-  openbox --sm-disable >"$work/openbox.log" 2>&1 &
-  for _ in $(seq 1 200); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
+  . "$root/scripts/private-desktop.sh"
+  private_desktop "$work" 1280x800x24
   FEXLO_TRIAL_INSIDE="$work" dbus-run-session -- "$0" "$out" 2>"$work/session.log"
   exit $?
 fi
