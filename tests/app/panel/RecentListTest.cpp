@@ -10,10 +10,12 @@
 #include "app/services/AccessibilityStatus.h"
 #include "app/store/CheckEvent.h"
 #include "app/store/ModelContainer.h"
+#include "tests/app/store/FileSizeLimit.h"
 #include "tests/app/session/SessionFixture.h"
 #include "tests/support/TestRegistry.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -27,8 +29,8 @@ RecentCheck check(const QString &id, const QString &corrected, std::optional<QSt
     return made;
 }
 
-// The panel's adapter over a session and an in-memory store holding `stored` checks,
-// the newest last.
+// The panel's adapter over a session and a store holding `stored` checks, the newest
+// last: in memory, or in the file at `storePath`.
 struct RecentFixture
 {
     SessionFixture f;
@@ -46,8 +48,10 @@ struct RecentFixture
     FakeTrustCheck trust;
     AccessibilityStatus access{trust};
 
-    explicit RecentFixture(const QStringList &stored)
+    explicit RecentFixture(const QStringList &stored, const QString &storePath = {})
     {
+        if (!storePath.isEmpty())
+            store = makeModelContainer(false, storePath);
         trust.trusted = false;
         access.refresh();
         ModelContext &context = store->mainContext();
@@ -240,6 +244,35 @@ private Q_SLOTS:
         SessionFixture::settle();
         QCOMPARE(changed.size(), 2);
         QCOMPARE(r.recent.rows().first().age, QStringLiteral("yesterday"));
+    }
+
+    // While the store can't write (the disk is full) the runs' checks stay in memory and
+    // no save tells of them, after the first failure: the recent list still shows each
+    // one at the panel's next opening.
+    void showsChecksTheStoreCouldNotWrite()
+    {
+        QTemporaryDir dir;
+        RecentFixture r({QStringLiteral("One.")}, dir.filePath(QStringLiteral("store.sqlite")));
+        QVERIFY(!r.store->isInMemory());
+        ModelContext &context = r.store->mainContext();
+        context.setRetryInterval(std::chrono::hours(1));
+        FileSizeLimit full(64 * 1024);
+        QVERIFY(full.isSet());
+        for (int n = 1; n <= 2; ++n) {
+            r.f.clock.advance(std::chrono::minutes(1));
+            auto event = std::make_shared<CheckEvent>(r.f.clock.now(), InputMode::check, QStringLiteral("Editor"));
+            event->corrected = QStringLiteral("Check %1 ").arg(n) + QString(128 * 1024, QLatin1Char('x'));
+            context.insert(event);
+            QVERIFY(!context.save());
+            // The run ends, and the panel opens again on the empty input.
+            r.f.session->setPhase(CorrectionPhase::done());
+            SessionFixture::settle();
+            r.f.session->reset(std::nullopt);
+            SessionFixture::settle();
+            QVERIFY(r.recent.shown());
+            QCOMPARE(r.recent.items().size(), n + 1);
+            QCOMPARE(r.recent.items().first().corrected, *event->corrected);
+        }
     }
 
     // The input's trust row shows while selections can't be read, and goes as soon as
