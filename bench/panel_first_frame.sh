@@ -55,7 +55,6 @@ sleep 0.5
 xdotool key --window "$window" ctrl+a
 
 export HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data"
-export QT_LOGGING_RULES="ai.tessolt.fexlo.mac.observe.debug=true"
 # The probe ends every program it started, also when it fails.
 "$probe" --starts "$starts" --openings "$openings" \
   --subject floor-software u ready QT_QUICK_BACKEND=software -- "$floor" u \

@@ -2,18 +2,20 @@
 
 #include "app/platform/DesktopEntriesExec.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMutex>
-#include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <functional>
+#include <sys/stat.h>
+#include <mutex>
 
 namespace {
 
@@ -83,11 +85,15 @@ QStringList folders()
 // What the cached list was read from: each folder and when it last changed.
 QStringList folderStamps(const QStringList &dirs)
 {
+    // stat() itself: a local-time QDateTime would cost a time-zone look-up per folder and
+    // call, and this runs at every opening of the panel.
     QStringList stamps;
     for (const QString &dir : dirs) {
-        const QFileInfo info(dir);
+        struct stat info{};
+        const bool exists = ::stat(QFile::encodeName(dir).constData(), &info) == 0;
         stamps.append(dir + QLatin1Char('@')
-                      + QString::number(info.exists() ? info.lastModified().toMSecsSinceEpoch() : -1));
+                      + (exists ? QString::number(info.st_mtim.tv_sec) + QLatin1Char('.') + QString::number(info.st_mtim.tv_nsec)
+                                : QStringLiteral("-")));
     }
     return stamps;
 }
@@ -148,12 +154,46 @@ QString canonical(const QString &path)
     return path.isEmpty() ? QString() : QFileInfo(path).canonicalFilePath();
 }
 
+// What the entries were read from and what was found for them, kept between calls: an
+// opening of the panel asks for the entry of the application in front, and reading every
+// entry and looking each program up in PATH again would cost it milliseconds.
+struct Cache
+{
+    QMutex mutex;
+    QStringList stamps;
+    QList<Entry> entries;
+    QHash<QString, QString> programFiles; // program word -> the file it runs ("" when none)
+};
+
+Cache &cache()
+{
+    static Cache instance;
+    return instance;
+}
+
 // The file a command's program word runs: itself when it is a path, else found in PATH.
-QString programFile(const QString &program)
+QString findProgramFile(const QString &program)
 {
     if (program.contains(QLatin1Char('/')))
         return QDir::isAbsolutePath(program) ? canonical(program) : QString();
     return canonical(QStandardPaths::findExecutable(program));
+}
+
+// The same, remembered until the entries are read again (installing a program changes the
+// applications folders too).
+QString programFile(const QString &program)
+{
+    Cache &state = cache();
+    {
+        QMutexLocker lock(&state.mutex);
+        const auto found = state.programFiles.constFind(program);
+        if (found != state.programFiles.cend())
+            return *found;
+    }
+    const QString file = findProgramFile(program);
+    QMutexLocker lock(&state.mutex);
+    state.programFiles.insert(program, file);
+    return file;
 }
 
 bool programMatches(const QString &program, const QString &executable, const QStringList &arguments)
@@ -172,23 +212,40 @@ bool programMatches(const QString &program, const QString &executable, const QSt
 
 bool DesktopEntries::isValidID(const QString &id)
 {
-    static const QRegularExpression allowed(QStringLiteral("^[A-Za-z0-9_+-][A-Za-z0-9._+-]*$"));
-    return id.size() <= 255 && allowed.match(id).hasMatch() && !id.contains(QLatin1String(".."));
+    if (id.isEmpty() || id.size() > 255 || id.startsWith(QLatin1Char('.')) || id.contains(QLatin1String("..")))
+        return false;
+    return std::all_of(id.cbegin(), id.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '.' || u == '_'
+               || u == '+' || u == '-';
+    });
 }
 
 QList<DesktopEntries::Entry> DesktopEntries::all()
 {
-    static QMutex mutex;
-    static QStringList stamps;
-    static QList<Entry> entries;
+    Cache &state = cache();
     const QStringList dirs = folders();
     const QStringList now = folderStamps(dirs);
-    QMutexLocker lock(&mutex);
-    if (now != stamps) {
-        entries = readAll(dirs);
-        stamps = now;
+    QMutexLocker lock(&state.mutex);
+    if (now != state.stamps) {
+        state.entries = readAll(dirs);
+        state.programFiles.clear();
+        state.stamps = now;
     }
-    return entries;
+    return state.entries;
+}
+
+void DesktopEntries::readAhead()
+{
+    static std::once_flag started;
+    std::call_once(started, [] {
+        QThreadPool::globalInstance()->start([] {
+            for (const Entry &entry : all()) {
+                if (!entry.command.isEmpty())
+                    programFile(entry.command.first());
+            }
+        });
+    });
 }
 
 std::optional<DesktopEntries::Entry> DesktopEntries::find(const QString &id)

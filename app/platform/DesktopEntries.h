@@ -33,6 +33,10 @@ bool isValidID(const QString &id);
 // deleted. Read again when a folder changes.
 QList<Entry> all();
 
+// Starts reading the entries (and finding their programs in PATH) on a worker thread,
+// once, so that the first lookup finds them read.
+void readAhead();
+
 // The entry of an application id (a window class), matched as desktops match a window:
 // the entry of that id (also lower-cased), then one whose StartupWMClass is the id, one
 // whose reverse-DNS id ends in it ("org.example.Editor" for "editor"), one whose command

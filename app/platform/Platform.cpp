@@ -1,6 +1,7 @@
 #include "app/platform/Platform.h"
 
 #include "app/platform/DBusNotifications.h"
+#include "app/platform/DesktopEntries.h"
 #include "app/platform/LogindEvents.h"
 #include "app/platform/QtClipboard.h"
 #include "app/platform/XdgAutostart.h"
@@ -17,7 +18,11 @@ namespace Platform {
 
 DesktopApps &desktopApps()
 {
-    static auto *instance = new X11DesktopApps;
+    static auto *instance = [] {
+        // The first opening of the panel asks for the entry of the application in front.
+        DesktopEntries::readAhead();
+        return new X11DesktopApps;
+    }();
     return *instance;
 }
 

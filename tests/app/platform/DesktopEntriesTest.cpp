@@ -52,6 +52,7 @@ private Q_SLOTS:
               "[Desktop Entry]\nName=Tool\nExec=tool\nNoDisplay=true\n");
         write(QStringLiteral("system/applications/link.desktop"), "[Desktop Entry]\nType=Link\nName=Link\nURL=x\n");
         write(QStringLiteral("system/applications/padtool.desktop"), "[Desktop Entry]\nName=Pad Tool\nExec=padtool\n");
+        write(QStringLiteral("system/applications/notyet.desktop"), "[Desktop Entry]\nName=Not Yet\nExec=notyet\n");
         write(QStringLiteral("system/applications/scripted.desktop"),
               "[Desktop Entry]\nName=Scripted\nExec=" + m_data.filePath(QStringLiteral("bin/scripted")).toUtf8() + " %f\n");
         for (const char *program : {"bin/padtool", "bin/scripted"}) {
@@ -149,6 +150,19 @@ private Q_SLOTS:
         const auto entry = DesktopEntries::find(QStringLiteral("latecomer"));
         qputenv("XDG_DATA_DIRS", m_data.filePath(QStringLiteral("system")).toUtf8());
         QCOMPARE(entry ? entry->name : QString(), QStringLiteral("Latecomer"));
+    }
+
+    // Where an entry's program is looked up in PATH is remembered, but not past a change of
+    // the applications folders: a program installed later is found with its entry.
+    void findsAProgramInstalledLater()
+    {
+        const QString program = m_data.filePath(QStringLiteral("bin/notyet"));
+        QVERIFY(!DesktopEntries::forCommand(program, {QStringLiteral("renamed")}));
+        write(QStringLiteral("bin/notyet"), "#!/bin/sh\n");
+        QFile(program).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        write(QStringLiteral("applications/org.example.NotYetHelper.desktop"), "[Desktop Entry]\nName=Helper\n");
+        const auto entry = DesktopEntries::forCommand(program, {QStringLiteral("renamed")});
+        QCOMPARE(entry ? entry->name : QString(), QStringLiteral("Not Yet"));
     }
 
 private:
