@@ -42,7 +42,7 @@ std::optional<SourceContext> TextBridge::captureSourceContext()
     const auto front = m_desktop.frontmost();
     if (!front)
         return std::nullopt;
-    if (front->id == m_desktop.ownID())
+    if (front->id == m_desktop.ownID() || front->pid == m_desktop.ownPid())
         return std::nullopt;
     return SourceContext{front->name.isEmpty() ? QStringLiteral("App") : front->name, front->id, front->pid, false,
                          front->window};

@@ -93,9 +93,11 @@ bool AppModel::shouldReopen() const
 
 bool AppModel::canReadSelection(const std::optional<SourceContext> &source) const
 {
-    // Asked before the panel shows: while it takes the keyboard focus, the window
-    // manager may name no front window for a moment.
-    return source && m_services.trust->isTrusted() && m_services.text->isFrontmost(source->pid);
+    // Decided before the panel shows (while it takes the keyboard focus, the window
+    // manager may name no front window for a moment), on the source just captured: the
+    // front window's application in this very turn, never our own. Asking the desktop
+    // again would cost the opening another few round trips to the X server.
+    return source && m_services.trust->isTrusted();
 }
 
 void AppModel::checkSelection()

@@ -53,13 +53,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("ownID");   // empty: none
         QTest::addColumn<bool>("captured");
         QTest::addColumn<QString>("appName");
-        QTest::newRow("nothing frontmost") << false << "" << "" << "Fexlo" << false << "";
+        QTest::addColumn<bool>("ourProcess"); // the front window is one of this process's
+        QTest::newRow("nothing frontmost") << false << "" << "" << "Fexlo" << false << "" << false;
         QTest::newRow("another application") << true << "Text Editor" << "org.example.Editor" << "Fexlo" << true
-                                             << "Text Editor";
-        QTest::newRow("this application") << true << "Fexlo" << "Fexlo" << "Fexlo" << false << "";
-        QTest::newRow("no name is App") << true << "" << "org.example.Editor" << "Fexlo" << true << "App";
-        QTest::newRow("no id, but we have one") << true << "xterm" << "" << "Fexlo" << true << "xterm";
-        QTest::newRow("both without id count as equal") << true << "xterm" << "" << "" << false << "";
+                                             << "Text Editor" << false;
+        QTest::newRow("this application") << true << "Fexlo" << "Fexlo" << "Fexlo" << false << "" << false;
+        QTest::newRow("no name is App") << true << "" << "org.example.Editor" << "Fexlo" << true << "App" << false;
+        QTest::newRow("no id, but we have one") << true << "xterm" << "" << "Fexlo" << true << "xterm" << false;
+        QTest::newRow("both without id count as equal") << true << "xterm" << "" << "" << false << "" << false;
+        // A window of this process under a class of its own (a dialog, say) is no source either.
+        QTest::newRow("this process, another class") << true << "Dialog" << "org.example.Dialog" << "Fexlo" << false << ""
+                                                    << true;
     }
     void capture()
     {
@@ -69,7 +73,9 @@ private Q_SLOTS:
         QFETCH(QString, ownID);
         QFETCH(bool, captured);
         QFETCH(QString, appName);
+        QFETCH(bool, ourProcess);
         Desk desk;
+        desk.desktop.pid = ourProcess ? 31 : 4242;
         if (hasFront)
             desk.desktop.front = DesktopApp{frontName, frontID.isEmpty() ? std::nullopt : std::optional(frontID), 31, 5};
         desk.desktop.id = ownID.isEmpty() ? std::nullopt : std::optional(ownID);
