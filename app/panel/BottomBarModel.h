@@ -34,16 +34,19 @@ class BottomBarModel : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("made by the panel's owner")
 
-    Q_PROPERTY(QVariantList buttons READ buttonList NOTIFY changed)
+    // FINAL properties: the QML compiler turns the bindings that read them into C++;
+    // the others are interpreted, and compiled at run time (a pause) once they ran a
+    // few times, which is when an answer ends.
+    Q_PROPERTY(QVariantList buttons READ buttonList NOTIFY changed FINAL)
     // The status row sits at the bar's leading end in every phase but done.
-    Q_PROPERTY(bool showsStatus READ showsStatus NOTIFY changed)
-    Q_PROPERTY(bool showsPill READ showsPill NOTIFY changed)
+    Q_PROPERTY(bool showsStatus READ showsStatus NOTIFY changed FINAL)
+    Q_PROPERTY(bool showsPill READ showsPill NOTIFY changed FINAL)
     // Empty when the pill has no primary button (no selection to replace).
-    Q_PROPERTY(QString pillTitle READ pillTitle NOTIFY changed)
-    Q_PROPERTY(QStringList pillKeys READ pillKeys NOTIFY changed)
-    Q_PROPERTY(bool actionsOpen READ actionsOpen NOTIFY changed)
-    Q_PROPERTY(bool copied READ copied NOTIFY changed)
-    Q_PROPERTY(QString actionsToggleName READ actionsToggleName CONSTANT)
+    Q_PROPERTY(QString pillTitle READ pillTitle NOTIFY changed FINAL)
+    Q_PROPERTY(QStringList pillKeys READ pillKeys NOTIFY changed FINAL)
+    Q_PROPERTY(bool actionsOpen READ actionsOpen NOTIFY changed FINAL)
+    Q_PROPERTY(bool copied READ copied NOTIFY changed FINAL)
+    Q_PROPERTY(QString actionsToggleName READ actionsToggleName CONSTANT FINAL)
 
 public:
     explicit BottomBarModel(QObject *parent = nullptr);

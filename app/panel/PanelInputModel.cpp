@@ -4,6 +4,7 @@
 #include "core/text/NativeLanguage.h"
 #include "core/text/Unicode.h"
 
+#include <QTimer>
 #include <QVariantMap>
 
 PanelInputModel::PanelInputModel(QObject *parent)
@@ -33,8 +34,15 @@ void PanelInputModel::followStream()
         m_stream.follow(m_state.phase == PanelPhase::streaming ? m_state.streamed : QString());
     if (change.kind == StreamTail::Change::Kind::none)
         return;
-    // A few pieces at most, and only the last of them grew, unless the tail started again.
-    m_streamPieces.showNow(m_stream.pieces());
+    if (m_stream.pieces().isEmpty() && !m_streamPieces.shown().isEmpty()) {
+        // The stream ended: its text items go a turn later, as the turn that shows what
+        // follows has enough to do. Whatever the tail holds by then is shown, so a new
+        // stream begun meanwhile keeps its pieces.
+        QTimer::singleShot(0, this, [this] { m_streamPieces.showNow(m_stream.pieces()); });
+    } else {
+        // A few pieces at most, and only the last of them grew, unless the tail started again.
+        m_streamPieces.showNow(m_stream.pieces());
+    }
     Q_EMIT streamedTextChanged();
 }
 

@@ -32,19 +32,22 @@ class PanelViewModel : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("made by the panel's owner")
 
-    Q_PROPERTY(QString phase READ phaseName NOTIFY phaseChanged)
-    Q_PROPERTY(QString failure READ failure NOTIFY phaseChanged)
+    // FINAL properties: the QML compiler turns the bindings that read them into C++;
+    // the others are interpreted, and compiled at run time (a pause) once they ran a
+    // few times, which is when an answer ends.
+    Q_PROPERTY(QString phase READ phaseName NOTIFY phaseChanged FINAL)
+    Q_PROPERTY(QString failure READ failure NOTIFY phaseChanged FINAL)
     // 560 while reading, streaming or done; 0 means "follow the content".
-    Q_PROPERTY(int fixedHeight READ fixedHeight NOTIFY phaseChanged)
-    Q_PROPERTY(bool scrollable READ scrollable NOTIFY phaseChanged)
-    Q_PROPERTY(bool actionsVisible READ actionsVisible NOTIFY overlaysChanged)
-    Q_PROPERTY(bool feedbackVisible READ feedbackVisible NOTIFY overlaysChanged)
-    Q_PROPERTY(bool resultShortcutsActive READ resultShortcutsActive NOTIFY overlaysChanged)
-    Q_PROPERTY(bool recentShortcutsActive READ recentShortcutsActive NOTIFY overlaysChanged)
-    Q_PROPERTY(bool finishWhenReadyActive READ finishWhenReadyActive NOTIFY phaseChanged)
-    Q_PROPERTY(bool fieldFocused READ fieldFocused NOTIFY fieldFocusedChanged)
-    Q_PROPERTY(QVariantList actions READ actionList NOTIFY actionsChanged)
-    Q_PROPERTY(QString searchPlaceholder READ searchPlaceholder CONSTANT)
+    Q_PROPERTY(int fixedHeight READ fixedHeight NOTIFY phaseChanged FINAL)
+    Q_PROPERTY(bool scrollable READ scrollable NOTIFY phaseChanged FINAL)
+    Q_PROPERTY(bool actionsVisible READ actionsVisible NOTIFY overlaysChanged FINAL)
+    Q_PROPERTY(bool feedbackVisible READ feedbackVisible NOTIFY overlaysChanged FINAL)
+    Q_PROPERTY(bool resultShortcutsActive READ resultShortcutsActive NOTIFY overlaysChanged FINAL)
+    Q_PROPERTY(bool recentShortcutsActive READ recentShortcutsActive NOTIFY overlaysChanged FINAL)
+    Q_PROPERTY(bool finishWhenReadyActive READ finishWhenReadyActive NOTIFY phaseChanged FINAL)
+    Q_PROPERTY(bool fieldFocused READ fieldFocused NOTIFY fieldFocusedChanged FINAL)
+    Q_PROPERTY(QVariantList actions READ actionList NOTIFY actionsChanged FINAL)
+    Q_PROPERTY(QString searchPlaceholder READ searchPlaceholder CONSTANT FINAL)
 
 public:
     static constexpr int tallHeight = 560;

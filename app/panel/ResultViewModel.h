@@ -23,53 +23,56 @@ class ResultViewModel : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("made by the panel's owner")
 
-    Q_PROPERTY(bool hasResult READ hasResult NOTIFY changed)
-    Q_PROPERTY(bool offline READ offline NOTIFY changed)
-    Q_PROPERTY(QString offlineText READ offlineText CONSTANT)
-    Q_PROPERTY(QString header READ header NOTIFY changed)
+    // FINAL properties: the QML compiler turns the bindings that read them into C++;
+    // the others are interpreted, and compiled at run time (a pause) once they ran a
+    // few times, which is when an answer ends.
+    Q_PROPERTY(bool hasResult READ hasResult NOTIFY changed FINAL)
+    Q_PROPERTY(bool offline READ offline NOTIFY changed FINAL)
+    Q_PROPERTY(QString offlineText READ offlineText CONSTANT FINAL)
+    Q_PROPERTY(QString header READ header NOTIFY changed FINAL)
     // The fix with its changes marked, or, while Listen reads it, with the spoken word
     // marked, as rich-text pieces handed over one a frame (see correctedPieces).
-    Q_PROPERTY(QAbstractListModel *correctedPieces READ correctedPiecesModel CONSTANT)
-    Q_PROPERTY(QString diffNote READ diffNote NOTIFY changed)
-    Q_PROPERTY(QString accessibleText READ accessibleText NOTIFY changed)
-    Q_PROPERTY(QString meaning READ meaning NOTIFY changed)
+    Q_PROPERTY(QAbstractListModel *correctedPieces READ correctedPiecesModel CONSTANT FINAL)
+    Q_PROPERTY(QString diffNote READ diffNote NOTIFY changed FINAL)
+    Q_PROPERTY(QString accessibleText READ accessibleText NOTIFY changed FINAL)
+    Q_PROPERTY(QString meaning READ meaning NOTIFY changed FINAL)
     // The native language's badge before the meaning ("TR"), and the line's spoken name.
-    Q_PROPERTY(QString meaningBadge READ meaningBadge NOTIFY changed)
-    Q_PROPERTY(QString meaningAccessibleName READ meaningAccessibleName NOTIFY changed)
-    Q_PROPERTY(QString intentLine READ intentLine NOTIFY changed)
-    Q_PROPERTY(QVariantList alternatives READ alternatives NOTIFY changed)
+    Q_PROPERTY(QString meaningBadge READ meaningBadge NOTIFY changed FINAL)
+    Q_PROPERTY(QString meaningAccessibleName READ meaningAccessibleName NOTIFY changed FINAL)
+    Q_PROPERTY(QString intentLine READ intentLine NOTIFY changed FINAL)
+    Q_PROPERTY(QVariantList alternatives READ alternatives NOTIFY changed FINAL)
     // One alternative is offered as a single "Did you mean: …?" button; two or more as
     // chips under a header.
-    Q_PROPERTY(bool singleAlternative READ singleAlternative NOTIFY changed)
-    Q_PROPERTY(QString alternativesHeader READ alternativesHeader CONSTANT)
-    Q_PROPERTY(QString moreTitle READ moreTitle NOTIFY changed)
+    Q_PROPERTY(bool singleAlternative READ singleAlternative NOTIFY changed FINAL)
+    Q_PROPERTY(QString alternativesHeader READ alternativesHeader CONSTANT FINAL)
+    Q_PROPERTY(QString moreTitle READ moreTitle NOTIFY changed FINAL)
     // The single alternative's label: "Did you mean: " and "?" in the secondary colour
     // around the sentence in semibold (escaped).
-    Q_PROPERTY(QString didYouMeanRichText READ didYouMeanRichText NOTIFY changed)
-    Q_PROPERTY(bool hasLesson READ hasLesson NOTIFY changed)
-    Q_PROPERTY(QString lessonSymbol READ lessonSymbol NOTIFY changed)
-    Q_PROPERTY(QString lessonTitle READ lessonTitle NOTIFY changed)
-    Q_PROPERTY(QString lessonSubtitle READ lessonSubtitle NOTIFY changed)
-    Q_PROPERTY(QString lessonText READ lessonText NOTIFY changed)
-    Q_PROPERTY(QStringList otherFixes READ otherFixes NOTIFY changed)
-    Q_PROPERTY(QString longTip READ longTip NOTIFY changed)
-    Q_PROPERTY(QString closingSymbol READ closingSymbol NOTIFY changed)
-    Q_PROPERTY(QString closingText READ closingText NOTIFY changed)
-    Q_PROPERTY(bool explainNative READ explainNative NOTIFY changed)
+    Q_PROPERTY(QString didYouMeanRichText READ didYouMeanRichText NOTIFY changed FINAL)
+    Q_PROPERTY(bool hasLesson READ hasLesson NOTIFY changed FINAL)
+    Q_PROPERTY(QString lessonSymbol READ lessonSymbol NOTIFY changed FINAL)
+    Q_PROPERTY(QString lessonTitle READ lessonTitle NOTIFY changed FINAL)
+    Q_PROPERTY(QString lessonSubtitle READ lessonSubtitle NOTIFY changed FINAL)
+    Q_PROPERTY(QString lessonText READ lessonText NOTIFY changed FINAL)
+    Q_PROPERTY(QStringList otherFixes READ otherFixes NOTIFY changed FINAL)
+    Q_PROPERTY(QString longTip READ longTip NOTIFY changed FINAL)
+    Q_PROPERTY(QString closingSymbol READ closingSymbol NOTIFY changed FINAL)
+    Q_PROPERTY(QString closingText READ closingText NOTIFY changed FINAL)
+    Q_PROPERTY(bool explainNative READ explainNative NOTIFY changed FINAL)
     // The explanation-language pill: the native language's code, flag and name.
-    Q_PROPERTY(QString nativeCode READ nativeCode NOTIFY changed)
-    Q_PROPERTY(QString nativeCountry READ nativeCountry NOTIFY changed)
-    Q_PROPERTY(QString nativeName READ nativeName NOTIFY changed)
-    Q_PROPERTY(QString englishCountry READ englishCountry CONSTANT)
-    Q_PROPERTY(QString pillTooltip READ pillTooltip CONSTANT)
+    Q_PROPERTY(QString nativeCode READ nativeCode NOTIFY changed FINAL)
+    Q_PROPERTY(QString nativeCountry READ nativeCountry NOTIFY changed FINAL)
+    Q_PROPERTY(QString nativeName READ nativeName NOTIFY changed FINAL)
+    Q_PROPERTY(QString englishCountry READ englishCountry CONSTANT FINAL)
+    Q_PROPERTY(QString pillTooltip READ pillTooltip CONSTANT FINAL)
     // The fix as plain text, and the shared speech player that may be reading it.
-    Q_PROPERTY(QString correctedText READ correctedText NOTIFY changed)
-    Q_PROPERTY(AlignedSpeechPlayer *listen READ listen NOTIFY listenChanged)
+    Q_PROPERTY(QString correctedText READ correctedText NOTIFY changed FINAL)
+    Q_PROPERTY(AlignedSpeechPlayer *listen READ listen NOTIFY listenChanged FINAL)
     // While Listen reads the fix: the piece that holds the word being spoken and the
     // word's place in it; -1, -1 and 0 otherwise. The view marks it behind the text.
-    Q_PROPERTY(int spokenPiece READ spokenPiece NOTIFY spokenWordChanged)
-    Q_PROPERTY(int spokenStart READ spokenStart NOTIFY spokenWordChanged)
-    Q_PROPERTY(int spokenLength READ spokenLength NOTIFY spokenWordChanged)
+    Q_PROPERTY(int spokenPiece READ spokenPiece NOTIFY spokenWordChanged FINAL)
+    Q_PROPERTY(int spokenStart READ spokenStart NOTIFY spokenWordChanged FINAL)
+    Q_PROPERTY(int spokenLength READ spokenLength NOTIFY spokenWordChanged FINAL)
 
 public:
     struct Colors

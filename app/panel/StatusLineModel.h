@@ -35,15 +35,18 @@ class StatusLineModel : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("made by the panel's owner")
 
-    Q_PROPERTY(bool offlineMark READ offlineMark NOTIFY changed)
-    Q_PROPERTY(QString offlineName READ offlineName CONSTANT)
-    Q_PROPERTY(QString iconSource READ iconSource NOTIFY changed)
-    Q_PROPERTY(int iconSize READ iconSize NOTIFY changed)
-    Q_PROPERTY(double iconOpacity READ iconOpacity NOTIFY changed)
-    Q_PROPERTY(QString symbol READ symbol NOTIFY changed)
-    Q_PROPERTY(QString text READ text NOTIFY changed)
-    Q_PROPERTY(bool faint READ faint NOTIFY changed)
-    Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY changed)
+    // FINAL properties: the QML compiler turns the bindings that read them into C++;
+    // the others are interpreted, and compiled at run time (a pause) once they ran a
+    // few times, which is when an answer ends.
+    Q_PROPERTY(bool offlineMark READ offlineMark NOTIFY changed FINAL)
+    Q_PROPERTY(QString offlineName READ offlineName CONSTANT FINAL)
+    Q_PROPERTY(QString iconSource READ iconSource NOTIFY changed FINAL)
+    Q_PROPERTY(int iconSize READ iconSize NOTIFY changed FINAL)
+    Q_PROPERTY(double iconOpacity READ iconOpacity NOTIFY changed FINAL)
+    Q_PROPERTY(QString symbol READ symbol NOTIFY changed FINAL)
+    Q_PROPERTY(QString text READ text NOTIFY changed FINAL)
+    Q_PROPERTY(bool faint READ faint NOTIFY changed FINAL)
+    Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY changed FINAL)
 
 public:
     explicit StatusLineModel(QObject *parent = nullptr);

@@ -146,6 +146,41 @@ private Q_SLOTS:
                                                       "on in Settings → Advanced."));
     }
 
+    // The stream's text items go a turn after the stream ends; whatever streams by then
+    // keeps its own.
+    void streamPiecesAfterTheStreamEnds_data()
+    {
+        QTest::addColumn<QStringList>("phases");
+        QTest::addColumn<QString>("left");
+        QTest::newRow("done") << QStringList{"done"} << "";
+        QTest::newRow("failed") << QStringList{"failed"} << "";
+        QTest::newRow("a new stream begins before the turn") << QStringList{"done", "streaming"} << "The second answer";
+        QTest::newRow("and ends again") << QStringList{"done", "streaming", "done"} << "";
+    }
+    void streamPiecesAfterTheStreamEnds()
+    {
+        QFETCH(QStringList, phases);
+        QFETCH(QString, left);
+        PanelInputModel model;
+        PanelRunState state = stateIn(QStringLiteral("streaming"));
+        state.streamed = QStringLiteral("The first answer, long enough to show");
+        model.setState(state);
+        QAbstractListModel *pieces = model.streamPieces();
+        QCOMPARE(pieces->rowCount(), 1);
+        for (const QString &phase : std::as_const(phases)) {
+            state = stateIn(phase);
+            state.streamed = phase == QStringLiteral("streaming") ? QStringLiteral("The second answer") : QString();
+            model.setState(state);
+        }
+        QTRY_COMPARE(pieces->rowCount(), left.isEmpty() ? 0 : 1);
+        // Another turn changes nothing.
+        QCoreApplication::processEvents();
+        QCOMPARE(pieces->rowCount(), left.isEmpty() ? 0 : 1);
+        if (!left.isEmpty())
+            QCOMPARE(pieces->data(pieces->index(0), pieces->roleNames().key("piece")).toString(), left);
+        QCOMPARE(model.streamedText(), left);
+    }
+
     void hints_data()
     {
         QTest::addColumn<QString>("input");
