@@ -4,6 +4,7 @@
 #include "app/platform/DesktopEntries.h"
 #include "app/platform/Platform.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QIcon>
 #include <QPainter>
@@ -41,11 +42,27 @@ QPixmap genericIcon(int side)
     return pixmap;
 }
 
+class AppIconResponse final : public QQuickImageResponse
+{
+public:
+    QQuickTextureFactory *textureFactory() const override
+    {
+        return QQuickTextureFactory::textureFactoryForImage(m_image);
+    }
+    void deliver(QImage image)
+    {
+        m_image = std::move(image);
+        Q_EMIT finished();
+    }
+
+private:
+    QImage m_image;
+};
+
 } // namespace
 
 AppIconProvider::AppIconProvider(DesktopApps &apps)
-    : QQuickImageProvider(QQuickImageProvider::Pixmap)
-    , m_apps(apps)
+    : m_apps(apps)
 {
 }
 
@@ -93,4 +110,22 @@ QPixmap AppIconProvider::requestPixmap(const QString &id, QSize *size, const QSi
     if (size)
         *size = pixmap.size();
     return pixmap;
+}
+
+QQuickImageResponse *AppIconProvider::requestImageResponse(const QString &id, const QSize &requestedSize)
+{
+    // Asked on the image reader's thread. The response lives on the main thread, where the
+    // desktop may be asked: the reader deletes it there when it is done with it or gives
+    // up, and a drawing queued for a deleted response never runs. The reader keeps this
+    // provider alive as long as the response.
+    auto *response = new AppIconResponse;
+    response->moveToThread(QCoreApplication::instance()->thread());
+    QMetaObject::invokeMethod(
+        response,
+        [this, response, id, requestedSize] {
+            QSize size;
+            response->deliver(requestPixmap(id, &size, requestedSize).toImage());
+        },
+        Qt::QueuedConnection);
+    return response;
 }

@@ -9,8 +9,11 @@ class QQmlEngine;
 // application id's desktop entry (DesktopEntries::find decides what matches), and
 // "image://appicon/<id>/<pid>" first the icon of that running process (its desktop
 // entry, else its window's own icon). The generic application icon stands in when none
-// of them gives one.
-class AppIconProvider final : public QQuickImageProvider
+// of them gives one. The views get the icon a turn of the main thread after asking (the
+// desktop is asked there, through the X server and /proc), so that a panel showing an
+// application's icon for the first time is not kept from the screen by it; an icon
+// already drawn comes from the views' image cache at once.
+class AppIconProvider final : public QQuickAsyncImageProvider
 {
 public:
     static constexpr const char *providerID = "appicon";
@@ -25,7 +28,10 @@ public:
     // The same, the running process's own icon first.
     static QPixmap pixmap(DesktopApps &apps, qint32 pid, const QString &appID, int side);
 
+    // The icon of a source's id (what follows "image://appicon/"), drawn at once.
     QPixmap requestPixmap(const QString &id, QSize *size, const QSize &requestedSize) override;
+    // The same, drawn on the main thread's next turn; may be asked on any thread.
+    QQuickImageResponse *requestImageResponse(const QString &id, const QSize &requestedSize) override;
 
 private:
     DesktopApps &m_apps;
