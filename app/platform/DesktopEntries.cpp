@@ -14,8 +14,9 @@
 
 #include <algorithm>
 #include <functional>
-#include <sys/stat.h>
 #include <mutex>
+
+#include <sys/stat.h>
 
 namespace {
 
