@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 
 #include <limits>
+#include <optional>
 
 // What a process runs, by its number: the file and the words of its command line.
 class ProcessCommandTest : public QObject
@@ -16,17 +17,25 @@ class ProcessCommandTest : public QObject
 private Q_SLOTS:
     void readsAChildsCommand()
     {
+        // The shell waits on its input, which stays open until the kill; a command that
+        // exits at once (sleep refuses a word it can't read as a time) leaves a zombie
+        // whose command line is empty.
         QProcess child;
-        child.start(QStringLiteral("sleep"), {QStringLiteral("30"), QStringLiteral("a word with spaces")});
+        const QStringList arguments{QStringLiteral("-c"), QStringLiteral("read line"),
+                                    QStringLiteral("a word with spaces")};
+        child.start(QStringLiteral("sh"), arguments);
         QVERIFY(child.waitForStarted());
-        const auto command = ProcessCommand::of(qint32(child.processId()));
+        // waitForStarted returns once the exec has begun; the kernel lays out the new
+        // command line a moment later, so an early read can find it empty.
+        std::optional<ProcessCommand> command;
+        QTRY_VERIFY((command = ProcessCommand::of(qint32(child.processId())))
+                    && command->arguments.size() == 4);
         child.kill();
         child.waitForFinished();
-        QVERIFY(command);
         QCOMPARE(QFileInfo(command->executable).canonicalFilePath(),
-                 QFileInfo(QStandardPaths::findExecutable(QStringLiteral("sleep"))).canonicalFilePath());
-        QCOMPARE(command->arguments.mid(1), (QStringList{"30", "a word with spaces"}));
-        QCOMPARE(QFileInfo(command->arguments.value(0)).fileName(), QStringLiteral("sleep"));
+                 QFileInfo(QStandardPaths::findExecutable(QStringLiteral("sh"))).canonicalFilePath());
+        QCOMPARE(command->arguments.mid(1), arguments);
+        QCOMPARE(QFileInfo(command->arguments.value(0)).fileName(), QStringLiteral("sh"));
     }
 
     void noProcess_data()
