@@ -122,10 +122,7 @@ QQuickImageResponse *AppIconProvider::requestImageResponse(const QString &id, co
     response->moveToThread(QCoreApplication::instance()->thread());
     QMetaObject::invokeMethod(
         response,
-        [this, response, id, requestedSize] {
-            QSize size;
-            response->deliver(requestPixmap(id, &size, requestedSize).toImage());
-        },
+        [this, response, id, requestedSize] { response->deliver(requestPixmap(id, nullptr, requestedSize).toImage()); },
         Qt::QueuedConnection);
     return response;
 }
