@@ -2,10 +2,12 @@ import QtQuick
 import QtQuick.Layouts
 import Fexlo
 
-// The foot of the fix-mode panel: the status row at the leading end (but in the done
-// phase, where it sits under the result), then the buttons.
+// The foot of the fix-mode panel: the status row and the buttons after it at the
+// trailing end; with a result (where the status sits under it), the buttons at the
+// leading end and the replace pill at the trailing end.
 RowLayout {
     id: bar
+    objectName: "panel.bottomBar"
 
     required property BottomBarModel model
     required property StatusLineModel status
@@ -20,6 +22,7 @@ RowLayout {
     }
 
     Item {
+        visible: !bar.model.buttonsLead
         Layout.fillWidth: true
         Layout.minimumWidth: 8
     }
@@ -28,6 +31,7 @@ RowLayout {
         model: bar.model.buttons
         delegate: ActionChip {
             required property var modelData
+            objectName: "bar." + modelData.id
             title: modelData.title
             keys: modelData.keys
             prominent: modelData.prominent
@@ -40,12 +44,13 @@ RowLayout {
     }
 
     Item {
-        visible: bar.model.showsPill
-        Layout.minimumWidth: 8
-        implicitWidth: 8
+        visible: bar.model.buttonsLead
+        Layout.fillWidth: true
+        Layout.minimumWidth: bar.model.showsPill ? 8 : 0
     }
 
     ActionsPill {
+        objectName: "bar.pill"
         visible: bar.model.showsPill
         primaryTitle: bar.model.pillTitle
         primaryKeys: bar.model.pillKeys

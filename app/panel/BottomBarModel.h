@@ -40,6 +40,9 @@ class BottomBarModel : public QObject
     Q_PROPERTY(QVariantList buttons READ buttonList NOTIFY changed FINAL)
     // The status row sits at the bar's leading end in every phase but done.
     Q_PROPERTY(bool showsStatus READ showsStatus NOTIFY changed FINAL)
+    // The chips sit at the bar's leading end with a result (Copy, the pill at the other
+    // end; Check and Back while rewriting), else at its trailing end after the status.
+    Q_PROPERTY(bool buttonsLead READ buttonsLead NOTIFY changed FINAL)
     Q_PROPERTY(bool showsPill READ showsPill NOTIFY changed FINAL)
     // Empty when the pill has no primary button (no selection to replace).
     Q_PROPERTY(QString pillTitle READ pillTitle NOTIFY changed FINAL)
@@ -59,6 +62,7 @@ public:
     QList<BarButton> buttons() const { return buttonsFor(m_state, m_copied); }
     QVariantList buttonList() const;
     bool showsStatus() const { return m_state.phase != PanelPhase::done; }
+    bool buttonsLead() const { return m_state.phase == PanelPhase::done; }
     bool showsPill() const { return m_state.phase == PanelPhase::done && !m_state.retrying; }
     QString pillTitle() const;
     QStringList pillKeys() const;
