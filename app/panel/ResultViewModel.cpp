@@ -69,10 +69,10 @@ void ResultViewModel::setShowMeaning(bool show)
 ResultViewModel::Colors ResultViewModel::colors() const
 {
     if (!m_theme)
-        return {Qt::black, Qt::gray, Qt::darkGreen, Qt::yellow};
+        return {Qt::black, Qt::gray, Qt::darkGreen, Qt::yellow, QColor(0xff, 0xcc, 0x00)};
     QColor marker = m_theme->brand();
     marker.setAlphaF(0.45f);
-    return {m_theme->primary(), m_theme->secondary(), m_theme->added(), marker};
+    return {m_theme->primary(), m_theme->secondary(), m_theme->added(), marker, m_theme->yellow()};
 }
 
 QString ResultViewModel::offlineText()
@@ -130,8 +130,8 @@ QString ResultViewModel::diffRichText(const QList<WordDiff::Token> &tokens, cons
             // Only the added side is trimmed of punctuation before it is looked up.
             // Added words carry no decoration: they may share their colour.
             html += marked.contains(WordDiff::comparable(token.text))
-                        ? spans.span(QStringLiteral("font-weight:500; text-decoration:underline"), colors.primary,
-                                     token.text)
+                        ? spans.span(QStringLiteral("font-weight:500; ") + MarkedSpans::underline(colors.underline),
+                                     colors.primary, token.text)
                         : QStringLiteral("<span style=\"color:%1; font-weight:500\">%2</span>")
                               .arg(MarkedSpans::css(colors.added), token.text.toHtmlEscaped());
             break;
@@ -146,8 +146,8 @@ QString ResultViewModel::phraseRichText(const QString &text, const QString &phra
     if (at < 0)
         return text.toHtmlEscaped();
     return text.left(at).toHtmlEscaped()
-        + MarkedSpans().words(QStringLiteral("font-weight:500; text-decoration:underline"), colors.primary,
-                              text.mid(at, phrase.size()))
+        + MarkedSpans().words(QStringLiteral("font-weight:500; ") + MarkedSpans::underline(colors.underline),
+                              colors.primary, text.mid(at, phrase.size()))
         + text.mid(at + phrase.size()).toHtmlEscaped();
 }
 

@@ -81,6 +81,8 @@ public:
         QColor secondary;
         QColor added;
         QColor marker;
+        // The line under the words of the explained fix, or of the saved phrase.
+        QColor underline;
     };
 
     explicit ResultViewModel(Theme *theme, QObject *parent = nullptr);
@@ -143,12 +145,13 @@ public:
 
     // The word difference as rich text: removed words struck through in the secondary
     // colour, added words green and medium, added words among `highlight` (see
-    // highlightWords) in the primary colour, underlined; joined with single unstyled
+    // highlightWords) in the primary colour, underlined in the underline colour; joined
+    // with single unstyled
     // spaces. Every word is escaped; every struck or underlined word has a colour of its
     // own (MarkedSpans).
     static QString diffRichText(const QList<WordDiff::Token> &tokens, const QStringList &highlight, const Colors &colors);
-    // `text` with the first case-insensitive occurrence of `phrase` set medium, underlined
-    // word by word in the primary colour.
+    // `text` with the first case-insensitive occurrence of `phrase` set medium in the
+    // primary colour, underlined word by word in the underline colour.
     static QString phraseRichText(const QString &text, const QString &phrase, const Colors &colors);
 
     QString correctedText() const { return m_state.result ? m_state.result->corrected : QString(); }

@@ -26,6 +26,11 @@ QString MarkedSpans::css(const QColor &color)
         .arg(color.alphaF(), 0, 'f', 3);
 }
 
+QString MarkedSpans::underline(const QColor &line)
+{
+    return QStringLiteral("text-decoration:underline; text-decoration-color:%1").arg(css(line));
+}
+
 QString MarkedSpans::span(const QString &style, const QColor &color, const QString &word)
 {
     int &used = m_used[color.rgba()];

@@ -27,6 +27,8 @@ public:
     static QColor variant(const QColor &color, int n);
     // The CSS form of a colour, "rgba(r,g,b,a)".
     static QString css(const QColor &color);
+    // The CSS of an underline drawn in `line`, whatever the text's own colour.
+    static QString underline(const QColor &line);
 
 private:
     QHash<QRgb, int> m_used;

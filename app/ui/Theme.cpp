@@ -172,6 +172,11 @@ QColor Theme::warningText() const
     return m_dark ? warning() : QColor(0xb0, 0x5a, 0x00);
 }
 
+QColor Theme::yellow() const
+{
+    return m_dark ? QColor(0xff, 0xd6, 0x0a) : QColor(0xff, 0xcc, 0x00);
+}
+
 QColor Theme::loaderPixel() const
 {
     return QColor::fromRgbF(124 / 255.0f, 108 / 255.0f, 240 / 255.0f, 1.0f);

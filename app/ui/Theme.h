@@ -48,6 +48,7 @@ class Theme : public QObject
     Q_PROPERTY(QColor success READ success NOTIFY darkChanged)
     Q_PROPERTY(QColor warning READ warning NOTIFY darkChanged)
     Q_PROPERTY(QColor warningText READ warningText NOTIFY darkChanged)
+    Q_PROPERTY(QColor yellow READ yellow NOTIFY darkChanged)
     Q_PROPERTY(QColor loaderPixel READ loaderPixel CONSTANT)
 
     // Sizes, in device-independent pixels.
@@ -133,6 +134,8 @@ public:
     QColor warning() const;
     // The warning as the colour of text on the window background.
     QColor warningText() const;
+    // The system yellow: the line under the words a lesson is about.
+    QColor yellow() const;
     QColor loaderPixel() const;
 
 Q_SIGNALS:

@@ -3,7 +3,9 @@
 #include "app/services/Preferences.h"
 #include "app/store/ModelContext.h"
 #include "app/store/StoreQueries.h"
+#include "app/ui/MarkedSpans.h"
 #include "app/ui/RelativeTime.h"
+#include "app/ui/Theme.h"
 #include "app/windows/DayChangeWatcher.h"
 #include "core/learning/DrillScheduler.h"
 #include "core/system/Clock.h"
@@ -43,6 +45,8 @@ DrillViewModel::DrillViewModel(ModelContext &context, Preferences &prefs, Clock 
         Q_EMIT changed();
     });
     connect(&m_prefs, &Preferences::explainInChanged, this, &DrillViewModel::changed);
+    // The highlight's underline is in the appearance's yellow.
+    connect(Theme::instance(), &Theme::darkChanged, this, &DrillViewModel::changed);
     m_dayWatcher = new DayChangeWatcher(m_clock, m_calendar, this);
     connect(m_dayWatcher, &DayChangeWatcher::dayChanged, this, &DrillViewModel::dayChanged);
     start();
@@ -154,12 +158,17 @@ QString DrillViewModel::expectedAnswerText() const
     const std::optional<StoredDrillItem> item = currentItem();
     if (!item)
         return {};
-    const QString expected = item->expectedAnswer();
-    const QString highlight = item->highlight();
+    return expectedAnswerRichText(item->expectedAnswer(), item->highlight(), Theme::instance()->yellow());
+}
+
+QString DrillViewModel::expectedAnswerRichText(const QString &expected, const QString &highlight,
+                                               const QColor &underline)
+{
     const qsizetype at = highlight.isEmpty() ? -1 : expected.indexOf(highlight, 0, Qt::CaseInsensitive);
     if (at < 0)
         return expected.toHtmlEscaped();
-    return expected.left(at).toHtmlEscaped() + QStringLiteral("<span style=\"font-weight:600; text-decoration:underline;\">")
+    return expected.left(at).toHtmlEscaped() + QStringLiteral("<span style=\"font-weight:600; %1\">")
+                                                   .arg(MarkedSpans::underline(underline))
         + expected.mid(at, highlight.size()).toHtmlEscaped() + QStringLiteral("</span>")
         + expected.mid(at + highlight.size()).toHtmlEscaped();
 }

@@ -5,6 +5,7 @@
 #include "core/learning/ReviewCard.h"
 #include "core/system/Calendar.h"
 
+#include <QColor>
 #include <QHash>
 #include <QObject>
 #include <QVariantList>
@@ -43,7 +44,8 @@ class DrillViewModel final : public QObject
     Q_PROPERTY(bool canCheck READ canCheck NOTIFY answerChanged)
     Q_PROPERTY(QString verdict READ verdict NOTIFY changed)
     Q_PROPERTY(bool correct READ correct NOTIFY changed)
-    // The expected answer as rich text, user text escaped, the highlight emphasised.
+    // The expected answer as rich text, user text escaped, the highlight set semibold and
+    // underlined in the appearance's yellow.
     Q_PROPERTY(QString expectedAnswerText READ expectedAnswerText NOTIFY changed)
     Q_PROPERTY(QString explanation READ explanation NOTIFY changed)
     // One map per grade button, in order: title, key (the keycap it answers to), help,
@@ -91,6 +93,9 @@ public:
     QString verdict() const;
     bool correct() const { return m_correct; }
     QString expectedAnswerText() const;
+    // `expected` escaped, its first case-insensitive occurrence of `highlight` semibold
+    // and underlined in `underline`.
+    static QString expectedAnswerRichText(const QString &expected, const QString &highlight, const QColor &underline);
     QString explanation() const;
     QVariantList gradeButtons() const;
     QString summary() const;

@@ -1,4 +1,5 @@
 #include "app/panel/ResultViewModel.h"
+#include "app/windows/DrillViewModel.h"
 #include "core/text/WordDiff.h"
 #include "tests/support/RenderOutput.h"
 #include "tests/support/TestRegistry.h"
@@ -13,7 +14,15 @@
 namespace {
 
 const ResultViewModel::Colors colors{QColor(29, 29, 31), QColor(120, 120, 128), QColor(20, 140, 60),
-                                     QColor(255, 200, 0)};
+                                     QColor(255, 200, 0), QColor(255, 204, 0)};
+
+// A pixel drawn in about this colour.
+bool near(QRgb pixel, const QColor &color)
+{
+    return std::abs(qRed(pixel) - color.red()) + std::abs(qGreen(pixel) - color.green())
+               + std::abs(qBlue(pixel) - color.blue())
+        < 40;
+}
 
 // The corrected text's look in the result view: 17 px, the panel's text width.
 const QByteArray textEdit = R"(
@@ -154,6 +163,72 @@ private Q_SLOTS:
                                             .arg(stray)
                                             .arg(first.x())
                                             .arg(first.y())));
+    }
+
+    // The words a lesson is about are underlined in yellow, not in the text's colour: a
+    // line of yellow under each of them, and no yellow anywhere else.
+    void underlinesAreYellow_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("plain");
+        QTest::addColumn<QStringList>("underlined");
+        const QList<WordDiff::Token> tokens = WordDiff::diff(QStringLiteral("yesterday we goed to the market and goed home"),
+                                                             QStringLiteral("yesterday we went to the market and went home"));
+        QStringList shownWords;
+        for (const WordDiff::Token &token : tokens)
+            shownWords.append(token.text);
+        QTest::newRow("the explained fix's words")
+            << ResultViewModel::diffRichText(tokens, {QStringLiteral("went")}, colors) << shownWords.join(u' ')
+            << QStringList{QStringLiteral("went"), QStringLiteral("went")};
+        QTest::newRow("the say-mode phrase")
+            << ResultViewModel::phraseRichText(QStringLiteral("I can't make up my mind today."),
+                                               QStringLiteral("make up my mind"), colors)
+            << QStringLiteral("I can't make up my mind today.") << QStringList{QStringLiteral("make up my mind")};
+        QTest::newRow("the drill's expected answer")
+            << DrillViewModel::expectedAnswerRichText(QStringLiteral("She went home early."), QStringLiteral("WENT"),
+                                                      colors.underline)
+            << QStringLiteral("She went home early.") << QStringList{QStringLiteral("went")};
+    }
+    void underlinesAreYellow()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, plain);
+        QFETCH(QStringList, underlined);
+        QList<std::pair<int, int>> marked;
+        int from = 0;
+        for (const QString &words : underlined) {
+            const int at = int(plain.indexOf(words, from));
+            QVERIFY(at >= 0);
+            marked.append({at, at + int(words.size())});
+            from = at + int(words.size());
+        }
+        QQmlEngine engine;
+        const Drawn shown = draw(engine, html, marked);
+        QVERIFY(!shown.image.isNull());
+        keepRender(shown.image, QStringLiteral("underlined-%1").arg(QTest::currentDataTag()));
+        QList<int> yellowUnder(shown.marks.size(), 0);
+        int strayYellow = 0;
+        for (int y = 0; y < shown.image.height(); ++y) {
+            for (int x = 0; x < shown.image.width(); ++x) {
+                if (!near(shown.image.pixel(x, y), colors.underline))
+                    continue;
+                const auto mark = std::find_if(shown.marks.begin(), shown.marks.end(),
+                                               [&](const QRect &rect) { return rect.contains(x, y); });
+                if (mark == shown.marks.end())
+                    ++strayYellow;
+                else
+                    ++yellowUnder[int(mark - shown.marks.begin())];
+            }
+        }
+        QCOMPARE(strayYellow, 0);
+        for (int i = 0; i < shown.marks.size(); ++i) {
+            // At least a line as wide as most of the word.
+            QVERIFY2(yellowUnder.at(i) >= shown.marks.at(i).width() * 2 / 3,
+                     qPrintable(QStringLiteral("%1 yellow pixels under \"%2\", %3 px wide")
+                                    .arg(yellowUnder.at(i))
+                                    .arg(underlined.at(i))
+                                    .arg(shown.marks.at(i).width())));
+        }
     }
 };
 

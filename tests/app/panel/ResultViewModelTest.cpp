@@ -28,7 +28,10 @@ PanelRunState run(CorrectionResult result, const QString &input = QStringLiteral
 
 const Mistake goed(QStringLiteral("goed"), QStringLiteral("went"), QStringLiteral("verb-tense"),
                    QStringLiteral("go fiilinin geçmiş hali went."), QStringLiteral("The past of go is went."));
-const ResultViewModel::Colors colors{QColor(0, 0, 0), QColor(128, 128, 128), QColor(0, 128, 0), QColor(255, 204, 0)};
+const ResultViewModel::Colors colors{QColor(0, 0, 0), QColor(128, 128, 128), QColor(0, 128, 0), QColor(255, 204, 0),
+                                     QColor(255, 214, 10)};
+// The style that ends a span underlined in the colours' underline colour.
+const QString yellowUnderline = QStringLiteral("text-decoration:underline; text-decoration-color:rgba(255,214,10,1.000)");
 } // namespace
 
 Q_DECLARE_METATYPE(PanelRunState)
@@ -289,7 +292,8 @@ private Q_SLOTS:
         const auto tokens = WordDiff::diff(QStringLiteral("i goed home"), QStringLiteral("I went home."));
         const QString html = ResultViewModel::diffRichText(tokens, {QStringLiteral("went")}, colors);
         QVERIFY(html.contains(QStringLiteral("line-through\">goed</span>")));
-        QVERIFY(html.contains(QStringLiteral("color:rgba(0,0,0,1.000); font-weight:500; text-decoration:underline\">went</span>")));
+        QVERIFY(html.contains(QStringLiteral("color:rgba(0,0,0,1.000); font-weight:500; ") + yellowUnderline
+                              + QStringLiteral("\">went</span>")));
         QVERIFY(html.endsWith(QStringLiteral(" home.")));
         const QString plain = ResultViewModel::diffRichText(tokens, {}, colors);
         QVERIFY(plain.contains(QStringLiteral("color:rgba(0,128,0,1.000); font-weight:500\">went</span>")));
@@ -326,7 +330,7 @@ private Q_SLOTS:
         const QString html = ResultViewModel::diffRichText(WordDiff::diff(text, corrected),
                                                            ResultViewModel::highlightWords(mistake), colors);
         QStringList found;
-        static const QRegularExpression marked(QStringLiteral("underline\">([^<]*)</span>"));
+        const QRegularExpression marked(QRegularExpression::escape(yellowUnderline) + QStringLiteral("\">([^<]*)</span>"));
         for (auto it = marked.globalMatch(html); it.hasNext();)
             found.append(it.next().captured(1));
         QCOMPARE(found, underlined);
@@ -448,7 +452,8 @@ private Q_SLOTS:
         QFETCH(bool, marked);
         const QString html = ResultViewModel::phraseRichText(QStringLiteral("I go home now."), phrase, colors);
         // Underlined word by word, so that no underline runs from one line to the next.
-        static const QRegularExpression underlined(QStringLiteral("underline\">([^<]*)</span>"));
+        const QRegularExpression underlined(QRegularExpression::escape(yellowUnderline)
+                                            + QStringLiteral("\">([^<]*)</span>"));
         QStringList found;
         for (const auto &match : underlined.globalMatch(html))
             found.append(match.captured(1));

@@ -66,7 +66,8 @@ private Q_SLOTS:
             // the user's text stays text.
             QVERIFY(html.contains(QStringLiteral("line-through\">goed</span>")));
             QVERIFY(html.contains(QStringLiteral("&lt;b&gt;x&lt;/b&gt;")));
-            QVERIFY(html.contains(QStringLiteral("underline\">went</span>")));
+            // The fix's word is underlined in yellow, as in the result.
+            QVERIFY(html.contains(QStringLiteral("text-decoration:underline; text-decoration-color:rgba(255,204,0,1.000)\">went</span>")));
             QVERIFY(!html.contains(QStringLiteral("<b>")));
         }
     }

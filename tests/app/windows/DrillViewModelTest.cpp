@@ -2,6 +2,8 @@
 #include "app/services/SettingsValues.h"
 #include "app/store/ModelContainer.h"
 #include "app/store/StoreQueries.h"
+#include "app/ui/MarkedSpans.h"
+#include "app/ui/Theme.h"
 #include "app/windows/DrillViewModel.h"
 #include "core/learning/DrillScheduler.h"
 #include "tests/app/windows/DrillFixture.h"
@@ -9,11 +11,20 @@
 #include "tests/support/TempSettings.h"
 #include "tests/support/TestRegistry.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace DrillFixture;
 
 namespace {
+
+// `words` as the expected answer emphasises them: semibold, underlined in the yellow of
+// the appearance shown.
+QString emphasised(const QString &words)
+{
+    return QStringLiteral("<span style=\"font-weight:600; text-decoration:underline; text-decoration-color:%1\">%2</span>")
+        .arg(MarkedSpans::css(Theme::instance()->yellow()), words);
+}
 
 struct Report
 {
@@ -132,7 +143,7 @@ private Q_SLOTS:
         QVERIFY(d.model->revealed());
         QCOMPARE(d.model->verdict(), QStringLiteral("Not quite"));
         QCOMPARE(d.model->expectedAnswerText(),
-                 QStringLiteral("She <span style=\"font-weight:600; text-decoration:underline;\">went</span> home."));
+                 QStringLiteral("She ") + emphasised(QStringLiteral("went")) + QStringLiteral(" home."));
         QCOMPARE(d.reports.size(), 1);
         QCOMPARE(d.reports[0].remoteID, std::optional<qint64>(41));
         QCOMPARE(d.reports[0].answer, QStringLiteral("She goed home"));
@@ -268,7 +279,7 @@ private Q_SLOTS:
         QVERIFY(d.reports.isEmpty());
         // The whole phrase is emphasised.
         QCOMPARE(d.model->expectedAnswerText(),
-                 QStringLiteral("<span style=\"font-weight:600; text-decoration:underline;\">make up my mind</span>"));
+                 emphasised(QStringLiteral("make up my mind")));
     }
 
     void storedTextIsEscaped()
@@ -279,7 +290,29 @@ private Q_SLOTS:
         d.context().save();
         d.open();
         QCOMPARE(d.model->expectedAnswerText(),
-                 QStringLiteral("a <span style=\"font-weight:600; text-decoration:underline;\">&lt;i&gt;</span>&amp;&lt;/i&gt; b"));
+                 QStringLiteral("a ") + emphasised(QStringLiteral("&lt;i&gt;")) + QStringLiteral("&amp;&lt;/i&gt; b"));
+    }
+
+    // The emphasis is underlined in the yellow of the appearance, and follows it when it
+    // changes while the answer shows.
+    void theExpectedAnswerIsUnderlinedInTheAppearancesYellow()
+    {
+        Theme::instance()->setAppearanceName(QStringLiteral("light"));
+        Drill d;
+        d.addThreeMistakes();
+        d.open();
+        d.model->showAnswer();
+        QVERIFY(d.model->revealed());
+        const QString light = d.model->expectedAnswerText();
+        QVERIFY2(light.contains(QStringLiteral("text-decoration-color:rgba(255,204,0,1.000)\">went</span>")),
+                 qPrintable(light));
+        QSignalSpy changed(d.model.get(), &DrillViewModel::changed);
+        Theme::instance()->setAppearanceName(QStringLiteral("dark"));
+        QVERIFY(!changed.isEmpty());
+        const QString dark = d.model->expectedAnswerText();
+        Theme::instance()->setAppearanceName(QStringLiteral("system"));
+        QVERIFY2(dark.contains(QStringLiteral("text-decoration-color:rgba(255,214,10,1.000)\">went</span>")),
+                 qPrintable(dark));
     }
 
     void nothingDue_data()
