@@ -11,6 +11,10 @@ ColumnLayout {
 
     spacing: 4
 
+    // The result view outlives what it shows (it is made while the next answer streams,
+    // and hidden while the fix is rewritten): once off screen the list starts collapsed.
+    onVisibleChanged: if (!visible) open = false
+
     Item {
         implicitWidth: header.implicitWidth
         implicitHeight: header.implicitHeight

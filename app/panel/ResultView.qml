@@ -126,6 +126,7 @@ ColumnLayout {
     }
 
     MoreList {
+        objectName: "result.more"
         visible: view.model.moreTitle.length > 0
         Layout.fillWidth: true
         model: view.model
