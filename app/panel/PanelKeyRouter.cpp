@@ -93,6 +93,10 @@ Command resultKey(const PanelKeyContext &c, int key, Qt::KeyboardModifiers mods)
     case Qt::Key_Exclam:
         // "!" is Shift+1 on most layouts: with or without the Shift it asks for feedback.
         return ctrl || ctrlShift ? feedback(c) : Command::none;
+    case Qt::Key_Tab:
+        // A result leaves the keyboard focus off the editor; Tab still turns to translate
+        // at once rather than first walking the focus into the header.
+        return mods == Qt::NoModifier ? Command::translate : Command::none;
     default:
         return Command::none;
     }

@@ -140,6 +140,17 @@ private Q_SLOTS:
                                                                  << C::none;
         QTest::newRow("Tab outside the editor moves the focus") << "input" << "t" << int(Qt::Key_Tab) << none
                                                                << C::none;
+        // A result leaves the focus off the editor: Tab still turns to translate, but
+        // not over an open overlay or while rewriting outside the editor.
+        QTest::newRow("done: Tab outside the editor translates") << "done" << "t" << int(Qt::Key_Tab) << none
+                                                                << C::translate;
+        QTest::newRow("done: Ctrl+Tab does nothing") << "done" << "t" << int(Qt::Key_Tab) << ctrl << C::none;
+        QTest::newRow("done, actions open: Tab is the list's") << "done" << "ta" << int(Qt::Key_Tab) << none
+                                                              << C::none;
+        QTest::newRow("done, feedback open: Tab is the card's") << "done" << "tfi" << int(Qt::Key_Tab) << none
+                                                               << C::none;
+        QTest::newRow("rewriting: Tab outside the editor is not the panel's") << "done" << "rt" << int(Qt::Key_Tab)
+                                                                             << none << C::none;
         QTest::newRow("Shift+Tab is the focus chain's") << "input" << "et" << int(Qt::Key_Backtab) << shift
                                                        << C::none;
         QTest::newRow("Shift+Escape is not Escape") << "done" << "t" << int(Qt::Key_Escape) << shift << C::none;

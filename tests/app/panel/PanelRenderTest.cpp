@@ -7,8 +7,10 @@
 #include "app/panel/ResultViewModel.h"
 #include "app/panel/TextPieces.h"
 #include "app/panel/TextPiecesModel.h"
+#include "app/panel/TranslatePanelModel.h"
 #include "app/platform/fake/FakeClipboard.h"
 #include "app/qa/TextReadability.h"
+#include "app/session/TranslateSession.h"
 #include "app/store/CheckEvent.h"
 #include "app/store/ModelContainer.h"
 #include "app/ui/Theme.h"
@@ -51,6 +53,11 @@ struct RenderFixture
     QQmlEngine engine;
     std::unique_ptr<ModelContainer> store = makeModelContainer(true);
     QList<FeedbackRequest> reports;
+    // Tab's turns to translate mode, and what else the owner does on one.
+    int toTranslate = 0;
+    std::function<void()> onTranslate;
+    // Translate mode's session, when a test gives the panel its translate layout.
+    std::unique_ptr<TranslateSession> translateSession;
     std::unique_ptr<CorrectionPanel> panel;
 
     explicit RenderFixture(const QString &phase)
@@ -84,6 +91,11 @@ struct RenderFixture
         };
         services.replace = [](QString, std::optional<SourceContext>) -> QCoro::Task<ReplaceOutcome> {
             return pasted();
+        };
+        services.toTranslate = [this] {
+            ++toTranslate;
+            if (onTranslate)
+                onTranslate();
         };
         panel = std::make_unique<CorrectionPanel>(engine, *f.session, *f.prefs, f.clock, std::move(services),
                                                   std::make_shared<QtPanelScreens>());
@@ -659,6 +671,159 @@ private Q_SLOTS:
         QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(window, 'y');
         QCOMPARE(r.f.session->input(), QStringLiteral("y"));
+    }
+
+    // The bar's two ends: the status and then the buttons at the trailing end while
+    // typing; with a result, Copy at the leading end and the replace pill at the trailing
+    // end; while rewriting, Check and Back at the leading end.
+    void theBarsButtonsSitAtTheirEnds_data()
+    {
+        QTest::addColumn<QString>("phase");
+        QTest::addColumn<QStringList>("leading");
+        QTest::addColumn<QStringList>("trailing");
+        QTest::newRow("typing") << "input" << QStringList{} << QStringList{"bar.go"};
+        QTest::newRow("a result") << "done" << QStringList{"bar.copy"} << QStringList{"bar.pill"};
+        QTest::newRow("rewriting") << "rewriting" << QStringList{"bar.check", "bar.back"} << QStringList{};
+    }
+    void theBarsButtonsSitAtTheirEnds()
+    {
+        QFETCH(QString, phase);
+        QFETCH(QStringList, leading);
+        QFETCH(QStringList, trailing);
+        Theme::instance()->setAppearanceName(QStringLiteral("light"));
+        RenderFixture r(phase == QLatin1String("rewriting") ? QStringLiteral("done") : phase);
+        if (phase == QLatin1String("rewriting")) {
+            r.f.session->startRetry();
+            SessionFixture::settle();
+        }
+        QVERIFY(!r.render(QStringLiteral("panel-bar-") + phase).isNull());
+        QQuickItem *root = r.panel->controller().surface()->quickWindow()->contentItem();
+        QQuickItem *bar = itemNamed(root, QStringLiteral("panel.bottomBar"));
+        QVERIFY(bar);
+        const auto place = [&](const QString &name) {
+            QQuickItem *item = itemNamed(root, name);
+            return item && item->isVisible() ? item->mapRectToItem(bar, QRectF(0, 0, item->width(), item->height()))
+                                             : QRectF();
+        };
+        qreal end = 0;
+        for (const QString &name : leading) {
+            const QRectF at = place(name);
+            QVERIFY2(!at.isNull(), qPrintable(name));
+            // Each after the one before, from the bar's start.
+            QVERIFY2(at.left() >= end && at.left() <= end + 8.5, qPrintable(QStringLiteral("%1 at %2").arg(name).arg(at.left())));
+            end = at.right();
+        }
+        QVERIFY(end < bar->width() / 2);
+        end = bar->width();
+        for (auto name = trailing.crbegin(); name != trailing.crend(); ++name) {
+            const QRectF at = place(*name);
+            QVERIFY2(!at.isNull(), qPrintable(*name));
+            QVERIFY2(at.right() <= end && at.right() >= end - 8.5,
+                     qPrintable(QStringLiteral("%1 ends at %2 of %3").arg(*name).arg(at.right()).arg(bar->width())));
+            end = at.left();
+        }
+        QVERIFY(end > bar->width() / 2);
+    }
+
+    // The explained fix's words are underlined in the appearance's yellow.
+    void theFixsWordsAreUnderlinedInYellow_data()
+    {
+        QTest::addColumn<QString>("appearance");
+        QTest::newRow("light") << "light";
+        QTest::newRow("dark") << "dark";
+    }
+    void theFixsWordsAreUnderlinedInYellow()
+    {
+        QFETCH(QString, appearance);
+        Theme::instance()->setAppearanceName(appearance);
+        RenderFixture r(QStringLiteral("done"));
+        const QImage image = r.render(QStringLiteral("panel-underline-") + appearance);
+        QVERIFY(!image.isNull());
+        QQuickItem *text = itemNamed(r.panel->controller().surface()->quickWindow()->contentItem(),
+                                     QStringLiteral("result.corrected"));
+        QVERIFY(text && text->isVisible());
+        const QRect area = text->mapRectToScene(QRectF(0, 0, text->width(), text->height())).toAlignedRect()
+                               .intersected(image.rect());
+        const QColor yellow = Theme::instance()->yellow();
+        int drawn = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                drawn += std::abs(pixel.red() - yellow.red()) + std::abs(pixel.green() - yellow.green())
+                        + std::abs(pixel.blue() - yellow.blue())
+                    < 40;
+            }
+        }
+        // A line under "went" (about 40 px at 17 px).
+        QVERIFY2(drawn >= 25, qPrintable(QString::number(drawn)));
+    }
+
+    // "More · 1 change" opened, then Wrong? → wrong meaning: the next answer streams in
+    // the result's place and shows its list collapsed.
+    void theMoreListStartsCollapsedForTheNextAnswer()
+    {
+        RenderFixture r(QStringLiteral("done"));
+        QQuickWindow *window = r.showActive();
+        QVERIFY(window);
+        QQuickItem *more = itemNamed(window->contentItem(), QStringLiteral("result.more"));
+        QVERIFY(more && more->isVisible());
+        QTest::mouseClick(window, Qt::LeftButton, {}, more->mapToScene(QPointF(12, 6)).toPoint());
+        QVERIFY(more->property("open").toBool());
+
+        r.f.session->setShowFeedback(true);
+        SessionFixture::settle();
+        Q_EMIT r.panel->panelModel().feedbackRequested(FeedbackVerdict::wrongMeaning,
+                                                        QStringLiteral("the market near our home"));
+        SessionFixture::settle();
+        QCOMPARE(r.panel->panelModel().phaseName(), QStringLiteral("streaming"));
+        EventStream<StreamEvent>::Producer &producer = r.f.liveAPI->calls.last().producer;
+        producer.yield(StreamEvent::result(marketAnswer()));
+        producer.yield(StreamEvent::done(10, 5, QStringLiteral("run-8")));
+        producer.finish();
+        QVERIFY(r.f.waitForEnd());
+        SessionFixture::settle();
+        QCOMPARE(r.panel->panelModel().phaseName(), QStringLiteral("done"));
+        more = itemNamed(window->contentItem(), QStringLiteral("result.more"));
+        QVERIFY(more && more->isVisible());
+        QVERIFY(!more->property("open").toBool());
+    }
+
+    // In a shown result one Tab turns the panel to translate mode, with the result kept;
+    // Tab there turns it back to the same answer, and again.
+    void tabTurnsToTranslateAndBackToTheSameAnswer()
+    {
+        RenderFixture r(QStringLiteral("done"));
+        r.translateSession = std::make_unique<TranslateSession>(*r.f.router, *r.f.prefs);
+        TranslatePanelModel::Services translateServices;
+        translateServices.clipboard = &r.clipboard;
+        translateServices.clock = &r.f.clock;
+        int toFix = 0;
+        TranslatePanelModel *translate = nullptr;
+        translateServices.toFix = [&] {
+            ++toFix;
+            translate->setActive(false);
+        };
+        translate = new TranslatePanelModel(*r.translateSession, *r.f.prefs, std::move(translateServices), r.panel.get());
+        r.panel->setTranslate(translate);
+        r.onTranslate = [&] { translate->setActive(true); };
+        QQuickWindow *window = r.showActive();
+        QVERIFY(window);
+        const std::optional<CorrectionResult> answer = r.f.session->result();
+        QVERIFY(answer);
+
+        for (int round = 1; round <= 2; ++round) {
+            QTest::keyClick(window, Qt::Key_Tab);
+            QCOMPARE(r.toTranslate, round);
+            QVERIFY(translate->active());
+            QTest::keyClick(window, Qt::Key_Tab);
+            QCOMPARE(toFix, round);
+            QVERIFY(!translate->active());
+            SessionFixture::settle();
+            QCOMPARE(r.f.session->phase(), CorrectionPhase::done());
+            QCOMPARE(r.f.session->input(), typed);
+            QCOMPARE(r.f.session->result(), answer);
+            QCOMPARE(r.panel->panelModel().phaseName(), QStringLiteral("done"));
+        }
     }
 
     void theEditorAndTheSessionShareTheTextWithoutALoop()

@@ -560,8 +560,8 @@ private Q_SLOTS:
                                                              << false << fix;
         QTest::newRow("Ctrl+Shift+1 (feedback) is the panel's") << QList<int>{Qt::Key_1} << ctrlShift << true
                                                                 << false << fix;
-        QTest::newRow("Tab outside the editor is not the panel's") << QList<int>{Qt::Key_Tab} << Qt::KeyboardModifiers()
-                                                                   << false << false << fix;
+        QTest::newRow("Tab turns to translate, the result kept") << QList<int>{Qt::Key_Tab} << Qt::KeyboardModifiers()
+                                                                 << true << false << fix;
     }
     void resultKeys()
     {
