@@ -72,6 +72,7 @@ void PanelController::show()
         screen = screens.value(m_screens->primaryIndex());
 
     if (screen) {
+        surface.layOut();
         const QRect current = surface.frame();
         const int height = PanelGeometry::openingHeight(surface.contentHeight(), current.height());
         const QRect frame = PanelGeometry::frame(screen->visible, height);

@@ -32,7 +32,10 @@ public:
     virtual bool isExposed() const = 0;
     virtual double opacity() const = 0;
     virtual void setOpacity(double opacity) = 0;
-    // The height the content wants at the panel's width; 0 without content.
+    // Lays the content out now as its next frame would: layouts work out their sizes only
+    // when their window draws, which a hidden window doesn't.
+    virtual void layOut() = 0;
+    // The height the content wants at the panel's width, as last laid out; 0 without content.
     virtual double contentHeight() const = 0;
     // Maps the window and raises it; takes the keyboard focus when `activate`.
     virtual void orderFront(bool activate) = 0;

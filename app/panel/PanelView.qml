@@ -289,24 +289,6 @@ Rectangle {
         FailureView { model: root.input }
     }
 
-    // A finished answer eases in.
-    NumberAnimation {
-        id: doneFade
-        target: phaseContent
-        property: "opacity"
-        from: 0
-        to: 1
-        duration: 180
-        easing.type: Easing.OutQuad
-    }
-    Connections {
-        target: root.panel
-        function onPhaseChanged() {
-            if (root.panel.phase === "done")
-                doneFade.restart()
-        }
-    }
-
     // The keyboard focus follows the phase: into the editor while typing.
     function placeFocus() {
         // Hidden while the panel shows translate mode: the focus is the other layout's.

@@ -104,6 +104,37 @@ void QuickPanelSurface::setOpacity(double opacity)
     m_window->setOpacity(opacity);
 }
 
+namespace {
+// Brings what `item` shows up to date, the innermost items first, since an item's size
+// feeds the layout around it. A hidden item takes no room and is left alone.
+void polishTree(QQuickItem *item)
+{
+    for (QQuickItem *child : item->childItems()) {
+        if (child->isVisible())
+            polishTree(child);
+    }
+    item->ensurePolished();
+}
+} // namespace
+
+void QuickPanelSurface::layOut()
+{
+    QQuickItem *item = content();
+    if (!item)
+        return;
+    // A layout sizes its children, which may wrap anew and change their own heights:
+    // again until the height holds, as the window's own polishing does (within bounds).
+    constexpr int passes = 4;
+    double height = item->implicitHeight();
+    for (int pass = 0; pass < passes; ++pass) {
+        polishTree(item);
+        const double laidOut = item->implicitHeight();
+        if (laidOut == height)
+            break;
+        height = laidOut;
+    }
+}
+
 double QuickPanelSurface::contentHeight() const
 {
     QQuickItem *item = content();

@@ -31,6 +31,7 @@ public:
     bool isExposed() const override;
     double opacity() const override;
     void setOpacity(double opacity) override;
+    void layOut() override;
     double contentHeight() const override;
     void orderFront(bool activate) override;
     void orderOut() override;

@@ -48,9 +48,17 @@ ColumnLayout {
                 color: Theme.primary
                 selectionColor: Theme.selectionFill
                 Text {
-                    // The cursor follows the last character of the streamed text.
-                    readonly property rect end: streamed.last ? streamed.positionToRectangle(streamed.length)
-                                                              : Qt.rect(0, 0, 0, 0)
+                    objectName: "streaming.cursor"
+                    // The cursor follows the last character of the streamed text, placed
+                    // again whenever the text or its wrapping changes (a piece made whole at
+                    // once is laid out before it has its width): the values it depends on
+                    // go in as arguments, so the binding is bound to each.
+                    function endOf(length, width, contentWidth, contentHeight) {
+                        return streamed.positionToRectangle(length)
+                    }
+                    readonly property rect end: streamed.last
+                        ? endOf(streamed.length, streamed.width, streamed.contentWidth, streamed.contentHeight)
+                        : Qt.rect(0, 0, 0, 0)
                     visible: streamed.last
                     x: end.x
                     y: end.y

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import Fexlo
 
 // The one waiting indicator: a pulsing pixel beside a text that changes as the wait
@@ -17,6 +18,8 @@ Row {
     LoaderClock {
         id: clock
         label: loader.label
+        // Each showing of the loader's window is a new wait.
+        shown: loader.visible && loader.Window.visibility !== Window.Hidden
     }
 
     PulsingPixel {
@@ -24,20 +27,35 @@ Row {
         anchors.verticalCenter: parent.verticalCenter
     }
 
+    // Shows the clock's text: a later stage eases in (out, then in); a new start (a new
+    // label, a new opening) shows at once, also over a change still easing in.
     Text {
         id: stage
         anchors.verticalCenter: parent.verticalCenter
-        text: clock.text
         textFormat: Text.PlainText
         font.pixelSize: loader.pixelSize
         font.weight: loader.weight
         color: Theme.secondary
-        Behavior on text {
-            SequentialAnimation {
-                NumberAnimation { target: stage; property: "opacity"; to: 0; duration: 90 }
-                PropertyAction {}
-                NumberAnimation { target: stage; property: "opacity"; to: 1; duration: 90 }
+        Component.onCompleted: text = clock.text
+    }
+
+    SequentialAnimation {
+        id: advance
+        NumberAnimation { target: stage; property: "opacity"; to: 0; duration: 90 }
+        ScriptAction { script: stage.text = clock.text }
+        NumberAnimation { target: stage; property: "opacity"; to: 1; duration: 90 }
+    }
+
+    Connections {
+        target: clock
+        function onTextChanged() {
+            if (clock.advancing) {
+                advance.restart()
+                return
             }
+            advance.stop()
+            stage.text = clock.text
+            stage.opacity = 1
         }
     }
 }

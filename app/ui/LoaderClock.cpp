@@ -52,22 +52,46 @@ void LoaderClock::setLabel(const QString &label)
     if (m_labelSet && m_label == label)
         return;
     m_label = label;
-    if (m_labelSet) {
-        m_started = monotonicSeconds();
-        // The refreshes keep a one-second rhythm from the new start.
-        if (m_refresh.isActive())
-            m_refresh.start();
-    }
+    const bool first = !m_labelSet;
     m_labelSet = true;
-    if (!m_refresh.isActive())
-        m_refresh.start();
     Q_EMIT labelChanged();
+    if (first) {
+        m_refresh.start();
+        setText(m_label);
+    } else {
+        startOver();
+    }
+}
+
+void LoaderClock::setShown(bool shown)
+{
+    if (m_shown == shown)
+        return;
+    m_shown = shown;
+    Q_EMIT shownChanged();
+    if (shown)
+        startOver();
+}
+
+void LoaderClock::startOver()
+{
+    m_started = monotonicSeconds();
+    // The refreshes keep a one-second rhythm from the new start.
+    if (m_refresh.isActive())
+        m_refresh.start();
     setText(m_label);
 }
 
 void LoaderClock::tick()
 {
-    setText(LoaderStage::text(m_label, monotonicSeconds() - m_started));
+    const QString stage = LoaderStage::text(m_label, monotonicSeconds() - m_started);
+    if (stage == m_text)
+        return;
+    m_advancing = true;
+    Q_EMIT advancingChanged();
+    setText(stage);
+    m_advancing = false;
+    Q_EMIT advancingChanged();
 }
 
 double LoaderClock::pulseNow() const

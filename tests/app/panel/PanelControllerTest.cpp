@@ -15,6 +15,8 @@ struct FakeSurfaceState
     bool exposedWhenVisible = true;
     double opacity = 1;
     double contentHeight = 0;
+    // What the content measures once laid out, when its layout is behind.
+    std::optional<double> laidOutHeight;
     int setFrameCalls = 0;
     int renders = 0;
     int orderFronts = 0;
@@ -37,6 +39,11 @@ public:
     bool isExposed() const override { return m->visible && m->exposedWhenVisible; }
     double opacity() const override { return m->opacity; }
     void setOpacity(double opacity) override { m->opacity = opacity; }
+    void layOut() override
+    {
+        if (m->laidOutHeight)
+            m->contentHeight = *std::exchange(m->laidOutHeight, std::nullopt);
+    }
     double contentHeight() const override { return m->contentHeight; }
     void orderFront(bool activate) override
     {
@@ -143,16 +150,34 @@ private Q_SLOTS:
     }
 
     // The content is brought up to date before it is measured: the panel opens at the
-    // height of what it is about to show, not of what it showed before.
+    // height of what it is about to show, not of what it showed before. Behind can be the
+    // views (a renewal waiting for the event loop) or their layout (worked out as the
+    // window draws, which a hidden one doesn't).
+    void showMeasuresTheSettledContent_data()
+    {
+        QTest::addColumn<bool>("viewsBehind");
+        QTest::addColumn<bool>("layoutBehind");
+        QTest::newRow("views renewed") << true << false;
+        QTest::newRow("laid out") << false << true;
+        QTest::newRow("both") << true << true;
+    }
     void showMeasuresTheSettledContent()
     {
+        QFETCH(bool, viewsBehind);
+        QFETCH(bool, layoutBehind);
         Fixture f;
-        f.surface->contentHeight = 180;
+        // The last answer's height, 1,200 px, and the empty input's, 320 px, once both are done.
+        f.surface->contentHeight = 1200;
         PanelController::Hooks hooks;
-        hooks.settleContent = [&f] { f.surface->contentHeight = 320; };
+        hooks.settleContent = [&f, viewsBehind, layoutBehind] {
+            if (viewsBehind && !layoutBehind)
+                f.surface->contentHeight = 320;
+            if (layoutBehind)
+                f.surface->laidOutHeight = 320;
+        };
         f.controller->setHooks(std::move(hooks));
         f.controller->show();
-        QCOMPARE(f.surface->frame.height(), 320);
+        QCOMPARE(f.surface->frame, PanelGeometry::frame(left.visible, 320));
     }
 
     void narrowScreenThenResizeGoesBackTo620()

@@ -1,5 +1,6 @@
 #include "app/panel/BottomBarModel.h"
 #include "app/panel/CorrectionPanel.h"
+#include "app/panel/PanelGeometry.h"
 #include "app/panel/PanelInputModel.h"
 #include "app/panel/PanelViewModel.h"
 #include "app/panel/QuickPanelSurface.h"
@@ -11,8 +12,10 @@
 #include "app/platform/fake/FakeClipboard.h"
 #include "app/qa/TextReadability.h"
 #include "app/session/TranslateSession.h"
+#include "app/shell/ObservationLog.h"
 #include "app/store/CheckEvent.h"
 #include "app/store/ModelContainer.h"
+#include "app/ui/LoaderClock.h"
 #include "app/ui/Theme.h"
 #include "core/text/NativeLanguage.h"
 #include "tests/app/panel/PanelRendering.h"
@@ -27,6 +30,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QScreen>
 
 namespace {
 
@@ -540,6 +545,152 @@ private Q_SLOTS:
         QVERIFY(r.f.waitForEnd());
         QCOMPARE(itemNamed(window->contentItem(), QStringLiteral("result.corrected")), made.data());
         QVERIFY(made && made->isVisible());
+    }
+
+    // A long answer streams, the panel is closed, and the empty panel is opened: it opens
+    // at the height of the empty input, placed on the screen by that height, and keeps it
+    // once it has drawn.
+    void anOpeningIsMeasuredWithItsOwnContent()
+    {
+        RenderFixture r(QStringLiteral("streaming"));
+        QQuickWindow *window = r.showActive();
+        QVERIFY(window);
+        QString answer;
+        for (int k = 0; answer.size() < 3000; ++k)
+            answer += QStringLiteral(" went%1 to the market").arg(k % 89);
+        r.f.liveAPI->calls.last().producer.yield(StreamEvent::delta(answer));
+        QTRY_VERIFY(r.panel->inputModel().streamedText().endsWith(answer));
+        (void)window->grabWindow();
+        QTest::keyClick(window, Qt::Key_Escape);
+        QVERIFY(!r.panel->controller().isVisible());
+
+        r.f.session->reset(std::nullopt);
+        r.panel->controller().show();
+        const QRect opened = window->geometry();
+        (void)window->grabWindow();
+        SessionFixture::settle();
+        const QRect drawn = window->geometry();
+        QCOMPARE(opened, drawn);
+        const QRect visible = window->screen()->availableGeometry();
+        QCOMPARE(opened, PanelGeometry::frame(visible, int(std::ceil(r.panel->controller().surface()->contentHeight()))));
+        QVERIFY2(opened.height() < 400, qPrintable(QString::number(opened.height())));
+    }
+
+    // A wait that grew long ("Almost there…") and was closed: the next opening waits
+    // afresh from its label, from its first frame on.
+    void aNewOpeningWaitsAfresh()
+    {
+        double now = 100;
+        LoaderClock::setClocksForTesting([&now] { return now; }, [] { return 0.0; });
+        const auto restoreClocks = qScopeGuard([] { LoaderClock::setClocksForTesting({}, {}); });
+        RenderFixture r(QStringLiteral("reading"));
+        QQuickWindow *window = r.showActive();
+        QVERIFY(window);
+        const QString reading = QStringLiteral("Reading from Text Editor…");
+        LoaderClock *clock = nullptr;
+        for (LoaderClock *each : window->findChildren<LoaderClock *>()) {
+            if (each->label() == reading)
+                clock = each;
+        }
+        QVERIFY(clock);
+        now += 6.5;
+        clock->tick();
+        QTRY_VERIFY(ObservationLog::visibleTexts(*window).contains(QStringLiteral("Almost there…")));
+        QTest::keyClick(window, Qt::Key_Escape);
+        QVERIFY(!r.panel->controller().isVisible());
+
+        now += 2;
+        r.f.session->reset(SourceContext{QStringLiteral("Text Editor"), QStringLiteral("org.example.editor"), 9, true});
+        r.panel->controller().show();
+        const QStringList shown = ObservationLog::visibleTexts(*window);
+        QVERIFY2(shown.contains(reading) && !shown.contains(QStringLiteral("Almost there…")), qPrintable(shown.join(" | ")));
+        // And it counts from this opening: 4 s on, still the label.
+        now += 4;
+        clock->tick();
+        QCOMPARE(clock->text(), reading);
+    }
+
+    // The answer's end draws the result in the frame that takes the streaming view away:
+    // every frame from the first streamed words on shows the answer's text.
+    void theResultReplacesTheStreamingViewInTheSameFrame()
+    {
+        RenderFixture r(QStringLiteral("streaming"));
+        QQuickWindow *window = r.showActive();
+        QVERIFY(window);
+        QStringList frames;
+        connect(window, &QQuickWindow::frameSwapped, this,
+                [&] { frames.append(ObservationLog::visibleTexts(*window).join(QStringLiteral(" | "))); },
+                Qt::DirectConnection);
+        auto producer = r.f.liveAPI->calls.last().producer;
+        producer.yield(StreamEvent::result(marketAnswer()));
+        producer.yield(StreamEvent::done(10, 5, QStringLiteral("run-1")));
+        producer.finish();
+        QVERIFY(r.f.waitForEnd());
+        // The result's closing status row shows once the answer has been drawn, and a few
+        // frames after that.
+        QTRY_VERIFY(std::any_of(frames.cbegin(), frames.cend(),
+                                [](const QString &frame) { return frame.contains(QLatin1String("Copy")); }));
+        for (int more = 0; more < 5; ++more) {
+            window->update();
+            const qsizetype before = frames.size();
+            QTRY_VERIFY(frames.size() > before);
+        }
+        // The streamed words, then the marked fix (its struck words beside the new ones).
+        for (const QString &frame : std::as_const(frames))
+            QVERIFY2(frame.contains(QLatin1String("Yesterday I ")) && frame.contains(QLatin1String("to the market")),
+                     qPrintable(frames.join(u'\n')));
+    }
+
+    // The cursor stands right after the streamed text's last character, on its last line,
+    // whenever the text or its width changes: also for an answer that came in one piece,
+    // which is laid out before the panel has given it its width.
+    void theCursorFollowsTheLastCharacter_data()
+    {
+        QTest::addColumn<QString>("more");
+        QTest::addColumn<int>("width");
+        QTest::newRow("one piece") << QString() << 620;
+        QTest::newRow("a second piece") << " with my sister and our neighbours, who came along with us by bus" << 620;
+        QTest::newRow("narrower") << " with my sister and our neighbours, who came along with us by bus" << 360;
+    }
+    void theCursorFollowsTheLastCharacter()
+    {
+        QFETCH(QString, more);
+        QFETCH(int, width);
+        RenderFixture r(QStringLiteral("streaming"));
+        QQuickWindow *window = r.showActive();
+        QVERIFY(window);
+        if (!more.isEmpty()) {
+            r.f.liveAPI->calls.last().producer.yield(StreamEvent::delta(more));
+            QTRY_VERIFY(r.panel->inputModel().streamedText().endsWith(more));
+        }
+        (void)window->grabWindow();
+        if (width != window->width()) {
+            r.panel->controller().surface()->setFrame(QRect(window->position(), QSize(width, window->height())));
+            (void)window->grabWindow();
+        }
+        QQuickItem *column = itemNamed(window->contentItem(), QStringLiteral("streaming.text"));
+        QVERIFY(column);
+        QQuickItem *last = nullptr;
+        for (QQuickItem *piece : column->childItems()) {
+            if (piece->inherits("QQuickTextEdit"))
+                last = piece;
+        }
+        QVERIFY(last);
+        QQuickItem *cursor = itemNamed(last, QStringLiteral("streaming.cursor"));
+        QVERIFY(cursor && cursor->isVisible());
+        QRectF end;
+        QMetaObject::invokeMethod(last, "positionToRectangle", Q_RETURN_ARG(QRectF, end),
+                                  Q_ARG(int, last->property("length").toInt()));
+        const QString where = QStringLiteral("cursor at %1,%2; text ends at %3,%4, %5 high")
+                                  .arg(cursor->x())
+                                  .arg(cursor->y())
+                                  .arg(end.x())
+                                  .arg(end.y())
+                                  .arg(last->property("contentHeight").toDouble());
+        QVERIFY2(qAbs(cursor->x() - end.x()) < 0.5 && qAbs(cursor->y() - end.y()) < 0.5, qPrintable(where));
+        // The text's last line.
+        QVERIFY2(qAbs(end.bottom() - last->property("contentHeight").toDouble()) < 1, qPrintable(where));
+        QVERIFY2(end.x() > 0 && end.x() < last->width(), qPrintable(where));
     }
 
     // One long word without spaces (a pasted blob) is laid out in bounded pieces, while it

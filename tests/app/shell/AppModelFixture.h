@@ -40,6 +40,7 @@ public:
     bool isExposed() const override { return visible; }
     double opacity() const override { return alpha; }
     void setOpacity(double opacity) override { alpha = opacity; }
+    void layOut() override { }
     double contentHeight() const override { return 200; }
     void orderFront(bool activate) override
     {

@@ -65,6 +65,61 @@ private Q_SLOTS:
         QCOMPARE(clock.text(), QStringLiteral("Almost there…"));
     }
 
+    // A loader hidden and shown again (its window opened anew) waits afresh: its label at
+    // once, and the stages counted from the new showing.
+    void aLoaderShownAgainStartsOver_data()
+    {
+        QTest::addColumn<double>("waitedBefore");
+        QTest::addColumn<double>("waitedAfter");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("after a long wait") << 6.5 << 0.0 << "Reading from Editor…";
+        QTest::newRow("4.9 s into the new wait") << 13.0 << 4.9 << "Reading from Editor…";
+        QTest::newRow("5 s into the new wait") << 13.0 << 5.0 << "Almost there…";
+    }
+    void aLoaderShownAgainStartsOver()
+    {
+        QFETCH(double, waitedBefore);
+        QFETCH(double, waitedAfter);
+        QFETCH(QString, text);
+        const QString label = QStringLiteral("Reading from Editor…");
+        LoaderClock clock;
+        clock.setLabel(label);
+        m_now += waitedBefore;
+        clock.tick();
+        QVERIFY(clock.text() != label);
+        clock.setShown(false);
+        m_now += 2;
+        clock.setShown(true);
+        QCOMPARE(clock.text(), label);
+        m_now += waitedAfter;
+        clock.tick();
+        QCOMPARE(clock.text(), text);
+    }
+
+    // Only a later stage of the same wait comes as an advance (which a view eases in); a
+    // new label or a new showing is a new start, shown at once.
+    void onlyALaterStageAdvances()
+    {
+        LoaderClock clock;
+        clock.setLabel(QStringLiteral("Fixing…"));
+        QStringList changes;
+        connect(&clock, &LoaderClock::textChanged, this, [&] {
+            changes.append(clock.text() + (clock.advancing() ? QStringLiteral(" (advance)") : QString()));
+        });
+        m_now += 5;
+        clock.tick();
+        clock.tick();
+        clock.setLabel(QStringLiteral("Reading from Editor…"));
+        m_now += 12;
+        clock.tick();
+        clock.setShown(false);
+        clock.setShown(true);
+        QCOMPARE(changes, (QStringList{QStringLiteral("Almost there… (advance)"), QStringLiteral("Reading from Editor…"),
+                                       QStringLiteral("Still working… (advance)"),
+                                       QStringLiteral("Reading from Editor…")}));
+        QVERIFY(!clock.advancing());
+    }
+
     void thePulseFollowsTheWallClock_data()
     {
         QTest::addColumn<double>("seconds");
