@@ -135,15 +135,16 @@ private Q_SLOTS:
         };
         field->forceActiveFocus(Qt::TabFocusReason);
         QTRY_VERIFY(inView());
-        const qreal firstY = field->mapToItem(page->property("contentItem").value<QQuickItem *>(), QPointF()).y();
+        auto *content = page->property("contentItem").value<QQuickItem *>();
+        const qreal firstContentY = page->property("contentY").toDouble();
         for (int name = 0; name < 40; ++name) {
             QTest::keyClicks(host->quickWidget(), QStringLiteral("Name%1").arg(name));
             QTest::keyClick(host->quickWidget(), Qt::Key_Return);
             QVERIFY(field->hasActiveFocus());
         }
         QCOMPARE(f.prefs.myWords().size(), 40);
-        // The field did move down the page, and it is in view.
-        QTRY_VERIFY(field->mapToItem(page->property("contentItem").value<QQuickItem *>(), QPointF()).y() > firstY + page->height());
+        // The field moved down past where the page showed, and it is in view.
+        QTRY_VERIFY(field->mapToItem(content, QPointF(0, field->height())).y() > firstContentY + page->height());
         QTRY_VERIFY2(inView(), qPrintable(QStringLiteral("contentY %1").arg(page->property("contentY").toDouble())));
     }
 

@@ -131,8 +131,10 @@ private Q_SLOTS:
             f.standard->setValue(SettingsViewModel::tabKey, stored);
         f.standard->sync();
         auto model = SettingsWindow::makeViewModel(f.services());
-        if (chosen >= 0)
+        if (chosen >= 0) {
             model->choose(SettingsPane(chosen));
+            f.standard->sync();
+        }
         // With a choice made, a window with none beside it tells when the change was seen.
         std::unique_ptr<SettingsViewModel> follower;
         if (chosen >= 0)

@@ -163,7 +163,7 @@ private Q_SLOTS:
         const QColor text = menu.palette().color(QPalette::WindowText);
         // The icon of the first entry, at its most opaque pixel.
         const QImage icon = menu.actions().value(0)->icon().pixmap(16, 16).toImage();
-        QColor glyph;
+        QColor glyph(Qt::transparent);
         for (int y = 0; y < icon.height(); ++y)
             for (int x = 0; x < icon.width(); ++x)
                 if (icon.pixelColor(x, y).alpha() > glyph.alpha())
