@@ -74,11 +74,12 @@ void AppIconProvider::install(QQmlEngine &engine)
 
 QString AppIconProvider::source(const QString &appID, qint32 pid)
 {
-    // The id is percent-encoded whole, so a '/' in it can't pass for the pid's.
-    QString source = QStringLiteral("image://%1/%2").arg(QLatin1String(providerID), QString::fromUtf8(QUrl::toPercentEncoding(appID)));
-    if (pid > 0)
-        source += QLatin1Char('/') + QString::number(pid);
-    return source;
+    // The id is percent-encoded whole, so a '/' in it can't pass for the pid's. The views
+    // keep a drawn icon by its address: the entries' generation at the end gives an
+    // application whose desktop entry was installed or changed since a new address.
+    return QStringLiteral("image://") + QLatin1String(providerID) + QLatin1Char('/')
+        + QString::fromUtf8(QUrl::toPercentEncoding(appID)) + QLatin1Char('/') + QString::number(std::max(pid, 0))
+        + QLatin1Char('/') + QString::number(DesktopEntries::generation());
 }
 
 QPixmap AppIconProvider::pixmap(const QString &appID, int side)
@@ -102,9 +103,10 @@ QPixmap AppIconProvider::pixmap(DesktopApps &apps, qint32 pid, const QString &ap
 
 QPixmap AppIconProvider::requestPixmap(const QString &id, QSize *size, const QSize &requestedSize)
 {
-    const qsizetype slash = id.indexOf(QLatin1Char('/'));
-    const QString appID = QUrl::fromPercentEncoding(id.left(slash).toUtf8());
-    const qint32 pid = slash < 0 ? 0 : id.mid(slash + 1).toInt();
+    // "<id>/<pid>/<generation>": the generation only tells addresses apart.
+    const QStringList parts = id.split(QLatin1Char('/'));
+    const QString appID = QUrl::fromPercentEncoding(parts.value(0).toUtf8());
+    const qint32 pid = parts.value(1).toInt();
     const QPixmap pixmap =
         AppIconProvider::pixmap(m_apps, pid, appID, std::max(requestedSize.width(), requestedSize.height()));
     if (size)

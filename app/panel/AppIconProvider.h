@@ -5,11 +5,12 @@
 class DesktopApps;
 class QQmlEngine;
 
-// Application icons for the views: "image://appicon/<id>" draws the icon of the
-// application id's desktop entry (DesktopEntries::find decides what matches), and
-// "image://appicon/<id>/<pid>" first the icon of that running process (its desktop
-// entry, else its window's own icon). The generic application icon stands in when none
-// of them gives one. The views get the icon a turn of the main thread after asking (the
+// Application icons for the views: "image://appicon/<id>/<pid>/<generation>" draws the
+// icon of the application id's desktop entry (DesktopEntries::find decides what matches),
+// first the icon of the running process when the pid is above 0 (its desktop entry, else
+// its window's own icon). The generic application icon stands in when none of them gives
+// one. The generation is the desktop entries' (DesktopEntries::generation), so an
+// address made after an entry was installed or changed is a new one to the views' cache. The views get the icon a turn of the main thread after asking (the
 // desktop is asked there, through the X server and /proc), so that a panel showing an
 // application's icon for the first time is not kept from the screen by it; an icon
 // already drawn comes from the views' image cache at once.

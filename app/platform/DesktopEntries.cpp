@@ -163,6 +163,7 @@ struct Cache
     QMutex mutex;
     QStringList stamps;
     QList<Entry> entries;
+    quint64 generation = 0;
     QHash<QString, QString> programFiles; // program word -> the file it runs ("" when none)
 };
 
@@ -232,8 +233,17 @@ QList<DesktopEntries::Entry> DesktopEntries::all()
         state.entries = readAll(dirs);
         state.programFiles.clear();
         state.stamps = now;
+        ++state.generation;
     }
     return state.entries;
+}
+
+quint64 DesktopEntries::generation()
+{
+    all();
+    Cache &state = cache();
+    QMutexLocker lock(&state.mutex);
+    return state.generation;
 }
 
 void DesktopEntries::readAhead()

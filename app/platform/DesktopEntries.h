@@ -33,6 +33,10 @@ bool isValidID(const QString &id);
 // deleted. Read again when a folder changes.
 QList<Entry> all();
 
+// A number that changes whenever the entries are read again (a folder changed), so that
+// what was drawn from an entry (an application's icon) can be told apart from the next.
+quint64 generation();
+
 // Starts reading the entries (and finding their programs in PATH) on a worker thread,
 // once, so that the first lookup finds them read.
 void readAhead();

@@ -19,24 +19,26 @@ Rectangle {
     Keys.onPressed: event => { event.accepted = view.model.handleKey(event.key, event.modifiers) }
     FocusHome { home: view }
 
-    // The page scrolls to show the control that Tab reached.
+    // The page scrolls to show the control that has the keys: when Tab reaches it, and
+    // when it moves (names added above a field push it down the page).
+    function keepFocusInView() {
+        const item = view.Window.activeFocusItem
+        let inPage = item
+        while (inPage && inPage !== page.contentItem)
+            inPage = inPage.parent
+        if (!item || !inPage)
+            return
+        const shown = item.mapToItem(page.contentItem, 0, 0, item.width, item.height)
+        const margin = 12
+        if (shown.y - margin < page.contentY)
+            page.contentY = Math.max(0, shown.y - margin)
+        else if (shown.y + shown.height + margin > page.contentY + page.height)
+            page.contentY = Math.min(Math.max(0, page.contentHeight - page.height),
+                                     shown.y + shown.height + margin - page.height)
+    }
     Connections {
         target: view.Window.window
-        function onActiveFocusItemChanged() {
-            const item = view.Window.activeFocusItem
-            let inPage = item
-            while (inPage && inPage !== page.contentItem)
-                inPage = inPage.parent
-            if (!item || !inPage)
-                return
-            const shown = item.mapToItem(page.contentItem, 0, 0, item.width, item.height)
-            const margin = 12
-            if (shown.y - margin < page.contentY)
-                page.contentY = Math.max(0, shown.y - margin)
-            else if (shown.y + shown.height + margin > page.contentY + page.height)
-                page.contentY = Math.min(Math.max(0, page.contentHeight - page.height),
-                                         shown.y + shown.height + margin - page.height)
-        }
+        function onActiveFocusItemChanged() { view.keepFocusInView() }
     }
 
     Row {
@@ -110,11 +112,14 @@ Rectangle {
         // The page of the current pane.
         Flickable {
             id: page
+            objectName: "settings.page"
             width: parent.width - 201
             height: parent.height
             clip: true
             contentWidth: width
             contentHeight: pageColumn.implicitHeight + 48
+            // The page's layout settles over the frame's polish: look once it has.
+            onContentHeightChanged: Qt.callLater(view.keepFocusInView)
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 

@@ -6,6 +6,8 @@
 #include "core/BuildConfig.h"
 #include "core/client/Brand.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 
 SettingsViewModel::SettingsViewModel(QSettings &standardDefaults, PaneFactory makePane, QObject *parent)
@@ -14,6 +16,9 @@ SettingsViewModel::SettingsViewModel(QSettings &standardDefaults, PaneFactory ma
     , m_makePane(std::move(makePane))
 {
     makePaneModel();
+    watchStored();
+    connect(&m_storedFile, &QFileSystemWatcher::fileChanged, this, &SettingsViewModel::followStored);
+    connect(&m_storedFile, &QFileSystemWatcher::directoryChanged, this, &SettingsViewModel::followStored);
 }
 
 SettingsViewModel::~SettingsViewModel() = default;
@@ -74,8 +79,33 @@ void SettingsViewModel::choose(int index)
         choose(SettingsPanes::all().at(index));
 }
 
+void SettingsViewModel::watchStored()
+{
+    const QFileInfo file(m_defaults.fileName());
+    if (m_selection || !file.isAbsolute())
+        return;
+    if (!m_storedFile.directories().contains(file.absolutePath()) && file.dir().exists())
+        m_storedFile.addPath(file.absolutePath());
+    // A file replaced by a new one is no longer the one watched.
+    if (!m_storedFile.files().contains(file.absoluteFilePath()) && file.exists())
+        m_storedFile.addPath(file.absoluteFilePath());
+}
+
+void SettingsViewModel::followStored()
+{
+    if (m_selection)
+        return;
+    m_defaults.sync();
+    watchStored();
+    if (current() != m_shown)
+        makePaneModel();
+}
+
 void SettingsViewModel::choose(SettingsPane pane)
 {
+    // From now on the choice made here is shown, whatever the file says.
+    if (const QStringList watched = m_storedFile.files() + m_storedFile.directories(); !watched.isEmpty())
+        m_storedFile.removePaths(watched);
     m_selection = pane;
     m_defaults.setValue(tabKey, SettingsPanes::rawValue(pane));
     makePaneModel();

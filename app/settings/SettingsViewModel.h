@@ -2,6 +2,7 @@
 
 #include "app/settings/SettingsPane.h"
 
+#include <QFileSystemWatcher>
 #include <QObject>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -15,7 +16,8 @@ class QSettings;
 // The settings window: a sidebar of the four panes and the current pane's page. The last
 // chosen pane is kept under "settingsTab" in the standard settings domain, so the window
 // opens on it again; a missing or unknown value shows General and is left as it is until
-// the user chooses. Ctrl+1 to Ctrl+4 choose the panes. Each pane's view model is made
+// the user chooses. Until then the window follows the stored value, also when the
+// settings file changes on disk. Ctrl+1 to Ctrl+4 choose the panes. Each pane's view model is made
 // afresh whenever the pane becomes current. Main thread only. QML: SettingsView.qml.
 class SettingsViewModel : public QObject
 {
@@ -71,10 +73,15 @@ Q_SIGNALS:
 private:
     QString saved() const;
     void makePaneModel();
+    // Watches the settings file (and its folder, where it is replaced whole) while no pane
+    // was chosen here; reads it again and shows the stored pane when it changed.
+    void watchStored();
+    void followStored();
 
     QSettings &m_defaults;
     PaneFactory m_makePane;
     std::optional<SettingsPane> m_selection;
     std::optional<SettingsPane> m_shown;
     std::unique_ptr<QObject> m_paneModel;
+    QFileSystemWatcher m_storedFile;
 };

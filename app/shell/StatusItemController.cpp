@@ -1,8 +1,10 @@
 #include "app/shell/StatusItemController.h"
 
 #include "app/shell/GlyphIcon.h"
+#include "app/shell/MenuPalette.h"
 #include "app/shell/StatusItemClick.h"
 #include "app/shell/StatusItemModel.h"
+#include "app/ui/Theme.h"
 #include "core/client/Brand.h"
 #include "core/system/PopoverPlacement.h"
 
@@ -72,6 +74,9 @@ StatusItemController::StatusItemController(std::unique_ptr<StatusItemModel> mode
     m_popover->setWindowFlags(popoverFlags);
     m_popover->setWindowTitle(Brand::name());
     m_popover->installEventFilter(this);
+    // The menus are widgets, drawn in the desktop's palette unless told: they follow the
+    // theme's appearance as the views do.
+    connect(Theme::instance(), &Theme::darkChanged, this, &StatusItemController::followAppearance);
 }
 
 StatusItemController::~StatusItemController()
@@ -187,10 +192,20 @@ void StatusItemController::showMenuBar(bool shown)
         if (!layout)
             layout = new QVBoxLayout(m_popover.get());
         m_menuBar = new QMenuBar(m_popover.get());
+        m_menuBar->setPalette(MenuPalette::of(*Theme::instance()));
         m_menuBar->addMenu(m_menu.get());
         layout->setMenuBar(m_menuBar);
     }
     m_menuBar->setVisible(shown);
+}
+
+void StatusItemController::followAppearance()
+{
+    if (m_menuBar)
+        m_menuBar->setPalette(MenuPalette::of(*Theme::instance()));
+    // Its icons are drawn in its text colour.
+    if (m_menu)
+        buildStatusMenu(*m_menu);
 }
 
 bool StatusItemController::popoverShown() const
@@ -320,7 +335,8 @@ void StatusItemController::buildStatusMenu(QMenu &menu)
         menu.addAction(*failure)->setEnabled(false);
         menu.addSeparator();
     }
-    const QColor iconColor = QApplication::palette().color(QPalette::WindowText);
+    menu.setPalette(MenuPalette::of(*Theme::instance()));
+    const QColor iconColor = menu.palette().color(QPalette::WindowText);
     for (qsizetype index = 0; index < m_entries.size(); ++index) {
         const StatusMenuItem &entry = m_entries.at(index);
         if (entry.kind() == StatusMenuItem::Kind::separator) {

@@ -47,7 +47,7 @@ public:
     // where the item is), inside the screen's available area.
     void showPopover();
     void closePopover();
-    // Fills `menu` afresh with the current entries.
+    // Fills `menu` afresh with the current entries, in the theme's colours.
     void buildStatusMenu(QMenu &menu);
     ServerStatus currentServerStatus() const;
     // The coloured dot of the server entry (green, red or grey).
@@ -74,6 +74,8 @@ private:
     // client still holds a grab; `triesLeft` bounds how long.
     void holdPopoverGrabs(int triesLeft);
     void showMenuBar(bool shown);
+    // Gives the menus the theme's colours again after the appearance changed.
+    void followAppearance();
     void perform(StatusItemClick::Action action);
 
     std::unique_ptr<StatusItemModel> m_model;

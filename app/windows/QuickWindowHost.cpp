@@ -85,7 +85,7 @@ void QuickWindowHost::showEvent(QShowEvent *event)
 {
     // The window manager may have given the window a size of its own by now.
     fitContent();
-    updateMask();
+    updateCorners();
     QWidget::showEvent(event);
     m_widget->setFocus(Qt::ActiveWindowFocusReason);
 }
@@ -96,19 +96,28 @@ void QuickWindowHost::setCornerRadius(int radius)
     setAttribute(Qt::WA_TranslucentBackground, radius > 0);
     m_widget->setAttribute(Qt::WA_AlwaysStackOnTop, radius > 0);
     m_widget->setClearColor(radius > 0 ? QColor(Qt::transparent) : QColor(Qt::white));
-    updateMask();
+    updateCorners();
 }
 
 void QuickWindowHost::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    updateMask();
+    updateCorners();
 }
 
-void QuickWindowHost::updateMask()
+void QuickWindowHost::updateCorners()
 {
-    // A decorated window (the popover's form without a tray) keeps the frame's corners.
-    if (m_cornerRadius <= 0 || windowType() != Qt::Popup) {
+    if (m_cornerRadius <= 0) {
+        clearMask();
+        return;
+    }
+    // A decorated window (the popover's form without a tray) keeps the frame's square
+    // corners, and its view is drawn square up to them: a rounded outline would leave the
+    // corners transparent, which a desktop without a compositor draws black.
+    const bool popup = windowType() == Qt::Popup;
+    if (m_view)
+        m_view->setProperty("radius", popup ? m_cornerRadius : 0);
+    if (!popup) {
         clearMask();
         return;
     }

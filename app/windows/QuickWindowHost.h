@@ -31,9 +31,10 @@ public:
     QObject *viewModel() const { return m_viewModel.get(); }
     // The size the view asks for.
     QSize contentSize() const;
-    // Shows the window with corners rounded to `radius`: outside the rounded outline the
-    // window is transparent, and, as a pop-up, cut away too (a desktop without a
-    // compositor would draw the transparent corners black). The view draws the outline.
+    // Shows the window, as a pop-up, with corners rounded to `radius`: outside the rounded
+    // outline the window is transparent and cut away (a desktop without a compositor
+    // would draw the transparent corners black). The view's root item (a Rectangle) draws
+    // the outline: the host sets its `radius`, 0 while the window is an ordinary one.
     void setCornerRadius(int radius);
 
 protected:
@@ -44,7 +45,7 @@ protected:
 private:
     void fitContent();
     void keepOnScreen();
-    void updateMask();
+    void updateCorners();
 
     std::unique_ptr<QObject> m_viewModel;
     QQuickWidget *m_widget = nullptr;

@@ -86,6 +86,58 @@ private Q_SLOTS:
                      && std::abs(painted.blue() - centre.blue()) <= 2 && std::abs(painted.alpha() - centre.alpha()) <= 2,
                  qPrintable(painted.name(QColor::HexArgb)));
     }
+
+    // The views keep a drawn icon by its address: an entry installed, changed or removed
+    // while the program runs gives the application a new address, which draws the entry's
+    // icon as it is now; an unchanged folder keeps the address, so the drawn icon is kept.
+    void addressFollowsTheEntry_data()
+    {
+        QTest::addColumn<QByteArray>("before"); // the entry's Icon line; empty: no entry
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<QColor>("drawn");
+        const QColor generic(128, 128, 128, 160);
+        QTest::newRow("installed") << QByteArray() << QByteArray("blue") << QColor(Qt::blue);
+        QTest::newRow("its icon changed") << QByteArray("blue") << QByteArray("green") << QColor(Qt::green);
+        QTest::newRow("removed") << QByteArray("green") << QByteArray() << generic;
+        QTest::newRow("unchanged") << QByteArray("blue") << QByteArray("blue") << QColor(Qt::blue);
+    }
+    void addressFollowsTheEntry()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        QFETCH(QColor, drawn);
+        const QString path = m_data.filePath(QStringLiteral("applications/org.example.Late.desktop"));
+        // As installers do: a new file put in place, which changes the folder.
+        const auto install = [&](const QByteArray &icon) {
+            QFile::remove(path);
+            if (icon.isEmpty())
+                return;
+            const QString colour = QString::fromLatin1(icon);
+            const QString iconPath = iconFile(colour + QStringLiteral(".png"), colour == QLatin1String("blue") ? Qt::blue : Qt::green);
+            QFile file(path + QStringLiteral(".new"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[Desktop Entry]\nName=Late\nExec=late\nIcon=" + iconPath.toUtf8() + "\n");
+            file.close();
+            QVERIFY(QFile::rename(file.fileName(), path));
+        };
+        install(before);
+        const QString first = AppIconProvider::source(QStringLiteral("org.example.Late"), 0);
+        QCOMPARE(AppIconProvider::source(QStringLiteral("org.example.Late"), 0), first);
+        if (before != after)
+            install(after);
+        const QString second = AppIconProvider::source(QStringLiteral("org.example.Late"), 0);
+        QCOMPARE(second != first, before != after);
+
+        FakeDesktopApps apps;
+        AppIconProvider provider(apps);
+        const QString prefix = QStringLiteral("image://appicon/");
+        QVERIFY(second.startsWith(prefix));
+        const QColor painted = provider.requestPixmap(second.mid(prefix.size()), nullptr, QSize(20, 20)).toImage().pixelColor(10, 10);
+        QVERIFY2(std::abs(painted.red() - drawn.red()) <= 2 && std::abs(painted.green() - drawn.green()) <= 2
+                     && std::abs(painted.blue() - drawn.blue()) <= 2 && std::abs(painted.alpha() - drawn.alpha()) <= 2,
+                 qPrintable(painted.name(QColor::HexArgb)));
+        QFile::remove(path);
+    }
 };
 
 FEXLO_TEST(AppIconProviderTest)

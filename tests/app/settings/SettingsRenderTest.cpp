@@ -110,6 +110,44 @@ private Q_SLOTS:
         QVERIFY2(found.isEmpty(), qPrintable(found.join(u'\n')));
     }
 
+    // The field of "My words" keeps the keys while names are added above it: as the chips
+    // push it down, the page scrolls so that it stays in view.
+    void theFocusedFieldStaysInViewAsChipsPushIt()
+    {
+        SettingsFixture f;
+        f.standard->setValue(SettingsViewModel::tabKey, SettingsPanes::rawValue(SettingsPane::learning));
+        APIRouter::Backends backends;
+        backends.makeOffline = [] { return std::make_shared<TestAPI>(); };
+        APIRouter router(f.prefs, std::move(backends));
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        std::unique_ptr<QWidget> window = SettingsWindow::make(engine, f.windowServices(router));
+        auto *host = static_cast<QuickWindowHost *>(window.get());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        auto *page = host->view()->findChild<QQuickItem *>(QStringLiteral("settings.page"));
+        QQuickItem *field = nullptr;
+        QTRY_VERIFY((field = host->view()->findChild<QQuickItem *>(QStringLiteral("myWords.field"))));
+        QVERIFY(page);
+        const auto inView = [&] {
+            const QRectF shown = field->mapRectToItem(page, QRectF(0, 0, field->width(), field->height()));
+            return shown.top() >= 0 && shown.bottom() <= page->height();
+        };
+        field->forceActiveFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(inView());
+        auto *content = page->property("contentItem").value<QQuickItem *>();
+        const qreal firstContentY = page->property("contentY").toDouble();
+        for (int name = 0; name < 40; ++name) {
+            QTest::keyClicks(host->quickWidget(), QStringLiteral("Name%1").arg(name));
+            QTest::keyClick(host->quickWidget(), Qt::Key_Return);
+            QVERIFY(field->hasActiveFocus());
+        }
+        QCOMPARE(f.prefs.myWords().size(), 40);
+        // The field moved down past where the page showed, and it is in view.
+        QTRY_VERIFY(field->mapToItem(content, QPointF(0, field->height())).y() > firstContentY + page->height());
+        QTRY_VERIFY2(inView(), qPrintable(QStringLiteral("contentY %1").arg(page->property("contentY").toDouble())));
+    }
+
     // A stored hour outside 0 to 23 leaves the reminder unset; the footer under the card
     // sends the user to the hour picker, which stands above it.
     void theReminderFooterPointsAtTheHourPicker()

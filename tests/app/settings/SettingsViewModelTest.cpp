@@ -11,6 +11,7 @@
 #include "tests/support/TestRegistry.h"
 
 #include <QPointer>
+#include <QSaveFile>
 
 namespace {
 
@@ -102,6 +103,56 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(selected, 1);
+    }
+
+    // Until a pane is chosen in the window, it shows the stored one, also after the
+    // settings file changed on disk (another program, or the user in an editor, wrote it
+    // anew); a pane chosen here stays.
+    void followsTheFileUntilChosen_data()
+    {
+        QTest::addColumn<QVariant>("stored"); // invalid: the key is absent
+        QTest::addColumn<int>("chosen");      // -1: none chosen in this window
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("absent, then learning") << QVariant() << -1 << "learning" << "learning";
+        QTest::newRow("advanced, then profile") << QVariant("advanced") << -1 << "profile" << "profile";
+        QTest::newRow("learning, then unknown") << QVariant("learning") << -1 << "sounds" << "general";
+        QTest::newRow("chosen here, then learning") << QVariant() << int(SettingsPane::advanced) << "learning"
+                                                    << "advanced";
+    }
+    void followsTheFileUntilChosen()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(int, chosen);
+        QFETCH(QString, written);
+        QFETCH(QString, shown);
+        Frame f;
+        if (stored.isValid())
+            f.standard->setValue(SettingsViewModel::tabKey, stored);
+        f.standard->sync();
+        auto model = SettingsWindow::makeViewModel(f.services());
+        if (chosen >= 0) {
+            model->choose(SettingsPane(chosen));
+            f.standard->sync();
+        }
+        // With a choice made, a window with none beside it tells when the change was seen.
+        std::unique_ptr<SettingsViewModel> follower;
+        if (chosen >= 0)
+            follower = SettingsWindow::makeViewModel(f.services());
+        // Written whole and put in place, as QSettings and editors do.
+        QSaveFile file(f.standard->fileName());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[General]\nsettingsTab=" + written.toUtf8() + "\n");
+        QVERIFY(file.commit());
+        if (follower) {
+            QTRY_COMPARE(QString::fromLatin1(follower->paneModel()->metaObject()->className()),
+                         QString::fromLatin1(paneClass(SettingsViewModel::currentPane(std::nullopt, written))));
+            QCoreApplication::processEvents();
+        }
+        QTRY_COMPARE(QString::fromLatin1(model->paneModel()->metaObject()->className()),
+                     QString::fromLatin1(paneClass(SettingsPanes::fromRawValue(shown).value())));
+        QCOMPARE(model->currentRaw(), shown);
+        QCOMPARE(model->pageTitle(), SettingsPanes::title(model->current()));
     }
 
     void keysChooseAndTheChoiceIsRemembered_data()

@@ -1,9 +1,12 @@
 #include "app/shell/StatusItemController.h"
 #include "app/store/ModelContainer.h"
+#include "app/ui/Theme.h"
 #include "tests/app/shell/AppModelFixture.h"
 #include "tests/support/TestRegistry.h"
 
 #include <QMenu>
+#include <QMenuBar>
+#include <QScopeGuard>
 
 Q_DECLARE_METATYPE(StatusMenuItem)
 
@@ -127,6 +130,52 @@ private Q_SLOTS:
         QVERIFY(status.popoverShown());
         status.clicked(QSystemTrayIcon::Context);
         QVERIFY(!status.popoverShown());
+    }
+
+    // The tray's menu and the window form's menu bar are widgets, which draw in the
+    // desktop's palette unless told: they take the theme's colours, its glyphs drawn in its
+    // text colour, at once and when the appearance changes while they exist.
+    void menusFollowTheAppearance_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("then");
+        QTest::newRow("light") << "light" << "light";
+        QTest::newRow("dark") << "dark" << "dark";
+        QTest::newRow("light, then dark") << "light" << "dark";
+        QTest::newRow("dark, then light") << "dark" << "light";
+    }
+    void menusFollowTheAppearance()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, then);
+        Theme &theme = *Theme::instance();
+        const auto restore = qScopeGuard([&] { theme.setAppearanceName(QStringLiteral("system")); });
+        theme.setAppearanceName(first);
+        AppModelFixture f;
+        StatusItemController &status = f.model->statusBar();
+        status.installStatusItem();
+        status.showPopoverWindow();
+        theme.setAppearanceName(then);
+        auto *bar = status.popover()->findChild<QMenuBar *>();
+        QVERIFY(bar);
+        QMenu &menu = *status.menu();
+        const QColor background = theme.windowBackground();
+        const QColor text = menu.palette().color(QPalette::WindowText);
+        // The icon of the first entry, at its most opaque pixel.
+        const QImage icon = menu.actions().value(0)->icon().pixmap(16, 16).toImage();
+        QColor glyph(Qt::transparent);
+        for (int y = 0; y < icon.height(); ++y)
+            for (int x = 0; x < icon.width(); ++x)
+                if (icon.pixelColor(x, y).alpha() > glyph.alpha())
+                    glyph = icon.pixelColor(x, y);
+        const bool dark = theme.dark();
+        for (QWidget *widget : std::initializer_list<QWidget *>{&menu, bar}) {
+            QCOMPARE(widget->palette().color(QPalette::Window), background);
+            QCOMPARE(widget->palette().color(QPalette::WindowText), text);
+        }
+        QCOMPARE(text.lightness() > background.lightness(), dark);
+        QCOMPARE(std::abs(text.lightness() - background.lightness()) > 120, true);
+        QCOMPARE(glyph.rgb(), text.rgb());
     }
 };
 
