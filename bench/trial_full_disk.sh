@@ -113,7 +113,7 @@ fill
 start new
 check "check 8, started full, no store" eight
 check "check 9, started full, no store" nine
-printf '| file after 2 checks | | %s bytes |\n' "$(stat -c %s "$store" 2>/dev/null || echo "no file,")"
+printf '| file after 2 checks | | %s |\n' "$(stat -c '%s bytes' "$store" 2>/dev/null || echo 'no file')"
 free_space
 check "check 10, room again" ten
 sleep 1
