@@ -6,6 +6,7 @@
 # panel showed and the rows in the store's file; then how often the user was told.
 #   1. a check with room; the disk filled; two checks; the disk freed; a check; quit.
 #   2. started on a full disk: two checks; the disk freed; a check; quit.
+#   3. as 2, with no store yet.
 # Needs root (mount) and a release build. Usage: bench/trial_full_disk.sh [OUTDIR]
 # (the program's logs go to OUTDIR).
 set -u
@@ -105,5 +106,19 @@ sleep 1
 quit
 printf '| quit | | %s |\n' "$(rows)"
 printf 'started full: console lines %s, notifications %s\n' "$(told)" "$(grep -c 'History is not being saved' "$work/notify.log")"
+
+: >"$work/notify.log"
+rm -f "$store" "$store-wal" "$store-shm"
+fill
+start new
+check "check 8, started full, no store" eight
+check "check 9, started full, no store" nine
+printf '| file after 2 checks | | %s |\n' "$(stat -c '%s bytes' "$store" 2>/dev/null || echo 'no file')"
+free_space
+check "check 10, room again" ten
+sleep 1
+quit
+printf '| quit | | %s |\n' "$(rows)"
+printf 'started full, no store: console lines %s, notifications %s\n' "$(told)" "$(grep -c 'History is not being saved' "$work/notify.log")"
 grep "can't be saved" "$work"/program-*.log | sed 's/^/  /'
 cp "$work"/program-*.log "$work/notify.log" "$out/"

@@ -1,6 +1,7 @@
 #include "app/session/MistakeSync.h"
 
 #include "app/services/Preferences.h"
+#include "app/services/SettingsValues.h"
 #include "app/store/StoreQueries.h"
 #include "core/learning/SyncFilter.h"
 #include "core/models/APIError.h"
@@ -16,6 +17,33 @@ std::optional<QDateTime> readTimestamp(const QString &text)
     if (!time.isValid() || time.timeSpec() == Qt::LocalTime)
         return std::nullopt;
     return time.toUTC();
+}
+
+// The record as the store holds it now: the same object or, when the store has read its
+// rows again meanwhile (after an erase that could not be saved), the one with the same
+// id; none once it was deleted.
+std::shared_ptr<MistakeRecord> heldRecord(const std::shared_ptr<MistakeRecord> &record, ModelContext &context)
+{
+    std::shared_ptr<MistakeRecord> sameID;
+    for (const auto &held : context.fetchAll<MistakeRecord>()) {
+        if (held == record)
+            return held;
+        if (!sameID && held->id == record->id)
+            sameID = held;
+    }
+    return sameID;
+}
+
+// A server id that arrived for a record the user deleted while it was being pushed: kept
+// with the deleted ones on the disk at once, so that no later pull brings the mistake back.
+void rememberDeleted(qint64 remoteID, Preferences &prefs)
+{
+    QSet<qint64> deleted = prefs.deletedRemoteMistakeIDs();
+    if (deleted.contains(remoteID))
+        return;
+    deleted.insert(remoteID);
+    prefs.setDeletedRemoteMistakeIDs(deleted);
+    (void)SettingsValues::syncToDisk(prefs.defaults());
 }
 
 } // namespace
@@ -55,8 +83,15 @@ QCoro::Task<void> syncMistakes(std::shared_ptr<FexloAPI> client, Preferences &pr
             continue;
         }
         backoff.succeeded(record->id);
+        // The record taken out keeps its id too: put back, it is not pushed again.
         record->remoteID = drained->mistakeID;
         record->needsSync = false;
+        if (const auto held = heldRecord(record, context)) {
+            held->remoteID = drained->mistakeID;
+            held->needsSync = false;
+        } else if (drained->mistakeID) {
+            rememberDeleted(*drained->mistakeID, prefs);
+        }
     }
 
     QCoro::Task<QList<RemoteMistake>> pulling = client->mistakes(token);

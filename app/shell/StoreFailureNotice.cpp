@@ -7,8 +7,10 @@
 
 namespace StoreFailureNotice {
 
-QString consoleLine(const QString &location)
+QString consoleLine(const QString &location, bool waiting)
 {
+    if (waiting)
+        return QStringLiteral("%1: your history can't be saved right now. ").arg(Brand::name()) + body(location, true);
     return QStringLiteral("%1: your history can't be saved. The history file could not be opened, so checks "
                           "still work but are not kept after %1 quits. The file was left as it is: %2")
         .arg(Brand::name(), location);
@@ -19,8 +21,13 @@ QString title()
     return QStringLiteral("History is not being saved");
 }
 
-QString body(const QString &location)
+QString body(const QString &location, bool waiting)
 {
+    if (waiting) {
+        return QStringLiteral("%1 could not create its history file (is the disk full?). Your checks are kept and "
+                              "written to it as soon as writing works again, unless %1 quits first. The file is: %2")
+            .arg(Brand::name(), location);
+    }
     return QStringLiteral("%1 could not open its history file. Checks still work, but they are not kept after "
                           "%1 quits. The file was left as it is: %2")
         .arg(Brand::name(), location);
@@ -60,7 +67,7 @@ QCoro::Task<void> tell(QString console, QString body, DesktopNotifications *noti
 void tellWhenWritesFail(QObject *receiver, ModelContainer &container, QString location,
                         DesktopNotifications *notifications)
 {
-    if (container.isInMemory())
+    if (container.isInMemory() && !container.waitsForFile())
         return;
     ModelContext &context = container.mainContext();
     auto told = std::make_shared<bool>(false);
@@ -76,13 +83,14 @@ void tellWhenWritesFail(QObject *receiver, ModelContainer &container, QString lo
 QCoro::Task<void> tellIfUnopened(bool askedInMemory, const ModelContainer &container, QString location,
                                  DesktopNotifications *notifications)
 {
-    if (askedInMemory || !container.isInMemory())
+    if (askedInMemory || !container.standsInForFile())
         co_return;
-    ConsoleLine::write(consoleLine(location));
+    const bool waiting = container.waitsForFile();
+    ConsoleLine::write(consoleLine(location, waiting));
     if (!notifications)
         co_return;
     // Not taken means no notification service: the console line is all there is.
-    auto sending = notifications->notify(title(), body(location));
+    auto sending = notifications->notify(title(), body(location, waiting));
     co_await std::move(sending);
 }
 

@@ -13,9 +13,11 @@ class QObject;
 // is), because the status menu alone may be nowhere on screen.
 namespace StoreFailureNotice {
 
-QString consoleLine(const QString &location);
+// `waiting`: the file could not be made (the disk full, most often) and the checks kept
+// in memory are written into it once writing works, instead of a file left as it is.
+QString consoleLine(const QString &location, bool waiting = false);
 QString title();
-QString body(const QString &location);
+QString body(const QString &location, bool waiting = false);
 
 // Tells the user when `container` stands in for the on-disk store at `location` (it was
 // asked for on disk and is in memory); says nothing otherwise. A desktop without a
@@ -31,7 +33,7 @@ QString writeBody(const QString &location, bool pending);
 
 // From now on, tells the user the first time in this run that `container`'s on-disk
 // store fails to save, on the console and as a notification. Nothing for a store in
-// memory. The connection lives as long as `receiver`.
+// memory that does not wait for its file. The connection lives as long as `receiver`.
 void tellWhenWritesFail(QObject *receiver, ModelContainer &container, QString location,
                         DesktopNotifications *notifications);
 

@@ -4,6 +4,7 @@
 #include "core/system/PrivateFiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -51,7 +52,7 @@ QString unusablePath(const QStringList &files)
 ModelContainer::~ModelContainer()
 {
     // Checks that waited for room on the disk get a last try.
-    if (m_context && m_context->isWritePending())
+    if (m_context && (m_context->isWritePending() || m_context->waitsForFile()))
         (void)m_context->save();
     m_context.reset();
     {
@@ -66,12 +67,43 @@ QString ModelContainer::defaultLocation()
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/store.sqlite");
 }
 
-std::unique_ptr<ModelContainer> ModelContainer::open(const QString &path, QString *error)
+std::unique_ptr<ModelContainer> ModelContainer::open(const QString &path, QString *error, bool *canWait)
+{
+    if (canWait)
+        *canWait = false;
+    if (path.isEmpty())
+        return openAt(path, error, nullptr);
+    const QStringList files{path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")};
+    QList<bool> existed;
+    for (const QString &file : files) {
+        const QFileInfo info(file);
+        existed.append(info.exists() || info.isSymLink());
+    }
+    const bool noStore = !existed.first() || QFileInfo(path).size() == 0;
+    bool refused = false;
+    if (auto container = openAt(path, error, &refused))
+        return container;
+    // What this try made is no store: left behind, an empty file would pass for one.
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        if (!existed[i])
+            QFile::remove(files[i]);
+    }
+    if (canWait)
+        *canWait = !refused && noStore;
+    return nullptr;
+}
+
+std::unique_ptr<ModelContainer> ModelContainer::openAt(const QString &path, QString *error, bool *refused)
 {
     auto fail = [error](const QString &text) -> std::unique_ptr<ModelContainer> {
         if (error)
             *error = text;
         return nullptr;
+    };
+    auto refuse = [&fail, refused](const QString &text) {
+        if (refused)
+            *refused = true;
+        return fail(text);
     };
     const bool inMemory = path.isEmpty();
     const QStringList files{path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")};
@@ -80,10 +112,10 @@ std::unique_ptr<ModelContainer> ModelContainer::open(const QString &path, QStrin
         const QString folder = QFileInfo(path).absolutePath();
         if (!PrivateFiles::makeFolder(folder)) {
             const QString problem = PrivateFiles::refusal(folder, true);
-            return fail(problem.isEmpty() ? QStringLiteral("can't create the folder %1").arg(folder) : problem);
+            return problem.isEmpty() ? fail(QStringLiteral("can't create the folder %1").arg(folder)) : refuse(problem);
         }
         if (QString problem = unusablePath(files); !problem.isEmpty())
-            return fail(problem);
+            return refuse(problem);
         // A new file is made private from the start; an existing one keeps its mode until
         // it has proved to be ours.
         if (!QFileInfo::exists(path) && !PrivateFiles::makeFile(path))
@@ -129,17 +161,34 @@ std::unique_ptr<ModelContainer> ModelContainer::open(const QString &path, QStrin
     return container;
 }
 
+bool ModelContainer::moveToFile(const QString &path)
+{
+    std::unique_ptr<ModelContainer> file = open(path);
+    if (!file)
+        return false;
+    m_context->moveTo(file->m_context->database());
+    // This container keeps the file's connection; `file` closes the memory's as it goes.
+    std::swap(m_connectionName, file->m_connectionName);
+    m_inMemory = false;
+    return true;
+}
+
 std::unique_ptr<ModelContainer> makeModelContainer(bool inMemory, const QString &location)
 {
     QString error;
-    if (auto container = ModelContainer::open(inMemory ? QString() : location, &error))
+    bool canWait = false;
+    if (auto container = ModelContainer::open(inMemory ? QString() : location, &error, &canWait))
         return container;
     writeConsoleLine(QStringLiteral("Quendix: store failed (") + error + QStringLiteral("); using an in-memory store"));
     const QString reason = error;
     if (auto container = ModelContainer::open(QString(), &error)) {
-        // The file is left as it is and tried again at the next start; until then the
-        // user is told that history is not being kept.
-        container->mainContext().reportFailure(reason);
+        // A file that is not this store is left as it is and tried again at the next
+        // start; a store that could not be made is made once writing works. Until then
+        // the user is told that history is not being kept.
+        std::function<bool()> openFile;
+        if (canWait)
+            openFile = [standIn = container.get(), location] { return standIn->moveToFile(location); };
+        container->mainContext().standInForFile(reason, std::move(openFile));
         return container;
     }
     writeConsoleLine(QStringLiteral("Quendix: the in-memory store can't be made either (") + error + QStringLiteral(")"));

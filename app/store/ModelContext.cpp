@@ -169,12 +169,23 @@ bool ModelContext::hasEvents()
 }
 
 template<typename T>
+bool ModelContext::holdsRow(const Table<T> &state, const std::shared_ptr<T> &record)
+{
+    // A record deleted earlier keeps the number of its old row, which a later one may
+    // have been given, and after a move to the file any number is the memory's.
+    if (record->m_rowID == 0)
+        return false;
+    const auto found = state.registered.find(record->m_rowID);
+    return found != state.registered.end() && found->second.object == record;
+}
+
+template<typename T>
 void ModelContext::insert(const std::shared_ptr<T> &record)
 {
     if (!record)
         return;
     Table<T> &state = table<T>();
-    if (record->m_rowID != 0 && state.registered.count(record->m_rowID) > 0)
+    if (holdsRow(state, record))
         return;
     if (!state.insertedSet.contains(record.get())) {
         state.insertedSet.insert(record.get());
@@ -194,9 +205,10 @@ void ModelContext::remove(const std::shared_ptr<T> &record)
         state.inserted.erase(pending);
         return;
     }
-    const qint64 row = record->m_rowID;
-    if (row != 0 && state.registered.erase(row) > 0)
-        state.deleted.insert(row);
+    if (holdsRow(state, record)) {
+        state.registered.erase(record->m_rowID);
+        state.deleted.insert(record->m_rowID);
+    }
 }
 
 template<typename T>
@@ -214,7 +226,7 @@ void ModelContext::removeAll()
 template<typename T>
 bool ModelContext::isStored(const std::shared_ptr<T> &record)
 {
-    if (!record || record->m_rowID == 0)
+    if (m_standIn || !record || record->m_rowID == 0)
         return false;
     Table<T> &state = table<T>();
     if (state.deleteAll || state.deleted.contains(record->m_rowID))
@@ -317,13 +329,18 @@ void ModelContext::commit(Table<T> &state, const std::vector<std::pair<std::shar
 
 bool ModelContext::save()
 {
-    if (!hasChanges())
+    const bool moved = tryFile();
+    if (!hasChanges()) {
+        if (moved)
+            writesWork();
         return true;
+    }
     // After a failure the file is left as it is: a read that failed may have shown an
     // incomplete table, and writing into a damaged file can only add to the damage.
     if (m_stopped)
         return false;
-    m_retry.stop();
+    if (!waitsForFile())
+        m_retry.stop();
     if (!m_database.transaction()) {
         saveFailed(m_database.lastError(), m_database.lastError().text());
         return false;
@@ -342,13 +359,71 @@ bool ModelContext::save()
     commit(*m_mistakes, mistakes);
     commit(*m_chunks, chunks);
     commit(*m_events, events);
-    if (m_writeFailing) {
-        m_writeFailing = false;
-        m_failure.reset();
-        Q_EMIT recovered();
-    }
+    writesWork();
     Q_EMIT didSave();
     return true;
+}
+
+void ModelContext::writesWork()
+{
+    if (!m_writeFailing)
+        return;
+    m_writeFailing = false;
+    m_failure.reset();
+    Q_EMIT recovered();
+}
+
+void ModelContext::standInForFile(const QString &reason, std::function<bool()> openFile)
+{
+    m_standIn = true;
+    m_openFile = std::move(openFile);
+    reportFailure(reason);
+    if (m_openFile)
+        m_retry.start();
+}
+
+bool ModelContext::tryFile()
+{
+    if (!waitsForFile())
+        return false;
+    if (m_openFile() && !m_standIn) {
+        m_openFile = {};
+        return true;
+    }
+    m_retry.start();
+    return false;
+}
+
+template<typename T>
+void ModelContext::detach(Table<T> &state)
+{
+    std::vector<std::shared_ptr<T>> records;
+    records.reserve(state.registered.size() + state.inserted.size());
+    for (const auto &[row, entry] : state.registered)
+        records.push_back(entry.object);
+    records.insert(records.end(), state.inserted.begin(), state.inserted.end());
+    state = Table<T>();
+    for (const auto &record : records) {
+        record->m_rowID = 0;
+        state.insertedSet.insert(record.get());
+    }
+    state.inserted = std::move(records);
+}
+
+void ModelContext::moveTo(QSqlDatabase file)
+{
+    // Every row of the memory is loaded first: nothing of it is left behind.
+    (void)fetchAll<MistakeRecord>();
+    (void)fetchAll<ChunkRecord>();
+    (void)fetchAll<CheckEvent>();
+    detach(*m_mistakes);
+    detach(*m_chunks);
+    detach(*m_events);
+    m_database = std::move(file);
+    m_standIn = false;
+    m_stopped = false;
+    // The failure stands until what was kept is in the file.
+    m_writeFailing = true;
 }
 
 bool ModelContext::writeFailed(const QSqlQuery &query)

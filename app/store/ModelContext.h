@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -64,11 +65,24 @@ public:
     // the next start.
     bool save();
     // The record's current values are in the store file: it was saved and has not
-    // changed since.
+    // changed since. Never while the records are kept in memory in place of the file.
     template<typename T>
     bool isStored(const std::shared_ptr<T> &record);
     // A save failed and changes wait for the next one that works.
     bool isWritePending() const { return m_writeFailing; }
+
+    // This context's database is memory standing in for the store file, which could not
+    // be opened (for `reason`, the context's failure). With `openFile`, the file is tried
+    // again at each save, after each retry interval and at the store's closing: it hands
+    // the context the opened file through moveTo() and gives whether it did. Without it
+    // (a file that is not this store's) the records stay in memory for the run.
+    void standInForFile(const QString &reason, std::function<bool()> openFile = {});
+    bool isStandIn() const { return m_standIn; }
+    // The file is still to be tried.
+    bool waitsForFile() const { return m_standIn && bool(m_openFile); }
+    // Goes on over `file`, an opened store, in place of the memory: every record held
+    // (changed or not) is written into it at the next save, beside what it already holds.
+    void moveTo(QSqlDatabase file);
     void setRetryInterval(std::chrono::milliseconds interval) { m_retry.setInterval(interval); }
     // Drops every pending change: inserts and deletes are forgotten and changed records
     // take back their stored values (after a failed save, for one).
@@ -128,6 +142,16 @@ private:
     void discard(Table<T> &table);
     template<typename T>
     void commit(Table<T> &table, const std::vector<std::pair<std::shared_ptr<T>, qint64>> &newRows);
+    // Every record the table holds becomes an insert into another database.
+    template<typename T>
+    void detach(Table<T> &table);
+    // Tries the file a stand-in waits for; true when the context moved to it.
+    bool tryFile();
+    // Whether `record` is the one loaded at its row.
+    template<typename T>
+    static bool holdsRow(const Table<T> &table, const std::shared_ptr<T> &record);
+    // A save worked: a failure of writing is over.
+    void writesWork();
 
     bool writeFailed(const QSqlQuery &query);
     void stopWriting(const QString &reason);
@@ -139,6 +163,8 @@ private:
     std::optional<QString> m_failure;
     bool m_stopped = false;
     bool m_writeFailing = false;
+    bool m_standIn = false;
+    std::function<bool()> m_openFile;
     QTimer m_retry;
     QSqlError m_writeSqlError;
     std::unique_ptr<Table<MistakeRecord>> m_mistakes;

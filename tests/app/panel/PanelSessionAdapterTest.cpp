@@ -19,7 +19,10 @@
 #include "tests/support/AsyncTest.h"
 #include "tests/support/TestRegistry.h"
 
+#include <QFile>
+#include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -58,10 +61,13 @@ struct AdapterFixture
     FeedbackOutcome outcome = FeedbackOutcome::sent();
     std::unique_ptr<PanelSessionAdapter> adapter;
 
-    explicit AdapterFixture(std::shared_ptr<SpeechAudio> output = nullptr)
+    // `storeFile`: the store is opened there, not in memory.
+    explicit AdapterFixture(std::shared_ptr<SpeechAudio> output = nullptr, const QString &storeFile = {})
         : audio(output ? std::move(output) : std::make_shared<ClockAudio>(f.clock))
         , player(audio, f.clock)
     {
+        if (!storeFile.isEmpty())
+            store = makeModelContainer(false, storeFile);
         f.goLive();
         clipboard.setText(QStringLiteral("the user's own text"));
         clipboard.changes = 0;
@@ -943,10 +949,32 @@ private Q_SLOTS:
     }
 
     // A finished run shows the drill membership of what it has just recorded, whether or
-    // not its times seen differ from the run before.
+    // not its times seen differ from the run before; what the store keeps in memory in
+    // place of its file (a file that is not the store's) is never told as saved.
+    void aFinishedRunShowsWhatItRecorded_data()
+    {
+        QTest::addColumn<QString>("storeFile"); // "", "ours" or "random bytes"
+        QTest::newRow("store in memory, as asked") << QString();
+        QTest::newRow("store in a file") << QStringLiteral("ours");
+        QTest::newRow("a file of random bytes at the store's place") << QStringLiteral("random bytes");
+    }
     void aFinishedRunShowsWhatItRecorded()
     {
-        AdapterFixture a;
+        QFETCH(QString, storeFile);
+        QTemporaryDir dir;
+        const QString path = storeFile.isEmpty() ? QString() : dir.filePath(QStringLiteral("store.sqlite"));
+        if (storeFile == QLatin1String("random bytes")) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QRandomGenerator generator(43);
+            for (int k = 0; k < 1024; ++k) {
+                const quint32 word = generator.generate();
+                file.write(reinterpret_cast<const char *>(&word), sizeof word);
+            }
+        }
+        const bool kept = storeFile != QLatin1String("random bytes");
+        AdapterFixture a(nullptr, path);
+        QCOMPARE(a.store->isInMemory(), path.isEmpty() || !kept);
         a.f.recordInStore = [&a](CorrectionSession &run, const CorrectionResult &result, std::optional<qint64> id) {
             return recordSessionResult(run, result, id, a.store->mainContext(), a.f.clock.now());
         };
@@ -971,7 +999,8 @@ private Q_SLOTS:
             a.input.submitText();
             QVERIFY(a.f.waitForEnd());
             QCOMPARE(a.session().phase(), CorrectionPhase::done());
-            QCOMPARE(StatusLineModel::lineFor(a.adapter->state()).text, run.line);
+            QCOMPARE(StatusLineModel::lineFor(a.adapter->state()).text,
+                     kept ? run.line : QStringLiteral("Not saved yet · history can't be written now"));
         }
     }
 

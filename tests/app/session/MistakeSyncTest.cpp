@@ -1,5 +1,6 @@
 #include "app/session/MistakeSync.h"
 #include "app/session/SessionRecording.h"
+#include "app/store/DrillMembership.h"
 #include "app/store/ModelContainer.h"
 #include "app/store/StoreQueries.h"
 #include "tests/app/session/SessionFixture.h"
@@ -36,6 +37,7 @@ struct SyncStand
     QString neverAnswered;  // pushes of this text get no answer
     bool healthy = false;   // whether "health" answers ok
     bool withSaved = true;
+    bool holdPushes = false; // pushes are answered when the test releases them
     QStringList pushedTexts;
     int nextID = 1000;
     SyncBackoff backoff;
@@ -50,6 +52,13 @@ struct SyncStand
                 if (pushedTexts.last() == neverAnswered)
                     return Answer::stalled();
                 QByteArray body = "event: result\ndata: {\"corrected\":\"fixed\",\"mode\":\"check\"}\n\n";
+                if (holdPushes) {
+                    return Answer::events()
+                        .write(body)
+                        .hold()
+                        .write("event: saved\ndata: {\"mistake_id\":" + QByteArray::number(nextID++)
+                               + "}\n\nevent: done\ndata: {}\n\n");
+                }
                 if (withSaved)
                     body += "event: saved\ndata: {\"mistake_id\":" + QByteArray::number(nextID++) + "}\n\n";
                 body += "event: done\ndata: {}\n\n";
@@ -307,6 +316,80 @@ private Q_SLOTS:
             QCOMPARE(allMistakes(s.context).size(), 0);
         }
         QVERIFY(s.prefs->deletedRemoteMistakeIDs().contains({20, 21}));
+    }
+
+    // A mistake recorded offline is erased or taken out of the drill while its push is
+    // being answered: the id the service then gives it goes to the deleted ones, on the
+    // disk, so that the next pull, which lists it, does not bring it back (also after a
+    // restart). Put back before the answer, the record takes the id as usual; put back
+    // after it, the id leaves the deleted ones and the record is not pushed again.
+    void aMistakeDeletedWhileItIsPushedStaysDeleted_data()
+    {
+        QTest::addColumn<QString>("during"); // what the user does while the push is answered
+        QTest::addColumn<QString>("after");  // and after the pass
+        QTest::addColumn<bool>("deleted");   // whether id 7 ends among the deleted ones
+        QTest::addColumn<int>("kept");       // mistakes in the store at the end
+        QTest::newRow("nothing") << QString() << QString() << false << 1;
+        QTest::newRow("erase local data") << QStringLiteral("erase") << QString() << true << 0;
+        QTest::newRow("take out of the drill") << QStringLiteral("take out") << QString() << true << 0;
+        QTest::newRow("take out, then put back after the answer")
+            << QStringLiteral("take out") << QStringLiteral("put back") << false << 1;
+        QTest::newRow("take out and put back before the answer")
+            << QStringLiteral("take out, put back") << QString() << false << 1;
+    }
+    void aMistakeDeletedWhileItIsPushedStaysDeleted()
+    {
+        QFETCH(QString, during);
+        QFETCH(QString, after);
+        QFETCH(bool, deleted);
+        QFETCH(int, kept);
+        SyncStand s;
+        s.holdPushes = true;
+        s.nextID = 7;
+        auto record = s.local(QStringLiteral("I goed"), QStringLiteral("I went"), true, 1);
+        QVERIFY(s.context.save());
+        DrillAnswer answer;
+        answer.result = CorrectionResult(CorrectionResult::Status::ok, InputMode::check, QStringLiteral("fixed"),
+                                         Mistake(QStringLiteral("I goed"), QStringLiteral("I went"),
+                                                 QStringLiteral("grammar"), QString(), QString()),
+                                         std::nullopt, {}, std::nullopt);
+        answer.input = record->original;
+        StoredDrillRecord takenOut;
+        const auto toggle = [&] { toggleSavedToDrill(answer, takenOut, *s.prefs, s.context, base); };
+
+        QCoro::Task<void> pass = syncMistakes(s.api, *s.prefs, s.context, s.backoff, s.clock);
+        QVERIFY(AsyncTest::waitUntil([&] { return s.server.heldAnswers() == 1; }));
+        if (during == QLatin1String("erase"))
+            QVERIFY(eraseLocalData(*s.prefs, s.context));
+        if (during.startsWith(QLatin1String("take out")))
+            toggle();
+        if (during.endsWith(QLatin1String("put back")))
+            toggle();
+        s.server.release();
+        QVERIFY(AsyncTest::run(std::move(pass)));
+        QCOMPARE(record->remoteID, std::optional<qint64>(7));
+        QVERIFY(!record->needsSync);
+        if (after == QLatin1String("put back"))
+            toggle();
+
+        // The next passes pull a list that holds the mistake, after a restart too.
+        s.remote = {SyncStand::pulled(7, QStringLiteral("I goed"), QStringLiteral("I went"))};
+        s.prefs = std::make_unique<Preferences>(SettingsValues::openDomain(QStringLiteral("sync-test")),
+                                                [] { return QStringList(); });
+        for (int pass = 0; pass < 2; ++pass)
+            QCOMPARE(s.pass(), QString());
+        QCOMPARE(s.prefs->deletedRemoteMistakeIDs().contains(7), deleted);
+        // What the file holds, read as a new start reads it.
+        const QString copy = s.settings.path() + QStringLiteral("/restart.ini");
+        QVERIFY(QFile::copy(s.settings.fileFor(QStringLiteral("sync-test")), copy));
+        QSettings restarted(copy, QSettings::IniFormat);
+        const auto written = SettingsValues::readIntegerList(restarted, QStringLiteral("deletedRemoteMistakeIDs"));
+        QCOMPARE(written.value_or(QList<qint64>()).contains(7), deleted);
+        const auto mistakes = allMistakes(s.context);
+        QCOMPARE(mistakes.size(), kept);
+        for (const auto &mistake : mistakes)
+            QCOMPARE(mistake->remoteID, std::optional<qint64>(7));
+        QCOMPARE(s.pushedTexts.size(), 1);
     }
 
     void recordingARunCountsSightings()

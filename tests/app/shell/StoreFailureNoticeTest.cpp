@@ -2,6 +2,7 @@
 #include "app/shell/StoreFailureNotice.h"
 #include "app/store/MistakeRecord.h"
 #include "app/store/ModelContainer.h"
+#include "tests/app/store/FileSizeLimit.h"
 #include "tests/support/AsyncTest.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestRegistry.h"
@@ -22,27 +23,36 @@ private Q_SLOTS:
     void toldOnlyWhenTheFileCouldNotBeOpened_data()
     {
         QTest::addColumn<bool>("askedInMemory");
-        QTest::addColumn<bool>("unreadableFile");
+        QTest::addColumn<QString>("atStart"); // "junk", "room" or "no room"
         QTest::addColumn<bool>("told");
-        QTest::newRow("the file is not a database") << false << true << true;
-        QTest::newRow("the store opened") << false << false << false;
-        QTest::newRow("memory was asked for") << true << false << false;
+        QTest::newRow("the file is not a database") << false << QStringLiteral("junk") << true;
+        QTest::newRow("no room for a new file") << false << QStringLiteral("no room") << true;
+        QTest::newRow("the store opened") << false << QStringLiteral("room") << false;
+        QTest::newRow("memory was asked for") << true << QStringLiteral("room") << false;
     }
     void toldOnlyWhenTheFileCouldNotBeOpened()
     {
         QFETCH(bool, askedInMemory);
-        QFETCH(bool, unreadableFile);
+        QFETCH(QString, atStart);
         QFETCH(bool, told);
         QTemporaryDir dir;
         const QString location = dir.filePath(QStringLiteral("store.sqlite"));
         const QByteArray junk(4096, 'x');
+        const bool unreadableFile = atStart == QLatin1String("junk");
+        const bool waiting = atStart == QLatin1String("no room");
         if (unreadableFile) {
             QFile file(location);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(junk);
         }
         FakeNotifications notifications;
-        auto container = makeModelContainer(askedInMemory, location);
+        std::unique_ptr<ModelContainer> container;
+        {
+            std::optional<FileSizeLimit> full;
+            if (waiting)
+                full.emplace(0);
+            container = makeModelContainer(askedInMemory, location);
+        }
         LogCapture log;
         QVERIFY(AsyncTest::run(
             StoreFailureNotice::tellIfUnopened(askedInMemory, *container, location, &notifications)));
@@ -55,12 +65,19 @@ private Q_SLOTS:
         }
         QCOMPARE(notifications.shown.size(), 1);
         QCOMPARE(notifications.shown.first().first, StoreFailureNotice::title());
-        QCOMPARE(console, QStringList{StoreFailureNotice::consoleLine(location)});
-        for (const QString &said : {notifications.shown.first().second, StoreFailureNotice::consoleLine(location)}) {
+        QCOMPARE(notifications.shown.first().second, StoreFailureNotice::body(location, waiting));
+        QCOMPARE(console, QStringList{StoreFailureNotice::consoleLine(location, waiting)});
+        for (const QString &said : {notifications.shown.first().second, console.first()}) {
             QVERIFY2(said.contains(location), qPrintable(said));
-            QVERIFY2(said.contains(QStringLiteral("hecks still work")), qPrintable(said));
+            // Kept for good only when the file waits to be made.
+            QVERIFY2(said.contains(QStringLiteral("not kept after")) != waiting, qPrintable(said));
+            QVERIFY2(said.contains(QStringLiteral("kept and written")) == waiting, qPrintable(said));
             // SQLite's own words stay in the technical line.
             QVERIFY2(!said.contains(QStringLiteral("database")), qPrintable(said));
+        }
+        if (waiting) {
+            QVERIFY(!QFile::exists(location));
+            return;
         }
         QFile file(location);
         QVERIFY(file.open(QIODevice::ReadOnly));

@@ -191,12 +191,20 @@ private Q_SLOTS:
         QVERIFY(output.trimmed().endsWith(QStringLiteral("); using an in-memory store")));
         // The in-memory store says that history is not kept, and the file is as it was.
         QVERIFY(container->mainContext().failure().has_value());
+        QVERIFY(container->standsInForFile());
+        QVERIFY(!container->waitsForFile());
         QCOMPARE(fileBytes(path), before);
         QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
-        // The program goes on normally on the in-memory store.
-        container->mainContext().insert(mistake(QStringLiteral("a"), QStringLiteral("b")));
+        // The program goes on normally on the in-memory store, and nothing of it counts
+        // as stored; the file is not tried again in this run.
+        const auto record = mistake(QStringLiteral("a"), QStringLiteral("b"));
+        container->mainContext().insert(record);
         QVERIFY(container->mainContext().save());
         QCOMPARE(container->mainContext().fetchAll<MistakeRecord>().size(), 1);
+        QVERIFY(!container->mainContext().isStored(record));
+        QVERIFY(container->isInMemory());
+        container.reset();
+        QCOMPARE(fileBytes(path), before);
     }
 
     // What is at the store's path is judged before anything there is changed: a file,

@@ -143,6 +143,34 @@ private Q_SLOTS:
         QCOMPARE(left.first()->wrong, QStringLiteral("kept"));
     }
 
+    // A record deleted and later put back (taken out of the drill, then saved again) is
+    // inserted anew, also when its old row number went to another record meanwhile; and
+    // removing it again while it is out touches no other record.
+    void aRecordPutBackAfterItsRowWasReused()
+    {
+        auto container = makeModelContainer(true);
+        ModelContext &context = container->mainContext();
+        auto kept = mistake(QStringLiteral("kept"));
+        auto takenOut = mistake(QStringLiteral("taken out"));
+        context.insert(kept);
+        context.insert(takenOut);
+        QVERIFY(context.save());
+        context.remove(takenOut);
+        QVERIFY(context.save());
+        auto later = mistake(QStringLiteral("later")); // given the row just freed
+        context.insert(later);
+        QVERIFY(context.save());
+        context.remove(takenOut);
+        QVERIFY(!context.hasChanges());
+        context.insert(takenOut);
+        QVERIFY(context.save());
+        const auto held = context.fetchAll<MistakeRecord>();
+        QCOMPARE(held.size(), 3);
+        QVERIFY(held.contains(takenOut) && held.contains(later) && held.contains(kept));
+        QVERIFY(context.isStored(takenOut));
+        QVERIFY(context.isStored(later));
+    }
+
     void removeAllTakesRowsNeverLoaded()
     {
         QTemporaryDir dir;

@@ -1,9 +1,12 @@
+#include "app/store/DrillMembership.h"
 #include "app/store/ModelContainer.h"
 #include "app/store/StoreQueries.h"
 #include "tests/app/store/FileSizeLimit.h"
 #include "tests/support/AsyncTest.h"
 #include "tests/support/TestRegistry.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -96,6 +99,88 @@ private Q_SLOTS:
         const auto mistakes = allMistakes(context);
         QCOMPARE(mistakes.size(), 1);
         QCOMPARE(mistakes.first()->seenCount, checks);
+    }
+
+    // Started without room for a new store: the checks are kept in memory and never taken
+    // for stored, and no empty file is left to pass for a store. Once writing works the
+    // store is made and what was kept is written into it, at the next check, at the
+    // retry or at the closing; from then on the store is the file's.
+    void aStoreStartedWithoutRoomIsMadeOnceThereIsRoom_data()
+    {
+        QTest::addColumn<QString>("writtenBy"); // "next check", "retry" or "closing"
+        QTest::addColumn<bool>("emptyFileBefore"); // an empty file at the path, from an earlier run
+        QTest::newRow("the next check's save") << QStringLiteral("next check") << false;
+        QTest::newRow("the retry") << QStringLiteral("retry") << false;
+        QTest::newRow("the store's closing") << QStringLiteral("closing") << false;
+        QTest::newRow("an empty file there, the next check's save") << QStringLiteral("next check") << true;
+    }
+    void aStoreStartedWithoutRoomIsMadeOnceThereIsRoom()
+    {
+        QFETCH(QString, writtenBy);
+        QFETCH(bool, emptyFileBefore);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("data/store.sqlite"));
+        if (emptyFileBefore) {
+            QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("data"))));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        {
+            std::unique_ptr<ModelContainer> container;
+            RecordedCheck first;
+            FileSizeLimit full(0);
+            QVERIFY(full.isSet());
+            container = makeModelContainer(false, path);
+            QVERIFY(container->isInMemory());
+            QVERIFY(container->waitsForFile());
+            QCOMPARE(QFileInfo::exists(path), emptyFileBefore);
+            QCOMPARE(QFileInfo(path).size(), 0);
+            QVERIFY(!QFileInfo::exists(path + QStringLiteral("-wal")));
+            ModelContext &context = container->mainContext();
+            context.setRetryInterval(std::chrono::milliseconds(writtenBy == QLatin1String("retry") ? 1 : 3600 * 1000));
+            QSignalSpy recovered(&context, &ModelContext::recovered);
+            for (int n = 1; n <= 2; ++n) {
+                const RecordedCheck recorded = recordLargeCheck(context, n);
+                first = n == 1 ? recorded : first;
+                QVERIFY(!context.isStored(recorded.mistake));
+                QVERIFY(!drillStatus(CorrectionResult(CorrectionResult::Status::ok, InputMode::check, QString(),
+                                                      Mistake(recorded.mistake->wrong, recorded.mistake->fix,
+                                                              QString(), QString(), QString()),
+                                                      std::nullopt, {}, std::nullopt),
+                                     context)
+                             .stored);
+                QVERIFY(container->isInMemory());
+                QVERIFY(context.failure().has_value());
+            }
+            QCOMPARE(QFileInfo(path).size(), 0);
+            // Room again.
+            full.lift();
+            if (writtenBy == QLatin1String("next check")) {
+                (void)recordLargeCheck(context, 3);
+            } else if (writtenBy == QLatin1String("retry")) {
+                QVERIFY(AsyncTest::waitUntil([&] { return !container->isInMemory() && !context.hasChanges(); }));
+            }
+            if (writtenBy != QLatin1String("closing")) {
+                QVERIFY(!container->isInMemory());
+                QVERIFY(!container->waitsForFile());
+                QVERIFY(!context.hasChanges());
+                QVERIFY(context.isStored(first.mistake));
+                QVERIFY(!context.failure());
+                QCOMPARE(recovered.size(), 1);
+                // Later changes go to the file too.
+                first.mistake->retries = 5;
+                QVERIFY(context.save());
+            }
+        }
+        const qint64 checks = writtenBy == QLatin1String("next check") ? 3 : 2;
+        auto reopened = makeModelContainer(false, path);
+        QVERIFY(!reopened->isInMemory());
+        ModelContext &context = reopened->mainContext();
+        QCOMPARE(context.fetchAll<CheckEvent>().size(), checks);
+        const auto mistakes = allMistakes(context);
+        QCOMPARE(mistakes.size(), 1);
+        QCOMPARE(mistakes.first()->seenCount, checks);
+        QCOMPARE(mistakes.first()->retries, qint64(writtenBy == QLatin1String("closing") ? 0 : 5));
     }
 
     // A failure after writes had worked again is a new one: it is signalled again.
