@@ -50,6 +50,7 @@ Preferences::Preferences(std::shared_ptr<QSettings> defaults, std::function<QStr
                          QObject *parent)
     : QObject(parent)
     , m_defaults(std::move(defaults))
+    , m_writer(m_defaults)
 {
     using namespace SettingsValues;
     QSettings &d = *m_defaults;
@@ -111,6 +112,7 @@ Preferences::Preferences(std::shared_ptr<QSettings> defaults, std::function<QStr
         m_userID = newUserID();
         d.setValue(Key::userID, m_userID);
     }
+    m_writer.changed();
 }
 
 QStringList Preferences::systemPreferredLanguages()
@@ -156,6 +158,7 @@ std::unique_ptr<Preferences> Preferences::makeScreenshotPreferences()
         const bool changed = !(Member == value);                    \
         Member = value;                                             \
         Store;                                                      \
+        m_writer.changed();                                         \
         if (changed)                                                \
             Q_EMIT Signal();                                        \
     }
@@ -212,6 +215,7 @@ void Preferences::chooseExplainIn(ExplainLanguage value)
 {
     setExplainIn(value);
     m_defaults->setValue(Key::explainInChosen, true);
+    m_writer.changed();
 }
 
 void Preferences::adoptServerDefaults(const std::optional<QString> &level, const std::optional<QString> &explainIn)
@@ -244,6 +248,7 @@ void Preferences::setDeletedRemoteMistakeIDs(const QSet<qint64> &ids)
     QList<qint64> sorted(ids.cbegin(), ids.cend());
     std::sort(sorted.begin(), sorted.end());
     SettingsValues::writeIntegerList(*m_defaults, Key::deletedRemoteMistakeIDs, sorted);
+    m_writer.changed();
 }
 
 std::optional<QString> Preferences::deviceTokenNotKeptFor() const
@@ -257,4 +262,5 @@ void Preferences::setDeviceTokenNotKeptFor(const std::optional<QString> &userID)
         m_defaults->setValue(Key::deviceTokenNotKeptFor, *userID);
     else
         m_defaults->remove(Key::deviceTokenNotKeptFor);
+    m_writer.changed();
 }

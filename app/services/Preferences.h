@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/services/SettingsWriter.h"
 #include "core/models/Vocabulary.h"
 #include "core/speech/VoiceEngine.h"
 #include "core/system/PauseState.h"
@@ -17,7 +18,8 @@
 
 // The application's settings over one settings domain (the standard one or a named
 // suite). Everything is read once at creation, with defaults and fallbacks; each setter
-// writes its key at once and notifies only when the value changed. A stored value that
+// sets its key at once and notifies only when the value changed, and `writer()` puts the
+// change in the file on the next turn of the event loop (again later if that fails). A stored value that
 // is missing, of the wrong kind or unknown reads as its default and is never an error.
 // Main thread only.
 class Preferences final : public QObject
@@ -59,6 +61,8 @@ public:
     static QStringList systemPreferredLanguages();
 
     QSettings &defaults() const { return *m_defaults; }
+    // Writes the changes made here, and tells when the file can't be written.
+    SettingsWriter &writer() { return m_writer; }
 
     QString baseURL() const { return m_baseURL; }
     void setBaseURL(const QString &value);
@@ -130,6 +134,7 @@ private:
     void setScratch(bool value);
 
     std::shared_ptr<QSettings> m_defaults;
+    SettingsWriter m_writer;
     QString m_baseURL;
     Level m_level = Level::b1;
     ExplainLanguage m_explainIn = ExplainLanguage::en;

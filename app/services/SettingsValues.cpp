@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "core/client/Brand.h"
@@ -53,6 +54,12 @@ std::shared_ptr<QSettings> SettingsValues::openDomain(const QString &name)
     return std::make_shared<QSettings>(QSettings::IniFormat, QSettings::UserScope, name);
 }
 
+QString SettingsValues::domainPath(const QString &name)
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') + name
+        + QStringLiteral(".ini");
+}
+
 namespace {
 
 std::optional<SettingsValues::FileProblem> &noted()
@@ -88,34 +95,43 @@ std::shared_ptr<QSettings> SettingsValues::openStandardDomain(std::optional<File
     };
     if (problem)
         problem->reset();
-    std::shared_ptr<QSettings> settings = openDomain(Brand::bundleID());
-    const QString path = settings->fileName();
+    // Looked at before anything reads it: making the settings object reads the file.
+    const QString path = domainPath(Brand::bundleID());
     if (QString refused = PrivateFiles::refusal(path, false, true); !refused.isEmpty()) {
         note(FileProblem{path, QString(), refused});
         return scratchInstead();
     }
-    if (QFileInfo::exists(path)) {
+    bool readable = true;
+    bool text = true;
+    const bool existed = QFileInfo::exists(path);
+    if (existed) {
         QFile probe(path);
-        const bool readable = probe.open(QIODevice::ReadOnly);
-        probe.close();
-        const QStringList keys = settings->allKeys();
-        if (!readable || settings->status() == QSettings::FormatError) {
-            QList<std::pair<QString, QVariant>> values;
-            for (const QString &key : keys)
-                values.append({key, settings->value(key)});
-            settings.reset();
-            const QString aside = asideName(path);
-            if (!QFile::rename(path, aside)) {
-                note(FileProblem{path, QString(), QStringLiteral("%1 can't be read").arg(path)});
-                return scratchInstead();
-            }
-            note(FileProblem{path, aside, QStringLiteral("%1 can't be read").arg(path)});
-            settings = openDomain(Brand::bundleID());
-            makePrivate(*settings);
-            for (const auto &[key, value] : values)
-                settings->setValue(key, value);
-            return settings;
+        readable = probe.open(QIODevice::ReadOnly);
+        // The INI reader turns bytes that are not UTF-8 into U+FFFD, and the next write
+        // would put that in their place for good: a user id among them would be another one.
+        text = !readable || QByteArrayView(probe.readAll()).isValidUtf8();
+    }
+    auto settings = std::make_shared<QSettings>(path, QSettings::IniFormat);
+    // Sections are parsed when first read: a format error shows only after that.
+    const QStringList keys = settings->allKeys();
+    if (existed && (!readable || !text || settings->status() == QSettings::FormatError)) {
+        const QString reason = text ? QStringLiteral("%1 can't be read").arg(path)
+                                    : QStringLiteral("%1 holds bytes that are not UTF-8 text").arg(path);
+        QList<std::pair<QString, QVariant>> values;
+        for (const QString &key : keys)
+            values.append({key, settings->value(key)});
+        settings.reset();
+        const QString aside = asideName(path);
+        if (!QFile::rename(path, aside)) {
+            note(FileProblem{path, QString(), reason, !text});
+            return scratchInstead();
         }
+        note(FileProblem{path, aside, reason, !text});
+        settings = std::make_shared<QSettings>(path, QSettings::IniFormat);
+        makePrivate(*settings);
+        for (const auto &[key, value] : values)
+            settings->setValue(key, value);
+        return settings;
     }
     makePrivate(*settings);
     return settings;
@@ -277,13 +293,23 @@ void SettingsValues::writeIntegerList(QSettings &settings, const QString &key, c
     settings.setValue(key, list);
 }
 
-bool SettingsValues::syncToDisk(QSettings &settings)
+bool SettingsValues::writePending(QSettings &settings)
 {
     // Qt saves through a temporary file that it syncs before renaming it over the old one.
     settings.sync();
-    // The status keeps the first error of the object's life; a file that once read
-    // badly (FormatError) is rewritten whole by this sync, so only a refused write counts.
-    if (settings.status() == QSettings::AccessError)
+    // status() keeps the first error of the object's whole life, so it can't tell of this
+    // write. A new object on the same file shares the changes not yet written (Qt keeps one
+    // copy of a file's settings per process) and starts without an error: its own write
+    // says whether they are in the file now. A file that read badly (FormatError) is
+    // rewritten whole by the write, so only a refused write counts.
+    QSettings now(settings.fileName(), settings.format());
+    now.sync();
+    return now.status() != QSettings::AccessError;
+}
+
+bool SettingsValues::syncToDisk(QSettings &settings)
+{
+    if (!writePending(settings))
         return false;
     return syncFolder(QFileInfo(settings.fileName()).absolutePath());
 }

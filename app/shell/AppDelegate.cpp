@@ -21,6 +21,7 @@
 #include "app/store/ModelContainer.h"
 #include "core/client/Brand.h"
 #include "core/system/Clock.h"
+#include "core/system/PrivateFiles.h"
 
 #include <QFileInfo>
 
@@ -60,13 +61,14 @@ void AppDelegate::migrateLegacyDefaults(QSettings &defaults, const QString &lega
 {
     if (SettingsValues::readBool(defaults, migratedKey).value_or(false))
         return;
-    if (bundleID != legacyID) {
-        const std::shared_ptr<QSettings> legacy = SettingsValues::openDomain(legacyID);
-        if (QFileInfo::exists(legacy->fileName())) {
-            for (const QString &key : legacy->allKeys()) {
-                if (!defaults.contains(key))
-                    defaults.setValue(key, legacy->value(key));
-            }
+    // Looked at before it is read: a file that is not the user's own is not copied.
+    const QString legacyPath = SettingsValues::domainPath(legacyID);
+    if (bundleID != legacyID && QFileInfo::exists(legacyPath)
+        && PrivateFiles::refusal(legacyPath, false, true).isEmpty()) {
+        const QSettings legacy(legacyPath, QSettings::IniFormat);
+        for (const QString &key : legacy.allKeys()) {
+            if (!defaults.contains(key))
+                defaults.setValue(key, legacy.value(key));
         }
     }
     defaults.setValue(migratedKey, true);
@@ -164,6 +166,11 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching()
 
     StoreFailureNotice::tellWhenWritesFail(this, m_model->container(), ModelContainer::defaultLocation(),
                                            m_services.notifications);
+    if (m_options.settings() == LaunchOptions::Settings::standard) {
+        Preferences &prefs = m_model->prefs();
+        SettingsFileNotice::tellWhenWritesFail(this, prefs.writer(), prefs.defaults().fileName(),
+                                               m_services.notifications);
+    }
     m_model->start();
     StoreFailureNotice::tellIfUnopened(m_options.storeInMemory(), m_model->container(),
                                        ModelContainer::defaultLocation(), m_services.notifications);

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <iterator>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -11,7 +12,8 @@ namespace {
 
 int pipeEnds[2] = {-1, -1};
 void (*interruptWaits)() = nullptr;
-constexpr int handled[] = {SIGTERM, SIGINT};
+constexpr int handled[] = {SIGTERM, SIGINT, SIGHUP};
+struct sigaction earlier[std::size(handled)] = {};
 
 extern "C" void onQuitSignal(int)
 {
@@ -39,16 +41,21 @@ QuitSignals::QuitSignals(std::function<void()> quit, void (*interrupt)(), QObjec
     action.sa_handler = onQuitSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int signal : handled)
-        ::sigaction(signal, &action, nullptr);
+    for (std::size_t n = 0; n < std::size(handled); ++n) {
+        ::sigaction(handled[n], nullptr, &earlier[n]);
+        // Started under nohup: whoever started the program asked it to outlive its terminal.
+        if (handled[n] == SIGHUP && earlier[n].sa_handler == SIG_IGN)
+            continue;
+        ::sigaction(handled[n], &action, nullptr);
+    }
 }
 
 QuitSignals::~QuitSignals()
 {
     if (!m_notifier)
         return;
-    for (const int signal : handled)
-        ::signal(signal, SIG_DFL);
+    for (std::size_t n = 0; n < std::size(handled); ++n)
+        ::sigaction(handled[n], &earlier[n], nullptr);
     interruptWaits = nullptr;
     delete m_notifier;
     ::close(pipeEnds[0]);

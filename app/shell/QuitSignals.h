@@ -6,10 +6,12 @@
 
 class QSocketNotifier;
 
-// SIGTERM and SIGINT end the program through its event loop, so that everything that
-// ends with the model (the store, the shortcut grabs) ends as on a normal quit. The
-// handler only writes one byte to a pipe; the event loop reads it and calls `quit`.
-// One instance at a time; its end puts the default handlers back.
+// SIGTERM, SIGINT and SIGHUP (the terminal the program was started from closed) end the
+// program through its event loop, so that everything that ends with the model (the store,
+// the settings, the shortcut grabs) ends as on a normal quit. The handler only writes one
+// byte to a pipe; the event loop reads it and calls `quit`. A SIGHUP that was ignored when
+// the program started (under nohup) stays ignored. One instance at a time; its end
+// puts the earlier handlers back.
 class QuitSignals final : public QObject
 {
     Q_OBJECT

@@ -2,6 +2,8 @@
 #include "app/services/SettingsValues.h"
 #include "core/client/Brand.h"
 #include "core/text/MyWords.h"
+#include "tests/support/AsyncTest.h"
+#include "tests/support/FileWriteBlock.h"
 #include "tests/support/TempSettings.h"
 #include "tests/support/TestRegistry.h"
 
@@ -251,6 +253,28 @@ private Q_SLOTS:
         QCOMPARE(again->level(), Level(Level::c1));
         again->setPause(PauseState());
         QVERIFY(!iniText(settings, domain).contains(QStringLiteral("pausedUntil")));
+    }
+
+    // A setting changed while its file refuses writes (a full disk) reaches the file as soon
+    // as it takes writes again, with no further change and no quit.
+    void aChangeTheFileRefusedIsWrittenOnceItTakesWrites()
+    {
+        TempSettings settings;
+        auto prefs = load();
+        prefs->writer().setRetryInterval(std::chrono::milliseconds(1));
+        QVERIFY(SettingsValues::writePending(prefs->defaults()));
+        const QString path = settings.fileFor(domain);
+        const auto fileText = [&path] {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        };
+        FileWriteBlock block(path);
+        QVERIFY(block.block());
+        prefs->setLevel(Level::c1);
+        QVERIFY(AsyncTest::waitUntil([&] { return prefs->writer().isFailing(); }));
+        QVERIFY(block.unblock());
+        QVERIFY2(AsyncTest::waitUntil([&] { return fileText().contains(QStringLiteral("level=C1")); }),
+                 qPrintable(fileText()));
     }
 
     void serverDefaultsOnlyUntilTheUserChose()

@@ -2,6 +2,8 @@
 #include "app/services/SettingsValues.h"
 #include "app/shell/AppDelegate.h"
 #include "app/shell/LaunchOptions.h"
+#include "tests/support/FileOpens.h"
+#include "tests/support/ForeignFiles.h"
 #include "tests/support/TempSettings.h"
 #include "tests/support/TestRegistry.h"
 
@@ -159,6 +161,27 @@ private Q_SLOTS:
         standard->remove(QStringLiteral("level"));
         AppDelegate::migrateLegacyDefaults(*standard, QStringLiteral("app.fexlo.mac"), QStringLiteral("ai.tessolt.fexlo.mac"));
         QVERIFY(!standard->contains(QStringLiteral("level")));
+    }
+
+    // The earlier edition's file is looked at before it is read: another user's file (a link
+    // to one) is neither read nor copied.
+    void aLegacyFileOfAnotherUserIsNotRead()
+    {
+        TempSettings scratch;
+        const QString other = scratch.path() + QStringLiteral("/elsewhere.ini");
+        {
+            QSettings legacy(other, QSettings::IniFormat);
+            legacy.setValue(QStringLiteral("level"), QStringLiteral("A2"));
+        }
+        if (!ForeignFiles::giveAway(other))
+            QSKIP("giving a file to another user needs the superuser");
+        QVERIFY(QFile::link(other, scratch.fileFor(QStringLiteral("app.fexlo.mac"))));
+        FileOpens opens(other);
+        QVERIFY(opens.isWatching());
+        auto standard = SettingsValues::openDomain(QStringLiteral("ai.tessolt.fexlo.mac"));
+        AppDelegate::migrateLegacyDefaults(*standard, QStringLiteral("app.fexlo.mac"), QStringLiteral("ai.tessolt.fexlo.mac"));
+        QCOMPARE(opens.count(), 0);
+        QCOMPARE(standard->allKeys(), QStringList{AppDelegate::migratedKey});
     }
 
     void missingLegacyDomainOnlySetsTheFlag()

@@ -7,7 +7,8 @@
 
 #include <csignal>
 
-// SIGTERM and SIGINT end the program through its event loop with exit status 0.
+// SIGTERM, SIGINT and SIGHUP end the program through its event loop with exit status 0;
+// a SIGHUP ignored at the start (nohup) stays ignored, and the earlier handlers come back.
 class QuitSignalsTest : public QObject
 {
     Q_OBJECT
@@ -17,6 +18,7 @@ class QuitSignalsTest : public QObject
         QTest::addColumn<int>("signal");
         QTest::newRow("SIGTERM") << SIGTERM;
         QTest::newRow("SIGINT") << SIGINT;
+        QTest::newRow("SIGHUP") << SIGHUP;
     }
 
 private Q_SLOTS:
@@ -33,6 +35,23 @@ private Q_SLOTS:
             QVERIFY(AsyncTest::waitUntil([&] { return quits == 1; }));
         }
         QCOMPARE(quits, 1);
+    }
+
+    void anIgnoredHangupStaysIgnored()
+    {
+        struct sigaction ignore = {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        struct sigaction before = {};
+        QCOMPARE(::sigaction(SIGHUP, &ignore, &before), 0);
+        struct sigaction during = {};
+        {
+            QuitSignals quitSignals([] {});
+            QCOMPARE(::sigaction(SIGHUP, nullptr, &during), 0);
+            QVERIFY(during.sa_handler == SIG_IGN);
+        }
+        QCOMPARE(::sigaction(SIGHUP, &before, &during), 0);
+        QVERIFY(during.sa_handler == SIG_IGN);
     }
 
     // The whole program with a store on disk: it ends in order and says it did.
