@@ -14,6 +14,14 @@
 // Ordinary answers of 50 and 2,500 words, streamed at a service's pace into a panel warmed
 // up as the program warms it at start, give the longest block once the answer has ended
 // (the finished answer shown): what finishing an answer costs the event loop.
+// Hostile streams come through the live client from a loopback service in threads of its
+// own that sends as fast as the client reads: 200,000 one-character deltas, and 400 MiB of
+// 4,000-character deltas (cut by the client at its bound for a whole answer). Either
+// Escape is pressed 300 ms after the check starts, and the rows give how long after that
+// the panel is hidden and whether the answer was still streaming then; or the run goes to
+// its end with the panel open, and the rows give the resident size before the check, at
+// the peak and after the run (peak memory is per process: run one row per process, e.g.
+// --benchmark_filter='hostileStreamMemory/oversized:1').
 #include "app/panel/CorrectionPanel.h"
 #include "app/panel/PanelController.h"
 #include "app/panel/PanelInputModel.h"
@@ -21,6 +29,10 @@
 #include "app/panel/QuickPanelSurface.h"
 #include "app/platform/fake/FakeClipboard.h"
 #include "bench/EventLoopBlocks.h"
+#include "bench/LoopbackStreamService.h"
+#include "bench/ProcessMemory.h"
+#include "core/client/FakeAPIClient.h"
+#include "core/client/LiveAPIClient.h"
 #include "tests/app/session/SessionFixture.h"
 
 #include <benchmark/benchmark.h>
@@ -28,6 +40,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QNetworkAccessManager>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -311,8 +324,153 @@ void finishedAnswer(benchmark::State &state)
     state.counters["words"] = words;
 }
 
+// How a hostile service streams: many tiny events, or far more than a whole answer may
+// hold in events of a few thousand characters.
+enum class Hostile { tinyEvents, oversized };
+
+constexpr int hostileEscapeMs = 300;
+
+QByteArray deltaEvent(qsizetype chars)
+{
+    return "event: delta\ndata: {\"text\":\"" + QByteArray(chars, 'a') + "\"}\n\n";
+}
+
+struct HostileFigures
+{
+    double escapeToHidden = 0;
+    bool streamingAtEscape = false;
+    double longestBlock = 0;
+    double residentBefore = 0;
+    double residentAfter = 0;
+};
+
+std::optional<HostileFigures> hostileOnce(Hostile kind, bool escape, QString &error)
+{
+    LoopbackStreamService service(kind == Hostile::tinyEvents ? deltaEvent(1) : deltaEvent(4'000),
+                                  kind == Hostile::tinyEvents ? 200'000 : (qsizetype(400) << 20) / 4'031);
+    TempSettings settings;
+    FakeClock clock;
+    QNetworkAccessManager network;
+    Preferences prefs(SettingsValues::openDomain(QStringLiteral("hostile-stream")), [] { return QStringList(); });
+    prefs.setAiConsentVersion(1);
+    prefs.setBaseURL(service.baseUrl().toString());
+    APIRouter::Backends backends;
+    backends.clock = &clock;
+    backends.makeLive = [&network](const QUrl &base, const QString &userID) {
+        return std::make_shared<LiveAPIClient>(base, userID, &network);
+    };
+    backends.makeOffline = [] { return std::make_shared<FakeAPIClient>(std::chrono::milliseconds(0), true, Clock::system()); };
+    APIRouter router(prefs, std::move(backends));
+    CorrectionSession session(router, prefs, [](CorrectionSession &, const CorrectionResult &, std::optional<qint64>) {
+        return qint64(1);
+    });
+    FakeClipboard clipboard;
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    PanelSessionAdapter::Services services;
+    services.clipboard = &clipboard;
+    services.clock = &clock;
+    if (!escape)
+        services.closePanel = [] {};
+    services.replace = [](QString, std::optional<SourceContext>) -> QCoro::Task<ReplaceOutcome> {
+        co_return ReplaceOutcome::pasted;
+    };
+    CorrectionPanel panel(engine, session, prefs, clock, std::move(services), std::make_shared<QtPanelScreens>());
+    session.reset(std::nullopt);
+    panel.controller().show();
+    QQuickWindow *window = panel.controller().surface()->quickWindow();
+    if (!QTest::qWaitForWindowExposed(window)) {
+        error = QStringLiteral("the panel was not shown");
+        return std::nullopt;
+    }
+    HostileFigures figures;
+    EventLoopBlocks blocks;
+    QElapsedTimer wall;
+    std::optional<double> hiddenAt;
+    QTimer escapeKey;
+    escapeKey.setSingleShot(true);
+    escapeKey.setTimerType(Qt::PreciseTimer);
+    escapeKey.setInterval(hostileEscapeMs);
+    QObject::connect(&escapeKey, &QTimer::timeout, [&] {
+        figures.streamingAtEscape = session.phase() == CorrectionPhase::streaming();
+        QTest::keyClick(window, Qt::Key_Escape);
+    });
+    QTimer hiddenWatch;
+    hiddenWatch.setInterval(1);
+    hiddenWatch.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&hiddenWatch, &QTimer::timeout, [&] {
+        if (!hiddenAt && !panel.controller().isVisible())
+            hiddenAt = double(wall.nsecsElapsed()) / 1e6;
+    });
+    panel.inputModel().editText(QStringLiteral("yesterday we goed to the market"));
+    figures.residentBefore = ProcessMemory::residentMiB();
+    wall.start();
+    blocks.start();
+    panel.inputModel().submitText();
+    if (escape) {
+        escapeKey.start();
+        hiddenWatch.start();
+        if (!AsyncTest::waitUntil([&] { return hiddenAt.has_value(); }, std::chrono::minutes(10))) {
+            error = QStringLiteral("Escape did not hide the panel within ten minutes");
+            return std::nullopt;
+        }
+        figures.escapeToHidden = *hiddenAt - hostileEscapeMs;
+    } else if (!AsyncTest::waitUntil(
+                   [&] {
+                       const auto ended = session.phase().kind();
+                       return ended == CorrectionPhase::Kind::done || ended == CorrectionPhase::Kind::failed;
+                   },
+                   std::chrono::minutes(10))) {
+        error = QStringLiteral("the run did not end within ten minutes");
+        return std::nullopt;
+    }
+    blocks.finish();
+    figures.longestBlock = blocks.longestMs();
+    // What the run leaves goes before the service does; the panel shows the outcome.
+    QTest::qWait(500);
+    figures.residentAfter = ProcessMemory::residentMiB();
+    return figures;
+}
+
+// 0: 200,000 one-character deltas; 1: 400 MiB of 4,000-character deltas.
+void hostileStream(benchmark::State &state, bool escape)
+{
+    const Hostile kind = state.range(0) == 0 ? Hostile::tinyEvents : Hostile::oversized;
+    HostileFigures figures;
+    for (auto _ : state) {
+        QString error;
+        const std::optional<HostileFigures> measured = hostileOnce(kind, escape, error);
+        if (!measured) {
+            state.SkipWithError(qPrintable(error));
+            return;
+        }
+        figures = *measured;
+    }
+    state.counters["longest_block_ms"] = figures.longestBlock;
+    if (escape) {
+        state.counters["escape_to_hidden_ms"] = figures.escapeToHidden;
+        state.counters["streaming_at_escape"] = figures.streamingAtEscape ? 1 : 0;
+        return;
+    }
+    state.counters["rss_before_MiB"] = figures.residentBefore;
+    state.counters["peak_rss_MiB"] = ProcessMemory::peakMiB();
+    state.counters["rss_after_MiB"] = figures.residentAfter;
+}
+
+void escapeFromHostileStream(benchmark::State &state)
+{
+    hostileStream(state, true);
+}
+
+void hostileStreamMemory(benchmark::State &state)
+{
+    hostileStream(state, false);
+}
+
 } // namespace
 
+BENCHMARK(escapeFromHostileStream)->ArgNames({"oversized"})->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(hostileStreamMemory)->ArgNames({"oversized"})->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(finishedAnswer)->ArgNames({"words"})->Arg(50)->Arg(2'500)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(streamedAnswer)
     ->ArgNames({"chars"})

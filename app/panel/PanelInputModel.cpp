@@ -18,20 +18,20 @@ void PanelInputModel::setState(const PanelRunState &state)
     if (state.phase != m_state.phase && (state.phase == PanelPhase::reading || state.phase == PanelPhase::streaming))
         m_showWhole = false;
     m_state = state;
-    followStream();
+    followStream(m_state.streamed);
     Q_EMIT changed();
 }
 
 void PanelInputModel::setStreamed(const QString &streamed)
 {
-    m_state.streamed = streamed;
-    followStream();
+    // Followed, not kept: a copy of the answer held here would make the session's next
+    // piece copy the whole answer so far, once a frame.
+    followStream(streamed);
 }
 
-void PanelInputModel::followStream()
+void PanelInputModel::followStream(const QString &streamed)
 {
-    const StreamTail::Change change =
-        m_stream.follow(m_state.phase == PanelPhase::streaming ? m_state.streamed : QString());
+    const StreamTail::Change change = m_stream.follow(m_state.phase == PanelPhase::streaming ? streamed : QString());
     if (change.kind == StreamTail::Change::Kind::none)
         return;
     if (m_stream.pieces().isEmpty() && !m_streamPieces.shown().isEmpty()) {

@@ -151,8 +151,8 @@ Q_SIGNALS:
 
 private:
     void setInlineNote(std::optional<QString> note);
-    // Tells the view how the shown streamed text changed.
-    void followStream();
+    // Tells the view how the shown streamed text changed, for the answer as it now stands.
+    void followStream(const QString &streamed);
     QString wholeEditorText() const;
     // How much of wholeEditorText() the header shows.
     qsizetype shownLength() const;

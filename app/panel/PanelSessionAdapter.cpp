@@ -310,8 +310,9 @@ void PanelSessionAdapter::streamedChanged()
 void PanelSessionAdapter::showStreamed()
 {
     m_sinceStreamShown.start();
-    m_state.streamed = m_session.streamed();
-    m_views.input->setStreamed(m_state.streamed);
+    // Handed over, not kept: a copy of the answer held here would make the session's
+    // next piece copy the whole answer so far.
+    m_views.input->setStreamed(m_session.streamed());
 }
 
 void PanelSessionAdapter::refresh()
@@ -331,6 +332,7 @@ void PanelSessionAdapter::flush()
 const PanelRunState &PanelSessionAdapter::state()
 {
     flush();
+    m_state.streamed = m_session.streamed();
     return m_state;
 }
 

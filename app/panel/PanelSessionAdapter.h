@@ -97,7 +97,8 @@ public:
     // The actions of the actions list that this build carries out.
     static QStringList runnableActions();
 
-    // The state the views show, brought up to date first.
+    // The state the views show, brought up to date first (the streamed answer as it now
+    // stands, which reaches the view a frame at a time).
     const PanelRunState &state();
     // Renews the views now when a renewal waits for the event loop's next turn: before
     // the panel is measured and shown, or a key is routed on what it shows.

@@ -16,8 +16,11 @@
 
 #include <QElapsedTimer>
 #include <QLoggingCategory>
+#include <QScopeGuard>
+#include <QTimer>
 
 #include <cxxabi.h>
+#include <malloc.h>
 #include <cstdlib>
 #include <set>
 
@@ -58,6 +61,18 @@ QString eventLabel(const StreamEvent &event)
         break;
     }
     return printed.left(12);
+}
+
+// An answer this long (in UTF-16 code units) leaves megabytes behind that the allocator
+// would keep for reuse: a run that streamed one hands them back once it is over.
+constexpr qsizetype largeAnswer = qsizetype(1) << 20;
+
+// Gives the memory freed since to the system, a turn later, once the views have let go
+// of the answer too. Freed network buffers may sit in another thread's arena, which
+// malloc_trim also trims.
+void releaseFreedMemoryLater()
+{
+    QTimer::singleShot(0, [] { malloc_trim(0); });
 }
 
 qint64 elapsedMs(const QElapsedTimer &timer)
@@ -273,6 +288,11 @@ QCoro::Task<void> CorrectionSession::runTask(QPointer<CorrectionSession> session
     session->assign(session->m_usedOffline, !client || client == session->m_router.fake(),
                     &CorrectionSession::usedOfflineChanged);
     std::exception_ptr failure;
+    qsizetype longest = 0;
+    const auto releasing = qScopeGuard([&longest] {
+        if (longest >= largeAnswer)
+            releaseFreedMemoryLater();
+    });
     try {
         if (!client)
             throw APIError::unreachable(QStringLiteral("no client"));
@@ -293,6 +313,7 @@ QCoro::Task<void> CorrectionSession::runTask(QPointer<CorrectionSession> session
                     session->assign(session->m_latencyMs, std::optional<qint64>(elapsedMs(run->started)),
                                     &CorrectionSession::latencyMsChanged);
                 session->m_streamed.append(delta->text);
+                longest = std::max(longest, session->m_streamed.size());
                 Q_EMIT session->streamedChanged();
             } else if (const auto *result = event->as<StreamEvent::Result>()) {
                 run->answer = result->result;

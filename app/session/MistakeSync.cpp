@@ -67,7 +67,7 @@ QCoro::Task<void> syncMistakes(std::shared_ptr<FexloAPI> client, Preferences &pr
         try {
             drained = co_await std::move(pushing);
         } catch (const APIError &error) {
-            if (!error.is(APIError::Case::Unreachable))
+            if (!error.is(APIError::Case::Unreachable) && !error.isTooSlow())
                 throw;
             outOfReach = std::current_exception();
         }

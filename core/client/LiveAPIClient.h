@@ -31,10 +31,12 @@
 class QNetworkAccessManager;
 class QNetworkReply;
 
-// Bounds of one correction stream, whatever the server does: until its answer's head
-// arrives (both attempts of the opening and the pause between them together), the whole
-// run (either ends it as APIError::unreachable), one line of the answer, what one event
-// gathers, and the bytes of the whole answer (a longer line, event or answer ends it as
+// Bounds of one correction stream, whatever the server does: until an attempt's answer
+// head arrives (each attempt of the opening has the bound of its own, so a silent first
+// attempt is tried again; ends it as APIError::unreachable), the whole run (ends it as
+// APIError::unreachable before the head, as APIError::tooSlow after it: a service that
+// is answering is in reach), one line of the answer, what one event gathers, and the
+// bytes of the whole answer (a longer line, event or answer ends it as
 // APIError::decoding at once). The request's own timeout only bounds a silence, and
 // restarts at every byte. The whole answer's bound is that of any whole reply
 // (LiveAPIClient::maxReplyBytes): a real answer is a few times the checked text, a long

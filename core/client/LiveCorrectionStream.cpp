@@ -10,6 +10,7 @@
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QElapsedTimer>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -18,6 +19,11 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr auto correctTimeout = 30s;
+// How the answer is read: a slice at a time, for at most a turn's share of the main
+// thread, with at most a buffer's worth waiting unread in Qt's network thread.
+constexpr qint64 sliceBytes = 16 << 10;
+constexpr auto turnShare = 4ms;
+constexpr qint64 unreadBufferBytes = 1 << 20;
 
 // An answer whose head said 2xx, with the host slot it holds.
 struct OpenAnswer
@@ -46,6 +52,9 @@ QCoro::Task<OpenAnswer> openStream(QNetworkAccessManager *session, LiveAPIClient
     OpenAnswer open{ReplyHandle(LiveAPIClient::start(session, request)), std::move(slot)};
     const ReplyHandle &reply = open.reply;
     QNetworkReply *raw = reply.get();
+    // Qt's network thread stops taking bytes from the socket once this much waits
+    // unread, so a service faster than the reader fills the socket, not our memory.
+    raw->setReadBufferSize(unreadBufferBytes);
     QObject::connect(raw, &QNetworkReply::metaDataChanged, [head]() mutable { head.resolve(); });
     QObject::connect(raw, &QNetworkReply::finished, [head]() mutable { head.resolve(); });
     QObject::connect(raw, &QObject::destroyed, [head]() mutable { head.resolve(); });
@@ -109,7 +118,9 @@ QCoro::Task<OpenAnswer> openStream(QNetworkAccessManager *session, LiveAPIClient
 }
 
 // Reads the bytes of an open answer as they arrive, within the line, event and whole
-// answer bounds, and hands each event on.
+// answer bounds, and hands each event on. It reads a slice at a time and only for a
+// short while in one turn of the event loop, so that a service sending faster than the
+// events can be taken never keeps the main thread (and a key press) waiting.
 class AnswerReader
 {
 public:
@@ -119,15 +130,24 @@ public:
     {
     }
 
-    // Reads what has arrived; true once the answer is over (ended, failed or stopped).
-    // Called from the reply's own signals, while it surely exists.
+    // Reads what has arrived, for at most `turnShare`; true once the
+    // answer is over (ended, failed or stopped). Called while the reply surely exists.
     bool consume(QNetworkReply *reply)
     {
+        QElapsedTimer turn;
+        turn.start();
         while (!m_stopped && reply->isOpen() && reply->bytesAvailable() > 0) {
-            const QByteArray chunk = reply->read(reply->bytesAvailable());
-            deliver(m_reader.feed(chunk));
+            if (m_producer.isTerminated()) {
+                // Nobody takes the events any more: reading on would be wasted.
+                fail(std::make_exception_ptr(OperationCancelled()));
+                break;
+            }
+            const QByteArray slice = reply->read(std::min(reply->bytesAvailable(), sliceBytes));
+            deliver(m_reader.feed(slice));
             if (const std::optional<QString> failure = m_reader.failure())
                 fail(std::make_exception_ptr(APIError::decoding(*failure)));
+            if (turn.nsecsElapsed() >= std::chrono::nanoseconds(turnShare).count())
+                break;
         }
         return m_stopped;
     }
@@ -155,7 +175,7 @@ private:
     void deliver(const QList<SSEParser::Event> &events)
     {
         for (const SSEParser::Event &event : events) {
-            if (m_stopped)
+            if (m_stopped || m_producer.isTerminated())
                 return;
             try {
                 if (auto mapped = LiveAPIClient::streamEvent(event.name, event.data))
@@ -170,6 +190,32 @@ private:
     SSEReader m_reader;
     bool m_stopped = false;
 };
+
+// One attempt of the opening within its own bound for the head: an attempt that hears
+// nothing in time fails as unreachable, which the retry policy tries once more.
+QCoro::Task<OpenAnswer> openWithin(QNetworkAccessManager *session, LiveAPIClient::Request request,
+                                   std::chrono::milliseconds bound, CancellationToken cancel)
+{
+    CancellationSource attempt(cancel);
+    bool late = false;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [&late, &attempt] {
+        late = true;
+        attempt.cancel();
+    });
+    deadline.start(bound);
+    std::exception_ptr failure;
+    try {
+        auto opening = openStream(session, std::move(request), attempt.token());
+        co_return co_await std::move(opening);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (late && !cancel.isCancelled())
+        throw APIError::unreachable(u"No answer within %1 s."_s.arg(inSeconds(bound)));
+    std::rethrow_exception(failure);
+}
 
 // The background reading of one correction: open (with one retry), then read to the end,
 // all within the deadline of the whole run. Holds the session, the request and the
@@ -189,30 +235,24 @@ QCoro::Task<void> readCorrection(QNetworkAccessManager *session, LiveAPIClient::
         run.cancel();
     });
     wholeDeadline.start(limits.whole);
-    const auto overtimeError = [&limits] {
+    // Out of time before the head is out of reach; after it the service is answering,
+    // which tells nothing against the connection.
+    bool headReached = false;
+    const auto overtimeError = [&limits, &headReached] {
         return std::make_exception_ptr(
-            APIError::unreachable(u"No whole answer within %1 s."_s.arg(inSeconds(limits.whole))));
+            headReached ? APIError::tooSlow()
+                        : APIError::unreachable(u"No answer within %1 s."_s.arg(inSeconds(limits.whole))));
     };
     const CancellationToken cancel = run.token();
-    // One bound for the head, over both attempts and the pause between them: a retry
-    // never extends the wait the user sees.
-    CancellationSource opening(cancel);
-    bool late = false;
-    QTimer headDeadline;
-    headDeadline.setSingleShot(true);
-    QObject::connect(&headDeadline, &QTimer::timeout, [&late, &opening] {
-        late = true;
-        opening.cancel();
-    });
-    headDeadline.start(limits.firstByte);
     try {
-        std::function<QCoro::Task<OpenAnswer>()> attempt = [session, request, headCancel = opening.token()] {
-            return openStream(session, request, headCancel);
+        // Each attempt has its own bound for the head, so a first attempt that hears
+        // nothing is still tried again; the whole run's bound covers both.
+        std::function<QCoro::Task<OpenAnswer>()> attempt = [session, request, bound = limits.firstByte, cancel] {
+            return openWithin(session, request, bound, cancel);
         };
-        auto opened = RetryPolicy::once<OpenAnswer>(u"/correct"_s, RetryPolicy::delay, attempt, *clock,
-                                                    opening.token());
+        auto opened = RetryPolicy::once<OpenAnswer>(u"/correct"_s, RetryPolicy::delay, attempt, *clock, cancel);
         OpenAnswer open = co_await std::move(opened);
-        headDeadline.stop();
+        headReached = true;
         const ReplyHandle &reply = open.reply;
         QNetworkReply *raw = reply.get();
         if (!raw)
@@ -221,14 +261,32 @@ QCoro::Task<void> readCorrection(QNetworkAccessManager *session, LiveAPIClient::
         AnswerReader reader(producer, limits);
         Completion<> over;
         bool cancelled = false;
-        auto settle = [&reader, &cancelled, &reply, over]() mutable {
+        // Owns the turn that goes on reading what a turn left: it ends with the reading.
+        QObject turns;
+        bool turnQueued = false;
+        std::function<void()> settle;
+        settle = [&reader, &cancelled, &reply, &turns, &turnQueued, &settle, over]() mutable {
             QNetworkReply *current = reply.get();
             if (!current || cancelled || reader.stopped()) {
                 over.resolve();
                 return;
             }
             if (reader.consume(current)) {
+                // The reader stopped on its own (a bound, an error event): the transfer
+                // ends now rather than run on into a buffer nobody reads.
+                current->abort();
                 over.resolve();
+                return;
+            }
+            if (current->bytesAvailable() > 0) {
+                // The turn is over with bytes left: the next turn goes on after what
+                // else waits in the event loop (a key press, the view's frame).
+                if (!std::exchange(turnQueued, true)) {
+                    QMetaObject::invokeMethod(&turns, [&turnQueued, &settle] {
+                        turnQueued = false;
+                        settle();
+                    }, Qt::QueuedConnection);
+                }
                 return;
             }
             if (!current->isFinished())
@@ -240,8 +298,8 @@ QCoro::Task<void> readCorrection(QNetworkAccessManager *session, LiveAPIClient::
                     std::make_exception_ptr(NetworkError(current->error(), current->errorString()))));
             over.resolve();
         };
-        QObject::connect(raw, &QNetworkReply::readyRead, settle);
-        QObject::connect(raw, &QNetworkReply::finished, settle);
+        QObject::connect(raw, &QNetworkReply::readyRead, &turns, [&settle] { settle(); });
+        QObject::connect(raw, &QNetworkReply::finished, &turns, [&settle] { settle(); });
         QObject::connect(raw, &QObject::destroyed, [over]() mutable { over.resolve(); });
         const auto registration = cancel.onCancel([&reply, &cancelled] {
             cancelled = true;
@@ -254,13 +312,7 @@ QCoro::Task<void> readCorrection(QNetworkAccessManager *session, LiveAPIClient::
         if (!reader.stopped())
             reader.fail(overtime ? overtimeError() : std::make_exception_ptr(OperationCancelled()));
     } catch (...) {
-        if (overtime)
-            producer.fail(overtimeError());
-        else if (late && !cancel.isCancelled())
-            producer.fail(std::make_exception_ptr(
-                APIError::unreachable(u"No answer within %1 s."_s.arg(inSeconds(limits.firstByte)))));
-        else
-            producer.fail(std::current_exception());
+        producer.fail(overtime ? overtimeError() : std::current_exception());
     }
 }
 

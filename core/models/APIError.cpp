@@ -31,6 +31,16 @@ APIError APIError::decoding(const QString &message)
     return APIError(Case::Decoding, 0, {}, message);
 }
 
+APIError APIError::tooSlow()
+{
+    return stream(QStringLiteral("too_slow"), QStringLiteral("The answer took too long. Try again."));
+}
+
+bool APIError::isTooSlow() const
+{
+    return m_case == Case::Stream && m_code == QLatin1String("too_slow");
+}
+
 QString APIError::errorDescription() const
 {
     switch (m_case) {

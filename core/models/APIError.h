@@ -23,6 +23,9 @@ public:
     static APIError stream(const QString &code, const QString &message);
     // An answer could not be read as the expected type.
     static APIError decoding(const QString &message);
+    // The service answered but took longer than a whole answer may: a stream error with
+    // the code "too_slow", since the service was in reach.
+    static APIError tooSlow();
 
     Case kind() const { return m_case; }
     bool is(Case c) const { return m_case == c; }
@@ -36,6 +39,7 @@ public:
     // The user-facing text, chosen by case and, for Http, by status.
     QString errorDescription() const;
     bool isOffline() const { return m_case == Case::Unreachable; }
+    bool isTooSlow() const;
 
     bool operator==(const APIError &other) const;
 

@@ -146,6 +146,23 @@ private Q_SLOTS:
                                                       "on in Settings → Advanced."));
     }
 
+    // The answer handed over a frame at a time is followed, never kept: a copy held by the
+    // model would make the session's next piece copy the whole answer so far.
+    void theStreamedAnswerIsFollowedNotKept()
+    {
+        PanelInputModel model;
+        model.setState(stateIn(QStringLiteral("streaming")));
+        // Long enough that only its tail is shown.
+        QString answer = QStringLiteral("I went home ").repeated(StreamTail::defaultKeep);
+        model.setStreamed(answer);
+        QVERIFY(model.streamedText().endsWith(QStringLiteral("I went home ")));
+        QVERIFY(answer.isDetached());
+        answer += QStringLiteral("and slept.");
+        model.setStreamed(answer);
+        QVERIFY(model.streamedText().endsWith(QStringLiteral("home and slept.")));
+        QVERIFY(answer.isDetached());
+    }
+
     // The stream's text items go a turn after the stream ends; whatever streams by then
     // keeps its own.
     void streamPiecesAfterTheStreamEnds_data()

@@ -25,6 +25,8 @@ std::exception_ptr errorOf(const QString &kind)
         return std::make_exception_ptr(APIError::http(500, QStringLiteral("boom"), QString()));
     if (kind == QLatin1String("stream"))
         return std::make_exception_ptr(APIError::stream(QStringLiteral("busy"), QStringLiteral("Try later.")));
+    if (kind == QLatin1String("too slow"))
+        return std::make_exception_ptr(APIError::tooSlow());
     if (kind == QLatin1String("stream-empty"))
         return std::make_exception_ptr(APIError::stream(QStringLiteral("busy"), QString()));
     if (kind == QLatin1String("out of memory"))
@@ -106,6 +108,9 @@ private Q_SLOTS:
                                                    << "stream busy";
         QTest::newRow("unreachable") << "unreachable" << false << "Can't reach Quendix. Check your connection."
                                      << "unreachable";
+        // Out of time while the service was answering: in reach, so not offline.
+        QTest::newRow("too slow") << "too slow" << false << "The answer took too long. Try again."
+                                  << "stream too_slow";
         // Other errors never show their own text (an exception's name) to the user.
         QTest::newRow("out of memory") << "out of memory" << false << "Something went wrong." << "bad_alloc";
         QTest::newRow("another exception") << "runtime" << false << "Something went wrong." << "runtime_error";

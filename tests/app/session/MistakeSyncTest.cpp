@@ -34,7 +34,8 @@ struct SyncStand
                                                                                      std::chrono::seconds(5)});
     QList<QJsonObject> remote;
     int failCorrectAt = 0; // the n-th push is refused with 429 (from 1); 0: none
-    QString neverAnswered;  // pushes of this text get no answer
+    QString neverAnswered;  // pushes of this text get no answer (or an endless one)
+    bool endlessAnswer = false; // whether that answer has a head and streams on
     bool healthy = false;   // whether "health" answers ok
     bool withSaved = true;
     bool holdPushes = false; // pushes are answered when the test releases them
@@ -50,7 +51,7 @@ struct SyncStand
                 if (pushedTexts.size() == failCorrectAt)
                     return Answer::json(429, R"({"error":"daily_cap"})");
                 if (pushedTexts.last() == neverAnswered)
-                    return Answer::stalled();
+                    return endlessAnswer ? Answer::trickling() : Answer::stalled();
                 QByteArray body = "event: result\ndata: {\"corrected\":\"fixed\",\"mode\":\"check\"}\n\n";
                 if (holdPushes) {
                     return Answer::events()
@@ -188,18 +189,30 @@ private Q_SLOTS:
 
     // A push that runs out of time while the service answers its health probe is that
     // mistake's own trouble: it waits, doubling its wait at each failure, and the others
-    // are pushed and pulled as usual. Without an answer to the probe, the pass ends.
+    // are pushed and pulled as usual. Without an answer to the probe, the pass ends. A
+    // push that hears nothing is sent twice (each attempt has its own bound for the
+    // head); one whose answer streams past the whole run's bound once.
     void aPushThatRunsOutOfTimeWaitsOnItsOwn_data()
     {
         QTest::addColumn<bool>("healthy");
-        QTest::newRow("the service answers") << true;
-        QTest::newRow("the service is gone") << false;
+        QTest::addColumn<bool>("streams");
+        QTest::newRow("no answer, the service answers") << true << false;
+        QTest::newRow("no answer, the service is gone") << false << false;
+        QTest::newRow("an endless answer, the service answers") << true << true;
+        QTest::newRow("an endless answer, the service is gone") << false << true;
     }
     void aPushThatRunsOutOfTimeWaitsOnItsOwn()
     {
         QFETCH(bool, healthy);
+        QFETCH(bool, streams);
         SyncStand s;
         s.healthy = healthy;
+        s.endlessAnswer = streams;
+        // An answer that streams on runs into the whole run's bound, here a short one.
+        s.api = std::make_shared<LiveAPIClient>(
+            s.server.baseUrl(), QStringLiteral("u-1"), LiveAPIClient::warmSession(), Clock::system(),
+            LiveAPIClient::StreamLimits{std::chrono::milliseconds(400), std::chrono::milliseconds(streams ? 1000 : 5000)});
+        const int attempts = streams ? 1 : 2;
         s.local(QStringLiteral("a"), QStringLiteral("f"), true, 1);
         auto slow = s.local(QStringLiteral("long"), QStringLiteral("f"), true, 3);
         s.local(QStringLiteral("b"), QStringLiteral("f"), true, 2);
@@ -208,20 +221,23 @@ private Q_SLOTS:
         s.remote = {SyncStand::pulled(1, QStringLiteral("x"), QStringLiteral("y"))};
         const QString error = s.pass();
         if (!healthy) {
-            QCOMPARE(error, APIError::unreachable({}).errorDescription());
-            QCOMPARE(s.pushedTexts, QStringList{slow->original});
+            QCOMPARE(error, streams ? APIError::tooSlow().errorDescription()
+                                    : APIError::unreachable({}).errorDescription());
+            QCOMPARE(s.pushedTexts, QStringList(attempts, slow->original));
             QCOMPARE(s.pulls(), 0);
             return;
         }
         QCOMPARE(error, QString());
-        QCOMPARE(s.pushedTexts, (QStringList{slow->original, "text b", "text a"}));
+        QCOMPARE(s.pushedTexts, QStringList(attempts, slow->original) + QStringList({"text b", "text a"}));
         QVERIFY(slow->needsSync);
         QVERIFY(!s.byWrong(QStringLiteral("a"))->needsSync && !s.byWrong(QStringLiteral("b"))->needsSync);
         QCOMPARE(s.pulls(), 1);
         QVERIFY(s.byWrong(QStringLiteral("x")));
 
         // It waits 10 minutes, then 20: passes in between leave it alone.
-        for (const auto &[minutes, pushes] : {std::pair{9, 3}, {1, 4}, {19, 4}, {1, 5}}) {
+        const int first = attempts + 2;
+        for (const auto &[minutes, pushes] :
+             {std::pair{9, first}, {1, first + attempts}, {19, first + attempts}, {1, first + 2 * attempts}}) {
             s.clock.advance(std::chrono::minutes(minutes));
             QCOMPARE(s.pass(), QString());
             QCOMPARE(s.pushedTexts.size(), pushes);
@@ -230,7 +246,7 @@ private Q_SLOTS:
         s.neverAnswered.clear();
         s.clock.advance(std::chrono::minutes(40));
         QCOMPARE(s.pass(), QString());
-        QCOMPARE(s.pushedTexts.size(), 6);
+        QCOMPARE(s.pushedTexts.size(), first + 2 * attempts + 1);
         QVERIFY(!slow->needsSync);
     }
 

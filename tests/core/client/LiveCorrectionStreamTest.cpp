@@ -238,6 +238,47 @@ private Q_SLOTS:
         QCOMPARE(f.clock.requestedSleeps(), QList<std::chrono::milliseconds>{600ms});
     }
 
+    // An attempt that hears nothing within the head's bound is tried again after the
+    // pause, with a bound of its own; the whole run's bound still ends a run however its
+    // attempts go, and a silence is out of reach.
+    void aSilentAttemptIsTriedAgain_data()
+    {
+        QTest::addColumn<int>("headMs");
+        QTest::addColumn<int>("wholeMs");
+        QTest::addColumn<bool>("secondAnswers");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("the second attempt answers") << 300 << 20'000 << true << 2;
+        QTest::newRow("both stay silent") << 300 << 20'000 << false << 2;
+        QTest::newRow("the whole run's bound comes first") << 20'000 << 300 << true << 1;
+    }
+    void aSilentAttemptIsTriedAgain()
+    {
+        QFETCH(int, headMs);
+        QFETCH(int, wholeMs);
+        QFETCH(bool, secondAnswers);
+        QFETCH(int, requests);
+        ClientFixture f;
+        f.server.enqueue(Answer::stalled());
+        f.server.enqueue(secondAnswers ? Answer::events().write(typicalAnswer()) : Answer::stalled());
+        LiveAPIClient client(f.server.baseUrl(), QStringLiteral("user-1"), &f.session, f.clock,
+                             LiveAPIClient::StreamLimits{std::chrono::milliseconds(headMs),
+                                                         std::chrono::milliseconds(wholeMs)});
+        const auto drained = AsyncTest::run(drain(client.correct(sampleRequest())), 30s);
+        QCOMPARE(f.server.requestCount(), requests);
+        if (requests == 2) {
+            QCOMPARE(f.server.requests()[1].body, f.server.requests()[0].body);
+            QCOMPARE(f.clock.requestedSleeps(), QList<std::chrono::milliseconds>{RetryPolicy::delay});
+        }
+        if (secondAnswers && requests == 2) {
+            QCOMPARE(drained->events, typicalEvents());
+            QVERIFY(!drained->error);
+        } else {
+            QVERIFY(drained->events.isEmpty());
+            const auto error = apiErrorOf(drained->error);
+            QVERIFY(error && error->isOffline());
+        }
+    }
+
     void openingFailures_data()
     {
         QTest::addColumn<QByteArray>("first");
@@ -393,8 +434,8 @@ private Q_SLOTS:
         server.release();
     }
 
-    // However the server dawdles, the run ends within its bounds with the unreachable
-    // message, and its host slot is free again.
+    // However the server dawdles, the run ends within its bounds, and its host slot is
+    // free again.
     void slowServersMeetTheDeadline_data()
     {
         QTest::addColumn<int>("how"); // 0 comments, 1 one byte at a time, 2 head one byte at a time
@@ -429,10 +470,18 @@ private Q_SLOTS:
         const auto drained = AsyncTest::run(drain(client.correct(sampleRequest())), 30s);
         QCOMPARE(drained->events, how == 2 ? QList<StreamEvent>() : QList<StreamEvent>{StreamEvent::delta("Hel")});
         const auto error = apiErrorOf(drained->error);
-        QVERIFY(error && error->isOffline());
-        QCOMPARE(error->errorDescription(), APIError::unreachable({}).errorDescription());
-        // A late head uses up the opening's bound: it is not tried again.
-        QCOMPARE(f.server.requestCount(), 1);
+        QVERIFY(error);
+        if (how == 2) {
+            // Each attempt has the head's bound: the late head is tried once more.
+            QVERIFY(error->isOffline());
+            QCOMPARE(error->errorDescription(), APIError::unreachable({}).errorDescription());
+            QCOMPARE(f.server.requestCount(), 2);
+        } else {
+            // The service was answering: out of time, but in reach.
+            QCOMPARE(*error, APIError::tooSlow());
+            QVERIFY(!error->isOffline());
+            QCOMPARE(f.server.requestCount(), 1);
+        }
         // The reader lets go of its slot once it has run to its end, right after the consumer.
         QVERIFY(AsyncTest::waitUntil([&] { return HostConnectionLimit::of(&f.session).active(f.server.baseUrl()) == 0; }));
     }
