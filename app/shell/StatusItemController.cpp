@@ -3,12 +3,12 @@
 #include "app/shell/GlyphIcon.h"
 #include "app/shell/StatusItemClick.h"
 #include "app/shell/StatusItemModel.h"
+#include "app/ui/ShortTime.h"
 #include "core/client/Brand.h"
 #include "core/system/PopoverPlacement.h"
 
 #include <QApplication>
 #include <QCursor>
-#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -54,7 +54,7 @@ QString menuImage(StatusMenuItem::Kind kind)
 
 QString shortTime(const QDateTime &time)
 {
-    return QLocale::system().toString(time.toLocalTime().time(), QLocale::ShortFormat);
+    return ShortTime::text(time.toLocalTime().time());
 }
 
 } // namespace
