@@ -1,6 +1,7 @@
 #include "app/shell/DesktopMotionFollow.h"
 #include "app/ui/ButtonLooks.h"
 #include "tests/app/platform/XSettingsBlob.h"
+#include "tests/support/AsyncTest.h"
 #include "tests/support/TestRegistry.h"
 
 #include <QDBusConnection>

@@ -1,4 +1,5 @@
 #include "app/ui/DesktopMotion.h"
+#include "tests/support/AsyncTest.h"
 #include "tests/support/TestRegistry.h"
 
 #include <QFile>
