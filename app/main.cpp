@@ -1,6 +1,7 @@
 #include "app/qa/QALaunch.h"
 #include "app/shell/AppDelegate.h"
 #include "app/shell/AppServices.h"
+#include "app/shell/DesktopMotionFollow.h"
 #include "app/shell/DisplayCheck.h"
 #include "app/shell/LaunchOptions.h"
 #include "app/shell/QuitSignals.h"
@@ -35,6 +36,8 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     // Light or dark as the desktop prefers (its portal), else as its palette is.
     Theme::instance()->followDesktop();
+    // Animations as the desktop asks: reduced motion switches them off.
+    DesktopMotionFollow::start(&app);
 
     // SIGTERM and SIGINT quit like the menu's Quit: the model ends in order, exit status 0.
     // A keyring read still waiting (the keyring may take seconds to start) gives up at once.

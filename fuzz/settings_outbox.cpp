@@ -4,17 +4,19 @@
 #include "app/services/SettingsValues.h"
 #include "core/client/FeedbackOutbox.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QTemporaryDir>
 
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const QString path = QDir::temp().filePath(QStringLiteral("fexlo-fuzz-settings-%1.ini")
-                                                          .arg(QCoreApplication::applicationPid()));
+    // A folder of our own (0700, a name nobody can guess), removed when the run exits.
+    static const QTemporaryDir folder;
+    if (!folder.isValid())
+        __builtin_trap();
+    static const QString path = folder.filePath(QStringLiteral("settings.ini"));
     {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))

@@ -19,7 +19,6 @@
 #include <QImage>
 #include <QPointer>
 #include <QQuickWindow>
-#include <QSaveFile>
 #include <QTimer>
 
 #include <memory>
@@ -81,9 +80,8 @@ void captureFrame(AppModel &model, const QString &dir, const QString &shot, int 
     const QImage image = window->grabWindow();
     if (image.isNull())
         return;
-    QSaveFile file(QDir(dir).filePath(frameFileName(shot, offsetMs)));
-    if (file.open(QIODevice::WriteOnly) && image.save(&file, "PNG"))
-        file.commit();
+    QAOutput::writePrivately(QDir(dir).filePath(frameFileName(shot, offsetMs)),
+                             [&image](QIODevice &file) { return image.save(&file, "PNG"); });
 }
 
 QCoro::Task<void> captureFrames(QPointer<AppModel> model, QString dir, QString shot)
@@ -229,7 +227,7 @@ void recordPanelFrames(AppModel &model, const QString &dir)
     seedDemoStore(model.container().mainContext(), model.services().clock->now());
     model.panel().warmUp();
     model.router().startLoop();
-    QDir().mkpath(dir);
+    QAOutput::makeFolder(dir);
     frames(&model, QDir(dir).absolutePath());
 }
 

@@ -7,8 +7,10 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <cerrno>
 #include <cstdio>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace QAOutput {
@@ -41,16 +43,36 @@ QString benchAudioFolder()
     return cacheFolder() + QStringLiteral("/fexlo-bench");
 }
 
+bool makeFolder(const QString &folder)
+{
+    const QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    if (QFileInfo(path).isDir())
+        return true;
+    const QString parent = QFileInfo(path).path();
+    if (parent == path || !makeFolder(parent))
+        return false;
+    // Made with its final mode, so it is never open to others, not even for a moment.
+    return ::mkdir(QFile::encodeName(path).constData(), S_IRWXU) == 0 || (errno == EEXIST && QFileInfo(path).isDir());
+}
+
+QString writePrivately(const QString &path, const std::function<bool(QIODevice &)> &write)
+{
+    if (!makeFolder(QFileInfo(path).absolutePath()))
+        return QStringLiteral("its folder cannot be made");
+    QSaveFile file(path);
+    // A new file would take the umask's mode and a replaced one would keep its old mode.
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || !write(file) || !file.commit()) {
+        const QString problem = file.errorString();
+        return problem.isEmpty() ? QStringLiteral("it could not be written") : problem;
+    }
+    return {};
+}
+
 bool writeReport(const QString &path, const QString &text)
 {
-    QString problem;
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
-        problem = QStringLiteral("its folder cannot be made");
-    } else {
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
-            problem = file.errorString();
-    }
+    const QByteArray bytes = text.toUtf8();
+    const QString problem = writePrivately(path, [&bytes](QIODevice &file) { return file.write(bytes) == bytes.size(); });
     if (!problem.isEmpty()) {
         ConsoleLine::write(QStringLiteral("Quendix: could not write %1: %2").arg(path, problem));
         return false;

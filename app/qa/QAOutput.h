@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <functional>
+
+class QIODevice;
+
 // Where the measurement modes put their files and how they write them. Nothing goes to
 // fixed names in the shared temporary folder, where another local user could plant a
 // file or a link first: reports go to the user's own runtime folder and are written
@@ -17,7 +21,16 @@ QString reportPath(const QString &fileName, const QString &chosen = {});
 // The default folder of the bench's recorded audio.
 QString benchAudioFolder();
 
-// Writes `text` as UTF-8 to `path` atomically, making missing folders. Says on the
+// Makes `folder` and whichever of its parents are missing, each made for the user alone
+// (0700); folders that exist keep their modes. False when it can't be made.
+bool makeFolder(const QString &folder);
+
+// Writes `path` whole through `write` (true when it wrote everything): a temporary file
+// beside it, readable by the user alone (0600), then replaces the target. Missing folders
+// are made by makeFolder(). Empty when written, else why not.
+QString writePrivately(const QString &path, const std::function<bool(QIODevice &)> &write);
+
+// Writes `text` as UTF-8 to `path` by writePrivately(). Says on the
 // console where it went, or why it could not be written; true when written.
 bool writeReport(const QString &path, const QString &text);
 

@@ -22,7 +22,6 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQuickWindow>
-#include <QSaveFile>
 #include <QScreen>
 #include <QWidget>
 
@@ -131,12 +130,6 @@ QCoro::Task<void> runWindowScene(QPointer<AppModel> model, ScreenshotScenes::Run
     co_await QATasks::pause(*model->services().clock, settleTime);
     if (!model)
         co_return;
-    if (scene.stage) {
-        scene.stage(*window);
-        co_await QATasks::pause(*model->services().clock, stagingPause);
-        if (!model)
-            co_return;
-    }
     const QImage image = window->grab().toImage();
     print(writeShot(image, scene.name, dir));
     const QList<TextReadability::Finding> still = TextReadability::check(window.get(), image);
@@ -207,8 +200,9 @@ QString writeShot(const QImage &image, const QString &name, const QString &dir)
     const QString prefix = QStringLiteral("screenshot ") + name + QStringLiteral(" -> ");
     if (image.isNull())
         return prefix + QStringLiteral("failed");
-    QSaveFile file(QDir(dir).filePath(name + QStringLiteral(".png")));
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit())
+    const QString problem = QAOutput::writePrivately(QDir(dir).filePath(name + QStringLiteral(".png")),
+                                                     [&image](QIODevice &file) { return image.save(&file, "PNG"); });
+    if (!problem.isEmpty())
         return prefix + QStringLiteral("failed");
     return prefix + QStringLiteral("ok (offscreen)");
 }
@@ -216,7 +210,7 @@ QString writeShot(const QImage &image, const QString &name, const QString &dir)
 void run(AppModel &model, const QString &dir)
 {
     const QString folder = QDir(dir).absolutePath();
-    QDir().mkpath(folder);
+    QAOutput::makeFolder(folder);
     model.panel().setClosesOnResignKey(false);
 
     const QString appearance = qEnvironmentVariable(appearanceVariable);

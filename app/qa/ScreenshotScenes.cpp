@@ -1,7 +1,6 @@
 #include "app/qa/ScreenshotScenes.h"
 
 #include "app/qa/ScreenshotFixtures.h"
-#include "app/qa/TextReadabilityStates.h"
 #include "app/services/Preferences.h"
 #include "app/session/CorrectionSession.h"
 #include "app/settings/SettingsPane.h"
@@ -188,22 +187,12 @@ std::vector<Step> steps()
         direct(QStringLiteral("09-panel-reading-selection"), ScreenshotFixtures::readingSelection),
 
         WindowScene{QStringLiteral("10-menubar"), [](Run &run) { return popover(run, run.model.container()); }},
-        WindowScene{QStringLiteral("10b-menubar-hovered"),
-                    [](Run &run) { return popover(run, run.model.container()); },
-                    [](QWidget &window) {
-                        for (const TextReadabilityStates::Scene &scene : TextReadabilityStates::scenesOf(&window))
-                            TextReadabilityStates::hoverText(scene, QStringLiteral("Mistake Profile"));
-                    }},
         WindowScene{QStringLiteral("11-menubar-first-run"),
                     [](Run &run) { return popover(run, *run.emptyContainer); }},
         WindowScene{QStringLiteral("12-drill-prompt"),
                     [](Run &run) {
                         return drill(run, run.model.container(),
                                      DrillViewModel::Preset{QStringLiteral("i want to learn"), false});
-                    }},
-        WindowScene{QStringLiteral("12b-drill-prompt-empty"),
-                    [](Run &run) {
-                        return drill(run, run.model.container(), DrillViewModel::Preset{QString(), false});
                     }},
         WindowScene{QStringLiteral("13-drill-revealed"),
                     [](Run &run) {

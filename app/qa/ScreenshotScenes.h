@@ -59,8 +59,6 @@ struct WindowScene
 {
     QString name;
     std::function<std::unique_ptr<QWidget>(Run &)> build;
-    // Once the window shows: puts a control in the state the shot is about.
-    std::function<void(QWidget &)> stage = {};
 };
 
 // A change made between two scenes, whether or not either is selected.

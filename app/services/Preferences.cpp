@@ -129,9 +129,21 @@ std::optional<NativeLanguage> Preferences::nativeLanguageFromCode(const QString 
     return std::nullopt;
 }
 
+namespace {
+
+// A QA mode's own settings hold a user id too: the user's alone, like the standard file.
+std::shared_ptr<QSettings> openQASuite(const QString &suite)
+{
+    std::shared_ptr<QSettings> settings = SettingsValues::openDomain(suite);
+    SettingsValues::makePrivate(*settings);
+    return settings;
+}
+
+} // namespace
+
 std::unique_ptr<Preferences> Preferences::makeScratchPreferences()
 {
-    auto prefs = std::make_unique<Preferences>(SettingsValues::openDomain(scratchSuite));
+    auto prefs = std::make_unique<Preferences>(openQASuite(scratchSuite));
     prefs->setScratch(true);
     prefs->setUserID(QStringLiteral("fexlo-qa"));
     const QString standardBase = Preferences(SettingsValues::openStandardDomain()).baseURL();
@@ -144,7 +156,7 @@ std::unique_ptr<Preferences> Preferences::makeScratchPreferences()
 
 std::unique_ptr<Preferences> Preferences::makeScreenshotPreferences()
 {
-    auto prefs = std::make_unique<Preferences>(SettingsValues::openDomain(screenshotSuite));
+    auto prefs = std::make_unique<Preferences>(openQASuite(screenshotSuite));
     prefs->setScratch(true);
     prefs->setAiConsentVersion(1);
     prefs->setAiConsentAsked(true);

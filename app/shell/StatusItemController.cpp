@@ -4,13 +4,13 @@
 #include "app/shell/MenuPalette.h"
 #include "app/shell/StatusItemClick.h"
 #include "app/shell/StatusItemModel.h"
+#include "app/ui/ShortTime.h"
 #include "app/ui/Theme.h"
 #include "core/client/Brand.h"
 #include "core/system/PopoverPlacement.h"
 
 #include <QApplication>
 #include <QCursor>
-#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -56,7 +56,7 @@ QString menuImage(StatusMenuItem::Kind kind)
 
 QString shortTime(const QDateTime &time)
 {
-    return QLocale::system().toString(time.toLocalTime().time(), QLocale::ShortFormat);
+    return ShortTime::text(time.toLocalTime().time());
 }
 
 } // namespace

@@ -59,7 +59,10 @@ Item {
                 implicitHeight: lines.implicitHeight + 4
                 radius: 6
                 color: current ? Qt.rgba(Theme.brand.r, Theme.brand.g, Theme.brand.b, 0.45) : "transparent"
-                Behavior on color { ColorAnimation { duration: 150; easing.type: Easing.OutCubic } }
+                Behavior on color {
+                    enabled: !ButtonLooks.reduceMotion
+                    ColorAnimation { duration: 150; easing.type: Easing.OutCubic }
+                }
 
                 Accessible.role: Accessible.Button
                 Accessible.name: modelData.accessibleName

@@ -2,9 +2,10 @@ import QtQuick
 import Fexlo
 
 // The mark behind the word being spoken in a text edit, made as the edit's child: it
-// slides from word to word with a short ease-out, and appears, disappears and follows a
-// re-wrap without sliding. `start` and `length` place the word in the edit's text
-// (positions of the edit's document); a start below 0 is no word.
+// slides from word to word with a short ease-out (moves at once when motion is reduced),
+// and appears, disappears and follows a re-wrap without sliding. `start` and `length`
+// place the word in the edit's text (positions of the edit's document); a start below 0
+// is no word.
 Rectangle {
     id: mark
 
@@ -22,10 +23,10 @@ Rectangle {
     visible: start >= 0
     color: Qt.rgba(Theme.brand.r, Theme.brand.g, Theme.brand.b, 0.6)
 
-    Behavior on x { enabled: mark.slides; NumberAnimation { duration: mark.moveDuration; easing.type: Easing.OutCubic } }
-    Behavior on y { enabled: mark.slides; NumberAnimation { duration: mark.moveDuration; easing.type: Easing.OutCubic } }
-    Behavior on width { enabled: mark.slides; NumberAnimation { duration: mark.moveDuration; easing.type: Easing.OutCubic } }
-    Behavior on height { enabled: mark.slides; NumberAnimation { duration: mark.moveDuration; easing.type: Easing.OutCubic } }
+    Behavior on x { enabled: mark.slides && !ButtonLooks.reduceMotion; NumberAnimation { duration: mark.moveDuration; easing.type: Easing.OutCubic } }
+    Behavior on y { enabled: mark.slides && !ButtonLooks.reduceMotion; NumberAnimation { duration: mark.moveDuration; easing.type: Easing.OutCubic } }
+    Behavior on width { enabled: mark.slides && !ButtonLooks.reduceMotion; NumberAnimation { duration: mark.moveDuration; easing.type: Easing.OutCubic } }
+    Behavior on height { enabled: mark.slides && !ButtonLooks.reduceMotion; NumberAnimation { duration: mark.moveDuration; easing.type: Easing.OutCubic } }
 
     // A word's start and length change one after the other: the mark moves once, to both.
     onStartChanged: Qt.callLater(mark.place, true)

@@ -15,8 +15,9 @@ class ButtonLooks : public QObject
     QML_ELEMENT
     QML_SINGLETON
 
-    // Motion is reduced: presses dim instead of shrinking and lose their spring. The
-    // desktop gives Qt 6.4 no such setting to read, so it stays off unless set.
+    // Motion is reduced: presses dim instead of shrinking and lose their spring, and the
+    // spoken word's mark and the phrase tint move at once. Set from the desktop's own
+    // setting (DesktopMotion).
     Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY reduceMotionChanged)
 
 public:

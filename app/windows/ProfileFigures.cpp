@@ -1,8 +1,8 @@
 #include "app/windows/ProfileFigures.h"
 
 #include "app/ui/RelativeTime.h"
+#include "app/ui/ShortTime.h"
 
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -128,12 +128,7 @@ QString feedbackConfirmation(const FeedbackOutcome &outcome)
 QString checkMeta(const std::optional<QString> &sourceApp, const QDateTime &date, const Calendar &calendar,
                   const QLocale &locale)
 {
-    // The locale's short time. The C locale's carries seconds (real locales' never do);
-    // the line leaves them out there too.
-    static const QRegularExpression seconds(QStringLiteral("[:.]ss?"));
-    QString format = locale.timeFormat(QLocale::ShortFormat);
-    format.remove(seconds);
-    const QString time = locale.toString(calendar.local(date).time(), format);
+    const QString time = ShortTime::text(calendar.local(date).time(), locale);
     return sourceApp ? *sourceApp + separator + time : time;
 }
 

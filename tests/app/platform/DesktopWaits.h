@@ -65,6 +65,20 @@ inline bool waitForPromptSelection()
     }, std::chrono::seconds(30));
 }
 
+// Waits until PRIMARY holds `text`, read as the program reads it (on a connection of its
+// own, within the program's limit), three times in a row. An application shown in front
+// may take PRIMARY a moment later, and a starved one answers late; the program would then
+// read nothing, by design.
+inline bool waitForPromptPrimary(const QString &text)
+{
+    int prompt = 0;
+    return AsyncTest::waitUntil([&] {
+        const X11SelectionProbe::TextAnswer answer = X11SelectionProbe::readText(QClipboard::Selection);
+        prompt = answer.kind == X11SelectionProbe::TextAnswer::Kind::text && answer.text == text ? prompt + 1 : 0;
+        return prompt >= 3;
+    }, std::chrono::seconds(30));
+}
+
 // Waits until another client holds the keyboard: a popup takes it with a grab once the
 // server has mapped it, and a key pressed before then goes to whichever window had the
 // focus. The server says so by refusing a grab of ours (one that succeeds is given back

@@ -12,9 +12,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestRegistry.h"
 
-#include <QClipboard>
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QTemporaryFile>
 #include <QWidget>
 
@@ -262,6 +260,7 @@ private Q_SLOTS:
         }
         auto zenity = zenityEntry(QStringLiteral("teh cat"));
         VERIFY_IN_FRONT(zenity->pid());
+        QVERIFY(waitForPromptPrimary(QStringLiteral("teh cat")));
         QWidget ours;
         if (utility)
             ours.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
@@ -302,7 +301,7 @@ private Q_SLOTS:
         Bridge b;
         auto zenity = zenityEntry(QStringLiteral("teh cat"));
         VERIFY_IN_FRONT(zenity->pid());
-        QVERIFY(AsyncTest::waitUntil([] { return !QGuiApplication::clipboard()->text(QClipboard::Selection).isEmpty(); }));
+        QVERIFY(waitForPromptPrimary(QStringLiteral("teh cat")));
         const std::optional<DesktopApp> found = b.desktop.frontmost();
         QVERIFY(found);
         std::unique_ptr<Helper> tray;
@@ -323,6 +322,8 @@ private Q_SLOTS:
             panel.activateWindow();
             QVERIFY(AsyncTest::waitUntil([] { return activeWindowIsOurs(); }));
         }
+        // A tray starting beside it may have starved the source for a moment.
+        QVERIFY(waitForPromptPrimary(QStringLiteral("teh cat")));
         DesktopApp asked = *found;
         if (!ofTheSource)
             asked = DesktopApp{QStringLiteral("Other"), std::nullopt, zenity->pid() + 100000, 0};

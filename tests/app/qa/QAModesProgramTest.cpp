@@ -1,5 +1,6 @@
 #include "tests/app/qa/ServiceStandIn.h"
 #include "tests/app/shell/ProgramRun.h"
+#include "tests/support/ScopedUmask.h"
 #include "tests/support/TestRegistry.h"
 
 #include <QFile>
@@ -162,6 +163,7 @@ class QAModesProgramTest : public QObject
 private Q_SLOTS:
     void measurePanelPrintsItsThreeLinesAndWritesTheTimingFile()
     {
+        const ScopedUmask commonMask(022);
         QARun qa;
         const PlantedFiles planted(qa.scratch.path());
         QVERIFY2(planted.unwatched().isEmpty(), qPrintable(planted.unwatched()));
@@ -183,6 +185,8 @@ private Q_SLOTS:
 
         QCOMPARE(qa.file(QStringLiteral("fexlo-panel-timing.txt")), lines[0].mid(11) + QLatin1Char('\n') + lines[2] + QLatin1Char('\n'));
         QVERIFY(qa.run.standardError().contains(QStringLiteral("Quendix: wrote ") + qa.runtime + QStringLiteral("/fexlo-panel-timing.txt")));
+        QCOMPARE(QFileInfo(qa.runtime + QStringLiteral("/fexlo-panel-timing.txt")).permissions() & 0x0077,
+                 QFileDevice::Permissions());
         QVERIFY(planted.untouched());
     }
 
@@ -203,8 +207,10 @@ private Q_SLOTS:
         QCOMPARE(QDir(qa.runtime).entryList(QDir::Files), QStringList());
     }
 
+    // The pictures and the folders made for them are the user's alone, whatever the mask.
     void panelFramesWritesEightPictures()
     {
+        const ScopedUmask commonMask(022);
         QARun qa;
         qa.run.process().setWorkingDirectory(qa.scratch.path());
         const std::optional<int> code = qa.start({QStringLiteral("--panel-frames"), QStringLiteral("frames/new")}, std::chrono::seconds(60));
@@ -218,7 +224,10 @@ private Q_SLOTS:
                 expected.append(QStringLiteral("%1-%2ms.png").arg(QLatin1String(shot), QLatin1String(offset)));
         }
         QCOMPARE(frames.entryList(QDir::Files, QDir::Name), expected);
+        for (const QString &folder : {QStringLiteral("frames"), QStringLiteral("frames/new")})
+            QCOMPARE(QFileInfo(qa.scratch.filePath(folder)).permissions() & 0x0077, QFileDevice::Permissions());
         for (const QString &name : expected) {
+            QCOMPARE(QFileInfo(frames.filePath(name)).permissions() & 0x0077, QFileDevice::Permissions());
             const QImage image(frames.filePath(name));
             QVERIFY2(!image.isNull() && image.width() > 100 && image.height() > 40, qPrintable(name));
         }

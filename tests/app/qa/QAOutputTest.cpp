@@ -1,9 +1,15 @@
 #include "app/qa/QAOutput.h"
+#include "app/qa/ScreenshotMode.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ScopedUmask.h"
 #include "tests/support/TestRegistry.h"
 
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -30,6 +36,12 @@ private:
     const char *m_name;
     std::optional<QByteArray> m_previous;
 };
+
+mode_t modeOf(const QString &path)
+{
+    struct stat info{};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : mode_t(07777);
+}
 
 QByteArray contents(const QString &path)
 {
@@ -105,6 +117,55 @@ private Q_SLOTS:
         } else {
             QVERIFY2(lines.first().startsWith("Quendix: could not write " + path + ": "), qPrintable(lines.first()));
         }
+    }
+
+    // Reports and pictures are the user's alone, whatever the process's file-creation mask
+    // allows, also where they replace an earlier file open to others; the folders made on
+    // the way are too, and a folder that was there keeps its mode.
+    void writtenFilesAreTheUsersAlone_data()
+    {
+        QTest::addColumn<QString>("writer");
+        QTest::addColumn<QString>("target"); // under a scratch folder
+        QTest::addColumn<QStringList>("madeFolders");
+        QTest::newRow("report in new folders") << "report" << "a/b/report.md" << QStringList{"a", "a/b"};
+        QTest::newRow("report over an open one") << "report" << "open/report.md" << QStringList{};
+        QTest::newRow("picture in a new folder") << "picture" << "shots/scene.png" << QStringList{"shots"};
+        QTest::newRow("picture over an open one") << "picture" << "open/scene.png" << QStringList{};
+    }
+    void writtenFilesAreTheUsersAlone()
+    {
+        QFETCH(QString, writer);
+        QFETCH(QString, target);
+        QFETCH(QStringList, madeFolders);
+        const ScopedUmask commonMask(022);
+        QTemporaryDir dir;
+        const QString open = dir.filePath(QStringLiteral("open"));
+        QVERIFY(QDir().mkdir(open));
+        QVERIFY(::chmod(QFile::encodeName(open).constData(), 0755) == 0);
+        for (const char *name : {"report.md", "scene.png"}) {
+            QFile earlier(open + QLatin1Char('/') + QLatin1String(name));
+            QVERIFY(earlier.open(QIODevice::WriteOnly));
+            earlier.write("earlier");
+            earlier.close();
+            QCOMPARE(modeOf(earlier.fileName()), mode_t(0644));
+        }
+
+        const QString path = dir.filePath(target);
+        LogCapture log;
+        if (writer == QLatin1String("report")) {
+            QVERIFY(QAOutput::writeReport(path, QStringLiteral("| run |\n")));
+        } else {
+            QImage image(4, 4, QImage::Format_ARGB32);
+            image.fill(Qt::red);
+            const QFileInfo file(path);
+            QCOMPARE(ScreenshotMode::writeShot(image, file.completeBaseName(), file.path()),
+                     QStringLiteral("screenshot %1 -> ok (offscreen)").arg(file.completeBaseName()));
+            QCOMPARE(QImage(path).pixel(0, 0), QColor(Qt::red).rgb());
+        }
+        QCOMPARE(modeOf(path), mode_t(0600));
+        for (const QString &folder : madeFolders)
+            QCOMPARE(modeOf(dir.filePath(folder)), mode_t(0700));
+        QCOMPARE(modeOf(open), mode_t(0755));
     }
 };
 

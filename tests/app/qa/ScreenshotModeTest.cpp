@@ -2,8 +2,10 @@
 #include "app/qa/ScreenshotScenes.h"
 #include "app/qa/ScreenshotSources.h"
 #include "tests/app/shell/ProgramRun.h"
+#include "tests/support/ScopedUmask.h"
 #include "tests/support/TestRegistry.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -12,7 +14,7 @@
 
 namespace {
 
-// Every scene of the mode in run order, those of views still to come included.
+// Every scene of the mode in run order, each named as listed: 45 in all.
 const QStringList everyScene{
     "01-panel-check", "30-translate-result", "31-translate-empty", "32-translate-loading",
     "33-translate-not-on-server", "01b-panel-long-text", "02-panel-say-it", "03-panel-mixed", "04-panel-try-again",
@@ -21,8 +23,8 @@ const QStringList everyScene{
     "04f-panel-did-you-mean", "04g-panel-did-you-mean-picked", "04h-panel-meaning-check",
     "04i-panel-meaning-say-it", "04j-panel-meaning-did-you-mean", "04k-panel-wrong-meaning", "05b-panel-skeleton",
     "05-panel-streaming", "06-panel-typing-empty", "07-panel-offline", "08-panel-error",
-    "09-panel-reading-selection", "10-menubar", "10b-menubar-hovered", "11-menubar-first-run", "12-drill-prompt",
-    "12b-drill-prompt-empty", "13-drill-revealed", "14-drill-empty", "15b-profile-today", "15-profile-overview",
+    "09-panel-reading-selection", "10-menubar", "11-menubar-first-run", "12-drill-prompt",
+    "13-drill-revealed", "14-drill-empty", "15b-profile-today", "15-profile-overview",
     "16-profile-empty", "17-onboarding-step1", "18-onboarding-step2", "19-onboarding-step3", "20-onboarding-step4",
     "25-ai-consent", "21-settings-general", "22-settings-learning", "23-settings-profile", "24-settings-advanced"};
 
@@ -63,6 +65,12 @@ private Q_SLOTS:
         QTest::newRow("15") << "15" << QStringList{"15b-profile-today", "15-profile-overview"};
         QTest::newRow("05") << "05" << QStringList{"05b-panel-skeleton", "05-panel-streaming"};
         QTest::newRow("newline is not trimmed") << "01\n" << QStringList{};
+        QTest::newRow("1") << "1" << QStringList{"10-menubar", "11-menubar-first-run", "12-drill-prompt",
+                                                   "13-drill-revealed", "14-drill-empty", "15b-profile-today",
+                                                   "15-profile-overview", "16-profile-empty", "17-onboarding-step1",
+                                                   "18-onboarding-step2", "19-onboarding-step3"};
+        QTest::newRow("10") << "10" << QStringList{"10-menubar"};
+        QTest::newRow("12") << "12" << QStringList{"12-drill-prompt"};
     }
     void filterSelectsByPrefix()
     {
@@ -71,16 +79,11 @@ private Q_SLOTS:
         QCOMPARE(selected(filter), expected);
     }
 
-    // The scenes this build has keep the mode's order.
-    void builtScenesKeepTheRunOrder()
+    // The mode writes every listed scene, in order, and nothing else.
+    void builtScenesAreTheListedOnes()
     {
-        const QStringList built = ScreenshotScenes::names();
-        QVERIFY(built.size() >= 30);
-        qsizetype at = 0;
-        for (const QString &name : built) {
-            at = everyScene.indexOf(name, at);
-            QVERIFY2(at >= 0, qPrintable(name));
-        }
+        QCOMPARE(everyScene.size(), 45);
+        QCOMPARE(ScreenshotScenes::names(), everyScene);
     }
 
     void sourcesOfSampleApps_data()
@@ -119,6 +122,8 @@ private Q_SLOTS:
     // any picture that a user could not read.
     void programWritesEveryScene()
     {
+        // The run inherits the mask; the pictures and their folder are private whatever it is.
+        const ScopedUmask commonMask(022);
         QTemporaryDir out;
         const QStringList appearances{QStringLiteral("light"), QStringLiteral("dark")};
         std::vector<std::unique_ptr<ProgramRun>> runs;
@@ -155,8 +160,11 @@ private Q_SLOTS:
             }
 
             const QDir shots(out.filePath(appearances[i]));
+            QCOMPARE(QFileInfo(shots.path()).permissions() & 0x0077, QFileDevice::Permissions());
             for (const QString &name : names) {
-                const QImage image(shots.filePath(name + QStringLiteral(".png")));
+                const QString picture = shots.filePath(name + QStringLiteral(".png"));
+                QCOMPARE(QFileInfo(picture).permissions() & 0x0077, QFileDevice::Permissions());
+                const QImage image(picture);
                 QVERIFY2(!image.isNull(), qPrintable(name));
                 const QSize size = expectedSize(name, image.size());
                 QVERIFY2(image.size() == size, qPrintable(QStringLiteral("%1: %2x%3").arg(name).arg(image.width()).arg(image.height())));

@@ -1,5 +1,9 @@
 #include "app/qa/TextReadability.h"
 #include "app/qa/TextReadabilityStates.h"
+#include "app/ui/Theme.h"
+#include "app/windows/LearningWindows.h"
+#include "tests/app/shell/AppModelFixture.h"
+#include "tests/app/windows/DrillFixture.h"
 #include "tests/support/ShownQmlWindow.h"
 #include "tests/support/TestRegistry.h"
 
@@ -7,6 +11,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QTest>
 
 // The screenshot guard's check: which texts of a rendered scene a user could not read.
@@ -165,6 +170,54 @@ private Q_SLOTS:
         }
         QCOMPARE(found, expected);
         QCOMPARE(shown.window->property("clicks").toInt(), 0);
+    }
+
+    // The program's own views in states that no screenshot shows still: a popover row under
+    // the pointer (text on the brand fill) and the drill's answer field before anything is
+    // typed (its placeholder), in both appearances, still and while worked with.
+    void viewsInStatesNoShotShows_data()
+    {
+        QTest::addColumn<QString>("appearance");
+        QTest::addColumn<QString>("view");
+        for (const char *appearance : {"light", "dark"}) {
+            QTest::addRow("%s popover, a row hovered", appearance) << appearance << "popover";
+            QTest::addRow("%s drill, nothing typed", appearance) << appearance << "drill";
+        }
+    }
+    void viewsInStatesNoShotShows()
+    {
+        QFETCH(QString, appearance);
+        QFETCH(QString, view);
+        Theme::instance()->setAppearanceName(appearance);
+        const auto systemAgain = qScopeGuard([] { Theme::instance()->setAppearanceName(QStringLiteral("system")); });
+        AppModelFixture f;
+        f.clock.setNow(DrillFixture::now);
+        ModelContext &context = f.model->container().mainContext();
+        context.insert(DrillFixture::mistake(QStringLiteral("I want learn."), QStringLiteral("I want to learn."),
+                                             QStringLiteral("want learn"), QStringLiteral("want to learn")));
+        context.save();
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        const std::unique_ptr<QWidget> window = view == QLatin1String("popover")
+            ? LearningWindows::popover(engine, context, f.model->prefs(), f.model->router(), f.clock, {})
+            : LearningWindows::drill(engine, context, f.model->prefs(), f.clock, {},
+                                     DrillViewModel::Preset{QString(), false});
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        const QList<TextReadabilityStates::Scene> scenes = TextReadabilityStates::scenesOf(window.get());
+        QCOMPARE(scenes.size(), 1);
+        const TextReadabilityStates::Scene &scene = scenes.first();
+        const QString shown = view == QLatin1String("popover") ? QStringLiteral("Mistake Profile")
+                                                               : QStringLiteral("Write it from memory");
+        if (view == QLatin1String("popover"))
+            QVERIFY(TextReadabilityStates::hoverText(scene, shown));
+        QCoreApplication::processEvents();
+
+        QStringList found;
+        const QList<TextReadability::Finding> still = TextReadability::check(scene.window->contentItem(), scene.draw());
+        for (const TextReadability::Finding &finding : still + TextReadabilityStates::check(scene, still))
+            found.append(finding.text + QStringLiteral(": ") + finding.problem);
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
     }
 };
 

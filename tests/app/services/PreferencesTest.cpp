@@ -4,6 +4,7 @@
 #include "core/text/MyWords.h"
 #include "tests/support/AsyncTest.h"
 #include "tests/support/FileWriteBlock.h"
+#include "tests/support/ScopedUmask.h"
 #include "tests/support/TempSettings.h"
 #include "tests/support/TestRegistry.h"
 
@@ -318,6 +319,7 @@ private Q_SLOTS:
 
     void scratchSettings()
     {
+        const ScopedUmask commonMask(022);
         TempSettings settings;
         writeIni(settings, Brand::bundleID(), QStringLiteral("baseURL=http://192.0.2.9:1234/\nnativeLanguage=es"));
         auto scratch = Preferences::makeScratchPreferences();
@@ -337,6 +339,14 @@ private Q_SLOTS:
         QVERIFY(shots->isScratch());
         QCOMPARE(shots->aiConsentVersion(), qint64(1));
         QVERIFY(shots->userID() != QLatin1String("fexlo-qa"));
+
+        // Both hold a user id: the user's alone, like the standard file.
+        for (const QString &suite : {Preferences::scratchSuite, Preferences::screenshotSuite}) {
+            QSettings(QSettings::IniFormat, QSettings::UserScope, suite).sync();
+            const QFileInfo file(settings.fileFor(suite));
+            QVERIFY2(file.exists(), qPrintable(suite));
+            QCOMPARE(file.permissions() & 0x0077, QFileDevice::Permissions()); // group and others: nothing
+        }
     }
 };
 

@@ -6,6 +6,7 @@
 
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QScopeGuard>
 
 Q_DECLARE_METATYPE(StatusMenuItem)
@@ -91,6 +92,21 @@ private Q_SLOTS:
         if (f.quits)
             seen << QStringLiteral("quit");
         QCOMPARE(seen.join(QLatin1Char(',')), effect);
+    }
+
+    // With no locale set (the C locale, whose short style has seconds) the resume time
+    // still shows hours and minutes only.
+    void resumeTimeHasNoSeconds()
+    {
+        QLocale::setDefault(QLocale::c());
+        const auto systemAgain = qScopeGuard([] { QLocale::setDefault(QLocale::system()); });
+        AppModelFixture f;
+        f.model->pauseForMenu();
+        QMenu menu;
+        f.model->statusBar().buildStatusMenu(menu);
+        const QString title = titles(menu).value(5);
+        QVERIFY2(QRegularExpression(QStringLiteral("^Resume Quendix \\(paused until \\d\\d:\\d\\d\\)$")).match(title).hasMatch(),
+                 qPrintable(title));
     }
 
     void resumeEndsThePause()

@@ -1,4 +1,5 @@
 #include "app/speech/AlignedSpeechPlayer.h"
+#include "app/ui/ButtonLooks.h"
 #include "tests/app/speech/SpeechFakes.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ShownQmlWindow.h"
@@ -7,6 +8,7 @@
 
 #include <QQmlContext>
 #include <QQuickItem>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -25,7 +27,8 @@ QList<SpokenWord> words()
 
 // The mark behind the word being spoken in the aligned text: it appears on the first
 // word where that word is, and from then on slides to the next word with a short
-// ease-out (animations are stepped by hand here, so no wall time is measured).
+// ease-out, or moves there at once when motion is reduced; the tint of the phrase being
+// spoken likewise (animations are stepped by hand here, so no wall time is measured).
 class SpokenWordHighlightTest : public QObject
 {
     Q_OBJECT
@@ -49,9 +52,31 @@ private:
         return QRectF(mark->x(), mark->y(), mark->width(), mark->height());
     }
 
-private Q_SLOTS:
-    void theMarkAppearsInPlaceThenSlidesWithAnEaseOut()
+    // The phrase buttons of the aligned text, in order.
+    static QList<QQuickItem *> phraseButtons(QQuickItem *root)
     {
+        QList<QQuickItem *> found;
+        for (QQuickItem *child : root->childItems()) {
+            if (child->property("current").isValid() && child->property("color").isValid())
+                found.append(child);
+            else
+                found.append(phraseButtons(child));
+        }
+        return found;
+    }
+
+private Q_SLOTS:
+    void theMarkAppearsInPlaceThenMovesOn_data()
+    {
+        QTest::addColumn<bool>("reduceMotion");
+        QTest::newRow("slides with an ease-out") << false;
+        QTest::newRow("motion reduced: moves at once") << true;
+    }
+    void theMarkAppearsInPlaceThenMovesOn()
+    {
+        QFETCH(bool, reduceMotion);
+        ButtonLooks::instance()->setReduceMotion(reduceMotion);
+        const auto motionAgain = qScopeGuard([] { ButtonLooks::instance()->setReduceMotion(false); });
         SteppedAnimations animations;
         FakeClock clock;
         auto audio = std::make_shared<ClockAudio>(clock);
@@ -92,15 +117,19 @@ private Q_SLOTS:
         QCOMPARE(player.range(), std::optional<TextRange>(TextRange{2, 4}));
         const QRectF next = wordRect(edit, 2, 4);
         QVERIFY(next.x() > first.right());
-        QCOMPARE(markRect(mark), first);
-        const auto wayDone = [&] { return (mark->x() - first.x()) / (next.x() - first.x()); };
-        animations.step(30ms);
-        // An ease-out covers most of the way early (a straight move would be at a quarter).
-        QVERIFY2(wayDone() > 0.4 && wayDone() < 1, qPrintable(QString::number(wayDone())));
-        animations.step(40ms);
-        QVERIFY2(wayDone() < 1, qPrintable(QString::number(wayDone())));
-        animations.step(60ms);
-        QCOMPARE(markRect(mark), next);
+        if (reduceMotion) {
+            QCOMPARE(markRect(mark), next);
+        } else {
+            QCOMPARE(markRect(mark), first);
+            const auto wayDone = [&] { return (mark->x() - first.x()) / (next.x() - first.x()); };
+            animations.step(30ms);
+            // An ease-out covers most of the way early (a straight move would be at a quarter).
+            QVERIFY2(wayDone() > 0.4 && wayDone() < 1, qPrintable(QString::number(wayDone())));
+            animations.step(40ms);
+            QVERIFY2(wayDone() < 1, qPrintable(QString::number(wayDone())));
+            animations.step(60ms);
+            QCOMPARE(markRect(mark), next);
+        }
 
         // When the player stops, the mark goes.
         player.stop();
@@ -109,6 +138,68 @@ private Q_SLOTS:
         QVERIFY2(log.texts().isEmpty(), qPrintable(log.texts().join(u'\n')));
 
         // Answer what is still asked, so no wait outlives the test.
+        for (auto &pending : client->speaks)
+            pending.reply.resolve(SpeakResult(QByteArray(), {}, 0, false));
+        for (auto &pending : client->aligns)
+            pending.reply.resolve({});
+        settle();
+    }
+
+    void thePhraseTintFollowsThePhrase_data()
+    {
+        QTest::addColumn<bool>("reduceMotion");
+        QTest::newRow("fades in") << false;
+        QTest::newRow("motion reduced: at once") << true;
+    }
+    void thePhraseTintFollowsThePhrase()
+    {
+        QFETCH(bool, reduceMotion);
+        ButtonLooks::instance()->setReduceMotion(reduceMotion);
+        const auto motionAgain = qScopeGuard([] { ButtonLooks::instance()->setReduceMotion(false); });
+        SteppedAnimations animations;
+        FakeClock clock;
+        auto audio = std::make_shared<ClockAudio>(clock);
+        auto client = std::make_shared<ScriptedSpeechClient>();
+        AlignedSpeechPlayer player(audio, clock);
+        player.setClient([client]() -> std::shared_ptr<SpeechClient> { return client; });
+
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        engine.rootContext()->setContextProperty(QStringLiteral("speechPlayer"), &player);
+        ShownQmlWindow shown(engine, "import QtQuick\nimport Fexlo\nWindow { width: 400; height: 120;"
+                                     " AlignedText { x: 10; y: 10; width: 380; player: speechPlayer;"
+                                     " text: \"I went home. Then I slept.\" } }");
+        QVERIFY2(shown.error.isEmpty(), qPrintable(shown.error));
+        player.speak(text);
+        ServerPhrase home;
+        home.en = QStringLiteral("I went home.");
+        home.tr = QStringLiteral("eve gittim");
+        ServerPhrase slept;
+        slept.en = QStringLiteral("Then I slept.");
+        slept.tr = QStringLiteral("sonra uyudum");
+        client->aligns.back().reply.resolve(QList<ServerPhrase>{home, slept});
+        client->speaks.back().reply.resolve(
+            SpeakResult(QByteArray(20, 'a'), {SpokenWord{"I", 0, 100, 0, 1}, SpokenWord{"Then", 300, 400, 13, 17}}, 2000, false));
+        settle();
+        const QList<QQuickItem *> phrases = phraseButtons(shown.window->contentItem());
+        QCOMPARE(phrases.size(), 2);
+        const auto tintOf = [&](int i) { return phrases[i]->property("color").value<QColor>().alphaF(); };
+        QCOMPARE(tintOf(1), 0.0);
+
+        while (!phrases[1]->property("current").toBool()) {
+            clock.advance(AlignedSpeechPlayer::tickInterval);
+            settle();
+        }
+        if (reduceMotion) {
+            QVERIFY2(qAbs(tintOf(1) - 0.45) < 0.01, qPrintable(QString::number(tintOf(1))));
+        } else {
+            QVERIFY2(tintOf(1) < 0.45, qPrintable(QString::number(tintOf(1))));
+            animations.step(200ms);
+            QVERIFY2(qAbs(tintOf(1) - 0.45) < 0.01, qPrintable(QString::number(tintOf(1))));
+        }
+
+        player.stop();
+        settle();
         for (auto &pending : client->speaks)
             pending.reply.resolve(SpeakResult(QByteArray(), {}, 0, false));
         for (auto &pending : client->aligns)
