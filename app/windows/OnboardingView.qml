@@ -26,8 +26,31 @@ Rectangle {
         if (lastStep >= 0 && lastStep !== shownStep)
             stepFade.restart()
         lastStep = shownStep
+        Qt.callLater(view.focusStep)
     }
-    Component.onCompleted: lastStep = shownStep
+    Component.onCompleted: {
+        lastStep = shownStep
+        Qt.callLater(view.focusStep)
+    }
+
+    // Each step opens with the keys on its first control, its ring shown (a step with no
+    // control of its own: on its main button), once the step's controls are shown.
+    // Until the user moves the keys, Return goes on as the main button does, as it did
+    // from a step with nothing focused; the window asks `returnContinues` before the
+    // control sees the key.
+    property Item stepFocus: null
+    readonly property bool returnContinues: stepFocus !== null && view.Window.activeFocusItem === stepFocus
+                                            && !view.model.recorder.recording
+    function focusStep() {
+        let first = stepArea.nextItemInFocusChain(true)
+        let inStep = first
+        while (inStep && inStep !== stepArea)
+            inStep = inStep.parent
+        if (!inStep)
+            first = primaryButton
+        first.forceActiveFocus(Qt.TabFocusReason)
+        stepFocus = first
+    }
     NumberAnimation {
         id: stepFade
         target: stepArea
@@ -303,6 +326,7 @@ Rectangle {
                         onClicked: view.model.skip()
                     }
                     WindowButton {
+                        id: primaryButton
                         prominent: true
                         text: view.model.primaryText
                         onClicked: view.model.primary()
