@@ -13,6 +13,7 @@ namespace {
 
 // Return goes on to the next step, as the step's main button, while the keys are still on
 // the control the step gave them to (the view says when): the control would take it first.
+// Tab and Shift+Tab are the user's own moves, which the view hears before they happen.
 class StepReturnKey final : public QObject
 {
 public:
@@ -29,6 +30,10 @@ protected:
         if (event->type() != QEvent::KeyPress || !m_view || !m_model)
             return QObject::eventFilter(watched, event);
         const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            QMetaObject::invokeMethod(m_view.data(), "keysMovedByUser");
+            return QObject::eventFilter(watched, event);
+        }
         const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && plain
             && m_view->property("returnContinues").toBool())

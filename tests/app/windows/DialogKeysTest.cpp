@@ -114,21 +114,25 @@ private Q_SLOTS:
     }
 
     // Each step opens with the keys on its first control, its ring shown without a Tab (a
-    // step with no control of its own: on its main button), also when Return went on to it.
+    // step with no control of its own: on its main button), also when Return went on to it;
+    // Return there is still the step's main button, as on a step with nothing focused.
     void stepsOpenOnTheirFirstControl_data()
     {
         QTest::addColumn<int>("step");
         QTest::addColumn<bool>("allowed");
         QTest::addColumn<bool>("fromTheStepBefore"); // reached with Return, not opened on
         QTest::addColumn<QString>("control");
-        QTest::newRow("level and languages") << 0 << true << false << "level";
-        QTest::newRow("shortcut") << 1 << true << false << "shortcutField";
-        QTest::newRow("shortcut, after Return") << 1 << true << true << "shortcutField";
-        QTest::newRow("reading other applications, allowed") << 2 << true << false << "Continue";
-        QTest::newRow("reading other applications, after Return") << 2 << true << true << "Continue";
-        QTest::newRow("reading other applications, not allowed") << 2 << false << false << "Check Again";
-        QTest::newRow("starting at login") << 3 << true << false << "onboarding.openAtLogin";
-        QTest::newRow("starting at login, after Return") << 3 << true << true << "onboarding.openAtLogin";
+        QTest::addColumn<QString>("afterReturn"); // the step Return goes on to, or "finished"
+        QTest::newRow("level and languages") << 0 << true << false << "level" << "step 1";
+        QTest::newRow("shortcut") << 1 << true << false << "shortcutField" << "step 2";
+        QTest::newRow("shortcut, after Return") << 1 << true << true << "shortcutField" << "step 2";
+        QTest::newRow("reading other applications, allowed") << 2 << true << false << "Continue" << "step 3";
+        QTest::newRow("reading other applications, after Return") << 2 << true << true << "Continue" << "step 3";
+        QTest::newRow("reading other applications, not allowed")
+            << 2 << false << false << "Check Again" << "step 2";
+        QTest::newRow("starting at login") << 3 << true << false << "onboarding.openAtLogin" << "finished";
+        QTest::newRow("starting at login, after Return")
+            << 3 << true << true << "onboarding.openAtLogin" << "finished";
     }
     void stepsOpenOnTheirFirstControl()
     {
@@ -136,6 +140,7 @@ private Q_SLOTS:
         QFETCH(bool, allowed);
         QFETCH(bool, fromTheStepBefore);
         QFETCH(QString, control);
+        QFETCH(QString, afterReturn);
         FirstRunFixture f;
         f.trust.trusted = allowed;
         Window w(onboarding(f, fromTheStepBefore ? step - 1 : step));
@@ -147,6 +152,16 @@ private Q_SLOTS:
         QTRY_COMPARE(focusedName(w.widget()), control);
         QVERIFY(ringShown(focused(w.widget())));
         QVERIFY(f.calls.isEmpty());
+        w.press(Qt::Key_Return);
+        if (afterReturn == QLatin1String("finished")) {
+            QCOMPARE(f.calls.value(0), QStringLiteral("close onboarding"));
+        } else {
+            QCOMPARE(model->step(), afterReturn.mid(5).toInt());
+            QVERIFY(f.calls.isEmpty());
+        }
+        // Not the focused control's own action.
+        QVERIFY(!model->recorder()->recording());
+        QVERIFY(!model->loginOn());
     }
 
     // A key on the control Tab reached (none: on the step as it opens) and what it did.
