@@ -26,8 +26,38 @@ Rectangle {
         if (lastStep >= 0 && lastStep !== shownStep)
             stepFade.restart()
         lastStep = shownStep
+        Qt.callLater(view.focusStep)
     }
-    Component.onCompleted: lastStep = shownStep
+    Component.onCompleted: {
+        lastStep = shownStep
+        Qt.callLater(view.focusStep)
+    }
+
+    // Each step opens with the keys on its first control, its ring shown (a step with no
+    // control of its own: on its main button), once the step's controls are shown. The
+    // step put them there, not the user: until he moves them (`keysMovedByUser`, which the
+    // window calls for Tab and Shift+Tab), Return goes on as the main button does, except
+    // while the control records a shortcut or shows its list. The window asks
+    // `returnContinues` before the control sees the key.
+    property Item stepFocus: null
+    readonly property bool returnContinues: stepFocus !== null && view.Window.activeFocusItem === stepFocus
+                                            && !view.model.recorder.recording
+                                            && !(stepFocus.popup && stepFocus.popup.visible)
+    function keysMovedByUser() {
+        // While recording, Tab is a key for the recorder, not a move.
+        if (!view.model.recorder.recording)
+            stepFocus = null
+    }
+    function focusStep() {
+        let first = stepArea.nextItemInFocusChain(true)
+        let inStep = first
+        while (inStep && inStep !== stepArea)
+            inStep = inStep.parent
+        if (!inStep)
+            first = primaryButton
+        first.forceActiveFocus(Qt.TabFocusReason)
+        stepFocus = first
+    }
     NumberAnimation {
         id: stepFade
         target: stepArea
@@ -303,6 +333,7 @@ Rectangle {
                         onClicked: view.model.skip()
                     }
                     WindowButton {
+                        id: primaryButton
                         prominent: true
                         text: view.model.primaryText
                         onClicked: view.model.primary()

@@ -21,7 +21,8 @@ using namespace FocusWalk;
 // The first-run dialogs from the keyboard alone, on the real views (rendered offscreen):
 // Tab and Shift+Tab go round every control of the page and show its focus ring, Space and
 // Return work the control that has the focus (Return the default button while none has
-// it), and Escape is the consent sheet's "Not now".
+// it, or while an onboarding step's keys are still where the step put them), and Escape
+// is the consent sheet's "Not now".
 class DialogKeysTest : public QObject
 {
     Q_OBJECT
@@ -39,10 +40,21 @@ class DialogKeysTest : public QObject
         {
             window->show();
             QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+            // An onboarding step puts the keys on its first control once it is shown.
+            if (host->view()->property("stepFocus").isValid())
+                QTRY_VERIFY(host->view()->property("stepFocus").value<QObject *>());
         }
         QQuickWidget *widget() const { return host->quickWidget(); }
         void press(int key, Qt::KeyboardModifiers modifiers = {}) { QTest::keyClick(widget(), Qt::Key(key), modifiers); }
     };
+
+    // Moves the keys with Tab until they reach `control`, as a user does: at least once,
+    // so that a control that already had them is reached by coming round again.
+    static bool reachWithTab(QQuickWidget *widget, const QString &control)
+    {
+        QTest::keyClick(widget, Qt::Key_Tab);
+        return tabTo(widget, control);
+    }
 
     std::unique_ptr<QWidget> onboarding(FirstRunFixture &f, int step)
     {
@@ -85,23 +97,83 @@ private Q_SLOTS:
         FirstRunFixture f;
         f.trust.trusted = allowed;
         Window w(onboarding(f, step));
-        QCOMPARE(walk(w.widget(), int(order.size()) + 1), order + QStringList{order.first()});
+        // The walk starts from the control the step gave the keys to.
+        const qsizetype from = order.indexOf(focusedName(w.widget()));
+        QVERIFY2(from >= 0, qPrintable(focusedName(w.widget())));
+        const QStringList round = order.mid(from + 1) + order.mid(0, from + 1);
+        QCOMPARE(walk(w.widget(), int(order.size()) + 1), round + QStringList{round.first()});
         QVERIFY(ringShown(focused(w.widget())));
-        QStringList back = order;
-        std::reverse(back.begin(), back.end());
-        QCOMPARE(walk(w.widget(), int(order.size()) - 1, true), back.mid(0, order.size() - 1));
+        // Shift+Tab walks the same way back from where the walk ended.
+        const qsizetype n = order.size();
+        QStringList back;
+        for (qsizetype step = 1; step < n; ++step)
+            back.append(order.at((from + 1 - step + 2 * n) % n));
+        QCOMPARE(walk(w.widget(), int(n) - 1, true), back);
         QVERIFY(ringShown(focused(w.widget())));
         QVERIFY(f.calls.isEmpty());
     }
 
-    // A key on the control Tab reached (none: on the page) and what it did.
+    // Each step opens with the keys on its first control, its ring shown without a Tab (a
+    // step with no control of its own: on its main button), also when Return went on to it;
+    // Return there is still the step's main button, as on a step with nothing focused.
+    void stepsOpenOnTheirFirstControl_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<bool>("allowed");
+        QTest::addColumn<bool>("fromTheStepBefore"); // reached with Return, not opened on
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("afterReturn"); // the step Return goes on to, or "finished"
+        QTest::newRow("level and languages") << 0 << true << false << "level" << "step 1";
+        QTest::newRow("shortcut") << 1 << true << false << "shortcutField" << "step 2";
+        QTest::newRow("shortcut, after Return") << 1 << true << true << "shortcutField" << "step 2";
+        QTest::newRow("reading other applications, allowed") << 2 << true << false << "Continue" << "step 3";
+        QTest::newRow("reading other applications, after Return") << 2 << true << true << "Continue" << "step 3";
+        QTest::newRow("reading other applications, not allowed")
+            << 2 << false << false << "Check Again" << "step 2";
+        QTest::newRow("starting at login") << 3 << true << false << "onboarding.openAtLogin" << "finished";
+        QTest::newRow("starting at login, after Return")
+            << 3 << true << true << "onboarding.openAtLogin" << "finished";
+    }
+    void stepsOpenOnTheirFirstControl()
+    {
+        QFETCH(int, step);
+        QFETCH(bool, allowed);
+        QFETCH(bool, fromTheStepBefore);
+        QFETCH(QString, control);
+        QFETCH(QString, afterReturn);
+        FirstRunFixture f;
+        f.trust.trusted = allowed;
+        Window w(onboarding(f, fromTheStepBefore ? step - 1 : step));
+        auto *model = static_cast<OnboardingViewModel *>(w.host->viewModel());
+        if (fromTheStepBefore) {
+            w.press(Qt::Key_Return);
+            QCOMPARE(model->step(), step);
+        }
+        QTRY_COMPARE(focusedName(w.widget()), control);
+        QVERIFY(ringShown(focused(w.widget())));
+        QVERIFY(f.calls.isEmpty());
+        w.press(Qt::Key_Return);
+        if (afterReturn == QLatin1String("finished")) {
+            QCOMPARE(f.calls.value(0), QStringLiteral("close onboarding"));
+        } else {
+            QCOMPARE(model->step(), afterReturn.mid(5).toInt());
+            QVERIFY(f.calls.isEmpty());
+        }
+        // Not the focused control's own action.
+        QVERIFY(!model->recorder()->recording());
+        QVERIFY(!model->loginOn());
+    }
+
+    // A key on the control Tab reached (none: on the step as it opens) and what it did.
     void onboardingKeys_data()
     {
         QTest::addColumn<int>("step");
         QTest::addColumn<QString>("control");
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("effect");
-        QTest::newRow("Return on the page continues") << 0 << QString() << int(Qt::Key_Return) << "step 1";
+        QTest::newRow("Return on a step as it opens continues") << 0 << QString() << int(Qt::Key_Return) << "step 1";
+        QTest::newRow("Return on the shortcut step as it opens continues")
+            << 1 << QString() << int(Qt::Key_Return) << "step 2";
         QTest::newRow("Space on Continue") << 0 << "Continue" << int(Qt::Key_Space) << "step 1";
         QTest::newRow("Return on Continue") << 0 << "Continue" << int(Qt::Key_Return) << "step 1";
         QTest::newRow("Return on Back goes back") << 1 << "Back" << int(Qt::Key_Return) << "step 0";
@@ -134,7 +206,7 @@ private Q_SLOTS:
         QVERIFY(model->explainNative());
         QVERIFY(!model->loginOn());
         if (!control.isEmpty())
-            QVERIFY2(tabTo(w.widget(), control), qPrintable(focusedName(w.widget())));
+            QVERIFY2(reachWithTab(w.widget(), control), qPrintable(focusedName(w.widget())));
         QQuickItem *target = focused(w.widget());
         w.press(key);
         if (effect.startsWith(QLatin1String("step "))) {
@@ -164,7 +236,7 @@ private Q_SLOTS:
         Window w(onboarding(f, 0));
         auto *model = static_cast<OnboardingViewModel *>(w.host->viewModel());
         model->setLevelIndex(0);
-        QVERIFY(tabTo(w.widget(), QStringLiteral("level")));
+        QVERIFY(reachWithTab(w.widget(), QStringLiteral("level")));
         QQuickItem *picker = focused(w.widget());
         w.press(Qt::Key_Return);
         QTRY_VERIFY(picker->property("popup").value<QObject *>()->property("visible").toBool());

@@ -39,6 +39,8 @@ class WindowKeysTest : public QObject
             model = static_cast<OnboardingViewModel *>(host->viewModel());
             window->show();
             QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+            // The step puts the keys on its first control once it is shown.
+            QTRY_VERIFY(host->view()->property("stepFocus").value<QObject *>());
         }
 
         QQuickItem *list(const QString &name) const { return host->view()->findChild<QQuickItem *>(name); }
