@@ -77,6 +77,8 @@ StatusItemController::StatusItemController(std::unique_ptr<StatusItemModel> mode
     // The menus are widgets, drawn in the desktop's palette unless told: they follow the
     // theme's appearance as the views do.
     connect(Theme::instance(), &Theme::darkChanged, this, &StatusItemController::followAppearance);
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) { m_announcedState = state; });
 }
 
 StatusItemController::~StatusItemController()
@@ -240,6 +242,7 @@ void StatusItemController::showPopover()
     m_popover->show();
     m_popover->raise();
     m_popover->activateWindow();
+    m_popoverGrabbing = true;
     holdPopoverGrabs(popoverGrabTries);
 }
 
@@ -248,8 +251,10 @@ void StatusItemController::holdPopoverGrabs(int triesLeft)
     // A popover gets keys only through its keyboard grab, which Qt asks for once as it
     // shows; while another client holds a grab for a moment (a tray host finishing the
     // click, a busy desktop) that request fails and the popover's shortcuts would be dead.
-    if (triesLeft <= 0 || !m_popover || !m_popover->isVisible() || m_popover->windowType() != Qt::Popup)
+    if (triesLeft <= 0 || !m_popover || !m_popover->isVisible() || m_popover->windowType() != Qt::Popup) {
+        m_popoverGrabbing = false;
         return;
+    }
     QWindow *window = m_popover->windowHandle();
     if (window && window->setKeyboardGrabEnabled(true) && window->setMouseGrabEnabled(true))
         return;
@@ -270,6 +275,20 @@ bool StatusItemController::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_popover.get() || m_popover->windowType() != Qt::Popup)
         return QObject::eventFilter(watched, event);
+    // Qt closes pop-ups while the application turns inactive (its state has changed, and
+    // the change has not been announced yet), and that can be stale: a window of ours
+    // that had the focus (the panel, just hidden) gives it up only after a delay, which
+    // may end after the popover opened. While the popover asks for or holds the keyboard
+    // and pointer no other application takes input, so that close is refused; Escape and
+    // a click elsewhere still close it.
+    const bool turningInactive = QGuiApplication::applicationState() != Qt::ApplicationActive
+        && m_announcedState == Qt::ApplicationActive;
+    if (event->type() == QEvent::Close && turningInactive && m_popoverGrabbing) {
+        event->ignore();
+        return true;
+    }
+    if (event->type() == QEvent::Hide)
+        m_popoverGrabbing = false;
     if (event->type() == QEvent::Resize && m_popover->isVisible()) {
         // The content settles its height after the popover is shown (its figures are
         // read again then): placed again at its final size, it stays clear of the item

@@ -4,6 +4,7 @@
 #include "core/system/ServerStatus.h"
 #include "core/system/StatusMenuItem.h"
 
+#include <QGuiApplication>
 #include <QIcon>
 #include <QList>
 #include <QObject>
@@ -89,4 +90,9 @@ private:
     bool m_trayAvailable = false;
     // The item's frame (or the pointer's spot) the popover was last shown beside.
     QRect m_popoverAnchor;
+    // From the popover's showing until it is hidden or gives up asking: it asks for, or
+    // holds, the keyboard and pointer.
+    bool m_popoverGrabbing = false;
+    // The application's state as last announced; it changes before the announcement.
+    Qt::ApplicationState m_announcedState = QGuiApplication::applicationState();
 };
