@@ -110,8 +110,18 @@ struct AdapterFixture
         SessionFixture::settle(); // the user types into the panel as it shows the reset
         input.editText(QStringLiteral("I goed home."));
         input.submitText();
-        QVERIFY(f.waitForEnd());
+        QVERIFY(waitForEndShown());
         QCOMPARE(session().phase(), CorrectionPhase::done());
+    }
+
+    // Waits for the run's end and lets the views show it: they are renewed at the event
+    // loop's next turn, which a wait bounded in time (on a busy machine) may return before.
+    bool waitForEndShown()
+    {
+        if (!f.waitForEnd())
+            return false;
+        SessionFixture::settle();
+        return true;
     }
 
     bool key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) { return adapter->handleKey(key, mods); }
@@ -146,7 +156,7 @@ private Q_SLOTS:
         QCOMPARE(a.bar.buttons().first().id, QStringLiteral("cancel"));
         producer.yield(StreamEvent::result(makeAnswer(QStringLiteral("I went home."))));
         producer.finish();
-        QVERIFY(a.f.waitForEnd());
+        QVERIFY(a.waitForEndShown());
         QCOMPARE(a.panel.phaseName(), QStringLiteral("done"));
         QVERIFY(a.result.hasResult());
         QCOMPARE(a.bar.pillTitle(), QStringLiteral("Replace"));
@@ -854,7 +864,7 @@ private Q_SLOTS:
         a.f.liveAPI->scripts.push_back(failing);
         a.input.editText(QStringLiteral("I goed home."));
         a.input.submitText();
-        QVERIFY(a.f.waitForEnd());
+        QVERIFY(a.waitForEndShown());
         QCOMPARE(a.panel.phaseName(), QStringLiteral("failed"));
         QVERIFY(!a.input.failure().isEmpty());
         a.input.retry();
@@ -1106,7 +1116,7 @@ private Q_SLOTS:
         a.session().reset(std::nullopt);
         a.input.editText(QStringLiteral("I goed home."));
         a.input.submitText();
-        QVERIFY(a.f.waitForEnd());
+        QVERIFY(a.waitForEndShown());
         QVERIFY(!a.session().runID());
         QVERIFY(!a.panel.actions().last().enabled);
         QVERIFY(!a.key(Qt::Key_Exclam, Qt::ControlModifier));

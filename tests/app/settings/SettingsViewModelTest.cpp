@@ -10,6 +10,7 @@
 #include "tests/support/TestAPI.h"
 #include "tests/support/TestRegistry.h"
 
+#include <QFileInfo>
 #include <QPointer>
 #include <QSaveFile>
 
@@ -139,10 +140,18 @@ private Q_SLOTS:
         std::unique_ptr<SettingsViewModel> follower;
         if (chosen >= 0)
             follower = SettingsWindow::makeViewModel(f.services());
-        // Written whole and put in place, as QSettings and editors do.
+        // Written whole and put in place, as QSettings and editors do, and later than the
+        // stored file: QSettings takes a file of the size and modification time (to the
+        // millisecond) it last saw for unchanged, and one written in the same clock tick
+        // as the choice above, at the same length, would never be read again.
+        const QFileInfo before(f.standard->fileName());
         QSaveFile file(f.standard->fileName());
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("[General]\nsettingsTab=" + written.toUtf8() + "\n");
+        if (before.exists()) {
+            QVERIFY(file.flush());
+            QVERIFY(file.setFileTime(before.lastModified().addSecs(1), QFileDevice::FileModificationTime));
+        }
         QVERIFY(file.commit());
         if (follower) {
             QTRY_COMPARE(QString::fromLatin1(follower->paneModel()->metaObject()->className()),
