@@ -10,7 +10,7 @@ const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString settingsInterface = QStringLiteral("org.freedesktop.portal.Settings");
 // A portal that is slow to start must not hold anything up for long.
 constexpr int readTimeoutMs = 1000;
-// The reply's variant, the one older portals add, and one more held by a QVariant.
+// A reply's own variant and the one older portals put inside it, with room for one more.
 constexpr int mostLayers = 3;
 } // namespace
 
