@@ -1,7 +1,5 @@
 #include "app/ui/ColorScheme.h"
 
-#include <QDBusVariant>
-
 namespace ColorScheme {
 
 bool isDark(Appearance override, std::optional<PortalPreference> portal, bool paletteIsDark)
@@ -23,13 +21,9 @@ bool isDark(Appearance override, std::optional<PortalPreference> portal, bool pa
 
 std::optional<PortalPreference> fromPortalValue(const QVariant &value)
 {
-    QVariant inner = value;
-    // A variant may arrive wrapped once or twice, depending on the portal's version.
-    for (int depth = 0; depth < 3 && inner.canConvert<QDBusVariant>() && inner.metaType() == QMetaType::fromType<QDBusVariant>(); ++depth)
-        inner = qvariant_cast<QDBusVariant>(inner).variant();
-    if (inner.metaType() != QMetaType::fromType<uint>() && inner.metaType() != QMetaType::fromType<int>())
+    if (value.metaType() != QMetaType::fromType<uint>() && value.metaType() != QMetaType::fromType<int>())
         return std::nullopt;
-    const qlonglong number = inner.toLongLong();
+    const qlonglong number = value.toLongLong();
     if (number < 0 || number > 2)
         return std::nullopt;
     return PortalPreference(int(number));

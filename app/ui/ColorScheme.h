@@ -15,8 +15,8 @@ enum class PortalPreference { none = 0, dark = 1, light = 2 };
 
 bool isDark(Appearance override, std::optional<PortalPreference> portal, bool paletteIsDark);
 
-// The portal answers Read with a variant that may wrap another variant (older
-// portals); anything but an unsigned 0..2 is no answer.
+// The portal's color-scheme value, out of its D-Bus variants (PortalSetting): anything
+// but a whole number 0..2 is no answer.
 std::optional<PortalPreference> fromPortalValue(const QVariant &value);
 
 // "light", "dark" or anything else for following the desktop.

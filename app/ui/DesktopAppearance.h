@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/ui/ColorScheme.h"
+#include "app/ui/PortalSetting.h"
 
 #include <QDBusConnection>
-#include <QDBusVariant>
 #include <QObject>
 
 #include <optional>
@@ -25,13 +25,9 @@ public:
 Q_SIGNALS:
     void preferenceChanged();
 
-private Q_SLOTS:
-    void onSettingChanged(const QString &group, const QString &key, const QDBusVariant &value);
-
 private:
     void setPreference(std::optional<ColorScheme::PortalPreference> preference);
 
-    QDBusConnection m_bus;
+    PortalSetting m_colorScheme;
     std::optional<ColorScheme::PortalPreference> m_preference;
-    bool m_started = false;
 };

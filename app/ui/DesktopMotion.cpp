@@ -1,40 +1,20 @@
 #include "app/ui/DesktopMotion.h"
 
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 namespace {
-const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
-const QString settingsInterface = QStringLiteral("org.freedesktop.portal.Settings");
-const QString interfaceGroup = QStringLiteral("org.gnome.desktop.interface");
-const QString animationsKey = QStringLiteral("enable-animations");
-// A portal that is slow to start must not hold anything up for long.
-constexpr int readTimeoutMs = 1000;
 // A settings file is small; one larger than this is not read.
 constexpr qint64 kdeGlobalsLimit = 1 << 20;
-
-std::optional<bool> animationsFromPortal(const QVariant &value)
-{
-    QVariant inner = value;
-    // A variant may arrive wrapped once or twice, depending on the portal's version.
-    for (int depth = 0; depth < 3 && inner.metaType() == QMetaType::fromType<QDBusVariant>(); ++depth)
-        inner = qvariant_cast<QDBusVariant>(inner).variant();
-    if (inner.metaType() != QMetaType::fromType<bool>())
-        return std::nullopt;
-    return inner.toBool();
-}
 } // namespace
 
 DesktopMotion::DesktopMotion(QDBusConnection bus, QString kdeGlobals, QObject *parent)
     : QObject(parent)
-    , m_bus(std::move(bus))
+    , m_portalAnimations(std::move(bus), QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("enable-animations"))
     , m_kdeGlobals(std::move(kdeGlobals))
 {
+    connect(&m_portalAnimations, &PortalSetting::valueChanged, this, &DesktopMotion::update);
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &DesktopMotion::readKdeGlobals);
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &DesktopMotion::readKdeGlobals);
 }
@@ -56,21 +36,7 @@ void DesktopMotion::start()
             m_watcher.addPath(folder);
         readKdeGlobals();
     }
-    if (!m_bus.isConnected())
-        return;
-    m_bus.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
-                  SLOT(onSettingChanged(QString, QString, QDBusVariant)));
-    auto message = QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface, QStringLiteral("Read"));
-    message << interfaceGroup << animationsKey;
-    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(message, readTimeoutMs), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *call) {
-        call->deleteLater();
-        const QDBusPendingReply<QDBusVariant> reply = *call;
-        if (reply.isError())
-            return;
-        m_portal = animationsFromPortal(QVariant::fromValue(reply.value()));
-        update();
-    });
+    m_portalAnimations.start();
 }
 
 void DesktopMotion::setXSettingsAnimations(std::optional<qint32> value)
@@ -120,14 +86,6 @@ std::optional<double> DesktopMotion::kdeAnimationFactor(const QByteArray &kdeGlo
     return factor;
 }
 
-void DesktopMotion::onSettingChanged(const QString &group, const QString &key, const QDBusVariant &value)
-{
-    if (group != interfaceGroup || key != animationsKey)
-        return;
-    m_portal = animationsFromPortal(QVariant::fromValue(value));
-    update();
-}
-
 void DesktopMotion::readKdeGlobals()
 {
     // A file replaced by a rename is no longer watched: its new one is.
@@ -143,7 +101,10 @@ void DesktopMotion::readKdeGlobals()
 
 void DesktopMotion::update()
 {
-    const bool reduced = reducedFrom(m_portal, m_xsettings, m_kdeFactor);
+    const QVariant portal = m_portalAnimations.value();
+    const std::optional<bool> portalAnimations =
+        portal.metaType() == QMetaType::fromType<bool>() ? std::optional<bool>(portal.toBool()) : std::nullopt;
+    const bool reduced = reducedFrom(portalAnimations, m_xsettings, m_kdeFactor);
     if (reduced == m_reduced)
         return;
     m_reduced = reduced;

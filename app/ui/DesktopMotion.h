@@ -1,7 +1,8 @@
 #pragma once
 
+#include "app/ui/PortalSetting.h"
+
 #include <QDBusConnection>
-#include <QDBusVariant>
 #include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
@@ -39,17 +40,13 @@ public:
 Q_SIGNALS:
     void reducedChanged();
 
-private Q_SLOTS:
-    void onSettingChanged(const QString &group, const QString &key, const QDBusVariant &value);
-
 private:
     void readKdeGlobals();
     void update();
 
-    QDBusConnection m_bus;
+    PortalSetting m_portalAnimations;
     QString m_kdeGlobals;
     QFileSystemWatcher m_watcher;
-    std::optional<bool> m_portal;
     std::optional<qint32> m_xsettings;
     std::optional<double> m_kdeFactor;
     bool m_reduced = false;

@@ -3,7 +3,6 @@
 #include "app/ui/Theme.h"
 #include "tests/support/TestRegistry.h"
 
-#include <QDBusVariant>
 #include <QSignalSpy>
 
 using ColorScheme::Appearance;
@@ -46,10 +45,6 @@ private Q_SLOTS:
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<std::optional<PortalPreference>>("expected");
         QTest::newRow("plain uint 1") << QVariant::fromValue(1u) << std::optional(PortalPreference::dark);
-        QTest::newRow("wrapped once") << QVariant::fromValue(QDBusVariant(QVariant::fromValue(2u))) << std::optional(PortalPreference::light);
-        QTest::newRow("wrapped twice (older portals)")
-            << QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusVariant(QVariant::fromValue(0u)))))
-            << std::optional(PortalPreference::none);
         QTest::newRow("out of range") << QVariant::fromValue(3u) << std::optional<PortalPreference>();
         QTest::newRow("a string") << QVariant(QStringLiteral("dark")) << std::optional<PortalPreference>();
         QTest::newRow("nothing") << QVariant() << std::optional<PortalPreference>();
