@@ -27,8 +27,11 @@ void PortalSetting::start()
     if (m_started || !m_bus.isConnected())
         return;
     m_started = true;
+    // The slot takes the whole message: one with typed arguments is matched against types
+    // that Qt's D-Bus module may not have set up yet when this is the program's first use
+    // of it, and then never receives a signal.
     m_bus.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
-                  SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+                  SLOT(onSettingChanged(QDBusMessage)));
 
     auto message = QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface, QStringLiteral("Read"));
     message << m_group << m_key;
@@ -50,11 +53,12 @@ QVariant PortalSetting::unwrapped(const QVariant &value)
     return inner;
 }
 
-void PortalSetting::onSettingChanged(const QString &group, const QString &key, const QDBusVariant &value)
+void PortalSetting::onSettingChanged(const QDBusMessage &message)
 {
-    if (group != m_group || key != m_key)
+    const QVariantList arguments = message.arguments();
+    if (arguments.size() < 3 || arguments.at(0).toString() != m_group || arguments.at(1).toString() != m_key)
         return;
-    setValue(unwrapped(QVariant::fromValue(value)));
+    setValue(unwrapped(arguments.at(2)));
 }
 
 void PortalSetting::setValue(const QVariant &value)

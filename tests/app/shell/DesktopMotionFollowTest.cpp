@@ -166,6 +166,25 @@ private Q_SLOTS:
         ButtonLooks::instance()->setReduceMotion(false);
     }
 
+    // The portal decides over the X settings, and is followed too. First, while nothing in
+    // the process has used D-Bus yet, as at the program's start.
+    void thePortalComesFirst()
+    {
+        SettingsDaemon daemon;
+        QVERIFY(daemon.connected());
+        daemon.takeOver(1);
+        FakePortal portal(false);
+        QVERIFY(portal.publish());
+        QObject owner;
+        DesktopMotionFollow::start(&owner);
+        QVERIFY(AsyncTest::waitUntil([] { return reduced(); }));
+
+        portal.change(true);
+        QVERIFY(AsyncTest::waitUntil([] { return !reduced(); }));
+        portal.change(false);
+        QVERIFY(AsyncTest::waitUntil([] { return reduced(); }));
+    }
+
     void followsTheXSettingsDaemon()
     {
         SettingsDaemon daemon;
@@ -188,24 +207,6 @@ private Q_SLOTS:
         QVERIFY(AsyncTest::waitUntil([] { return reduced(); }));
         next.publish(1);
         QVERIFY(AsyncTest::waitUntil([] { return !reduced(); }));
-    }
-
-    // The portal decides over the X settings, and is followed too.
-    void thePortalComesFirst()
-    {
-        SettingsDaemon daemon;
-        QVERIFY(daemon.connected());
-        daemon.takeOver(1);
-        FakePortal portal(false);
-        QVERIFY(portal.publish());
-        QObject owner;
-        DesktopMotionFollow::start(&owner);
-        QVERIFY(AsyncTest::waitUntil([] { return reduced(); }));
-
-        portal.change(true);
-        QVERIFY(AsyncTest::waitUntil([] { return !reduced(); }));
-        portal.change(false);
-        QVERIFY(AsyncTest::waitUntil([] { return reduced(); }));
     }
 };
 
