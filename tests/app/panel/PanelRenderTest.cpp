@@ -543,6 +543,8 @@ private Q_SLOTS:
         producer.yield(StreamEvent::done(10, 5, QStringLiteral("run-1")));
         producer.finish();
         QVERIFY(r.f.waitForEnd());
+        // The views show the session's end as the event loop's next turn renews them.
+        SessionFixture::settle();
         QCOMPARE(itemNamed(window->contentItem(), QStringLiteral("result.corrected")), made.data());
         QVERIFY(made && made->isVisible());
     }
