@@ -619,9 +619,12 @@ private Q_SLOTS:
         QQuickWindow *window = r.showActive();
         QVERIFY(window);
         QStringList frames;
-        connect(window, &QQuickWindow::frameSwapped, this,
-                [&] { frames.append(ObservationLog::visibleTexts(*window).join(QStringLiteral(" | "))); },
-                Qt::DirectConnection);
+        const QMetaObject::Connection recording = connect(
+            window, &QQuickWindow::frameSwapped, this,
+            [&] { frames.append(ObservationLog::visibleTexts(*window).join(QStringLiteral(" | "))); },
+            Qt::DirectConnection);
+        // Frames still come after the checks (the answer's end fades): the record ends first.
+        const auto stopRecording = qScopeGuard([&] { disconnect(recording); });
         auto producer = r.f.liveAPI->calls.last().producer;
         producer.yield(StreamEvent::result(marketAnswer()));
         producer.yield(StreamEvent::done(10, 5, QStringLiteral("run-1")));
