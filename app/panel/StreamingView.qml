@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import QtQuick.Window
 import Fexlo
 
 // The loader and the text as it streams in. When the stream ends the view keeps its
@@ -20,9 +21,14 @@ ColumnLayout {
         // The loader has wording exactly while something reads or streams.
         if (view.model.loaderLabel.length === 0) {
             if (!view.ended) {
+                // What is seen: a piece that starts below the window's bottom is not.
                 const texts = []
-                for (let i = 0; i < pieces.count; ++i)
-                    texts.push(pieces.itemAt(i).text)
+                for (let i = 0; i < pieces.count; ++i) {
+                    const piece = pieces.itemAt(i)
+                    if (piece.mapToItem(null, 0, 0).y >= view.Window.height)
+                        break
+                    texts.push(piece.text)
+                }
                 view.endedPieces = texts
                 view.ended = true
             }
