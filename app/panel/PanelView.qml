@@ -176,6 +176,32 @@ Rectangle {
                     width: parent.width - 32
                     implicitHeight: shown ? shown.implicitHeight : 0
 
+                    // The answer's end cross-fades, ease-out over 180 ms: the streaming view
+                    // (holding its last look) fades out under the result fading in, so every
+                    // frame shows the answer. Every other change shows at once.
+                    property Item wasShown: null
+                    property real resultIn: 1
+                    onShownChanged: {
+                        if (shown === resultSlot && wasShown === streamingSlot && !root.warmingUp) {
+                            resultIn = 0
+                            answerEnd.restart()
+                        } else {
+                            answerEnd.stop()
+                            resultIn = 1
+                        }
+                        wasShown = shown
+                    }
+                    Component.onCompleted: wasShown = shown
+                    NumberAnimation {
+                        id: answerEnd
+                        target: phaseContent
+                        property: "resultIn"
+                        from: 0
+                        to: 1
+                        duration: 180
+                        easing.type: Easing.OutQuad
+                    }
+
                     Loader {
                         id: inputSlot
                         width: parent.width
@@ -185,19 +211,27 @@ Rectangle {
                     }
                     Loader {
                         id: streamingSlot
+                        objectName: "phase.streaming"
+                        // Also while the change of phase is being handled, before the fade
+                        // starts: the view is kept, not made again.
+                        readonly property bool leaving: phaseContent.shown !== this
+                                                        && (answerEnd.running || phaseContent.wasShown === this)
                         width: parent.width
-                        active: root.warmingUp || phaseContent.shown === this
-                        visible: root.warmingUp || phaseContent.shown === this
+                        active: root.warmingUp || phaseContent.shown === this || leaving
+                        visible: root.warmingUp || phaseContent.shown === this || leaving
+                        opacity: leaving ? 1 - phaseContent.resultIn : 1
                         sourceComponent: streamingContent
                     }
                     Loader {
                         id: resultSlot
+                        objectName: "phase.result"
                         width: parent.width
                         active: root.warmingUp || phaseContent.phase === "streaming" || phaseContent.phase === "done"
                         // Made in the background until it is needed, then finished at once;
                         // not before the answer streams, so the panel's first frame comes first.
                         asynchronous: phaseContent.phase === "streaming"
                         visible: root.warmingUp || phaseContent.shown === this
+                        opacity: phaseContent.resultIn
                         sourceComponent: resultContent
                     }
                     Loader {

@@ -20,6 +20,7 @@
 #include "core/text/NativeLanguage.h"
 #include "tests/app/panel/PanelRendering.h"
 #include "tests/app/session/SessionFixture.h"
+#include "tests/support/SteppedAnimations.h"
 #include "tests/support/TestRegistry.h"
 
 #include <QDir>
@@ -620,9 +621,12 @@ private Q_SLOTS:
         QQuickWindow *window = r.showActive();
         QVERIFY(window);
         QStringList frames;
-        connect(window, &QQuickWindow::frameSwapped, this,
-                [&] { frames.append(ObservationLog::visibleTexts(*window).join(QStringLiteral(" | "))); },
-                Qt::DirectConnection);
+        const QMetaObject::Connection recording = connect(
+            window, &QQuickWindow::frameSwapped, this,
+            [&] { frames.append(ObservationLog::visibleTexts(*window).join(QStringLiteral(" | "))); },
+            Qt::DirectConnection);
+        // Frames still come after the checks (the answer's end fades): the record ends first.
+        const auto stopRecording = qScopeGuard([&] { disconnect(recording); });
         auto producer = r.f.liveAPI->calls.last().producer;
         producer.yield(StreamEvent::result(marketAnswer()));
         producer.yield(StreamEvent::done(10, 5, QStringLiteral("run-1")));
@@ -641,6 +645,142 @@ private Q_SLOTS:
         for (const QString &frame : std::as_const(frames))
             QVERIFY2(frame.contains(QLatin1String("Yesterday I ")) && frame.contains(QLatin1String("to the market")),
                      qPrintable(frames.join(u'\n')));
+    }
+
+    // The answer's end cross-fades over 180 ms, ease-out: the streaming view, as it last
+    // stood, fades out under the result fading in. Every frame shows the answer; the
+    // frames between show both views, the result more than halfway in at half the time.
+    // Closed halfway, the fade still ends, and the next opening is measured without it.
+    void theAnswersEndCrossFades_data()
+    {
+        QTest::addColumn<bool>("closeHalfway");
+        QTest::newRow("to its end") << false;
+        QTest::newRow("closed with Escape halfway") << true;
+    }
+    void theAnswersEndCrossFades()
+    {
+        using namespace std::chrono_literals;
+        QFETCH(bool, closeHalfway);
+        SteppedAnimations animations;
+        RenderFixture r(QStringLiteral("streaming"));
+        QQuickWindow *window = r.showActive();
+        QVERIFY(window);
+        QQuickItem *streaming = itemNamed(window->contentItem(), QStringLiteral("phase.streaming"));
+        QQuickItem *result = itemNamed(window->contentItem(), QStringLiteral("phase.result"));
+        QVERIFY(streaming && result);
+        // How much of an item shows: nothing when it or an item around it is hidden.
+        const auto shownPart = [](QQuickItem *item) {
+            if (!item->isVisible())
+                return 0.0;
+            double part = 1;
+            for (QQuickItem *each = item; each; each = each->parentItem())
+                part *= each->opacity();
+            return part;
+        };
+        auto producer = r.f.liveAPI->calls.last().producer;
+        producer.yield(StreamEvent::result(marketAnswer()));
+        producer.yield(StreamEvent::done(10, 5, QStringLiteral("run-1")));
+        producer.finish();
+        QVERIFY(r.f.waitForEnd());
+        SessionFixture::settle();
+        QCOMPARE(r.panel->panelModel().phaseName(), QStringLiteral("done"));
+        // The text the streaming view shows (as much of the answer as had streamed).
+        const auto streamedShown = [streaming] {
+            QString shown;
+            if (QQuickItem *column = itemNamed(streaming, QStringLiteral("streaming.text"))) {
+                for (QQuickItem *piece : column->childItems()) {
+                    if (piece->inherits("QQuickTextEdit") && piece->isVisible())
+                        shown += piece->property("text").toString();
+                }
+            }
+            return shown;
+        };
+        const double settledHeight = r.panel->controller().surface()->contentHeight();
+
+        struct Frame
+        {
+            int at;
+            QStringList texts;
+            QString streamed;
+            double streamingPart;
+            double resultPart;
+        };
+        QList<Frame> frames;
+        int at = 0;
+        const auto drawFrame = [&] {
+            const QImage image = window->grabWindow();
+            keepRender(image, QStringLiteral("answer-end-%1ms").arg(at, 3, 10, QLatin1Char('0')));
+            frames.append({at, ObservationLog::visibleTexts(*window), streamedShown(), shownPart(streaming),
+                           shownPart(result)});
+        };
+        const auto describe = [&] {
+            QStringList lines;
+            for (const Frame &frame : std::as_const(frames))
+                lines.append(QStringLiteral("%1 ms: streaming %2, result %3: %4")
+                                 .arg(frame.at)
+                                 .arg(frame.streamingPart)
+                                 .arg(frame.resultPart)
+                                 .arg(frame.texts.join(QStringLiteral(" | "))));
+            return lines.join(u'\n');
+        };
+        drawFrame();
+        bool closed = false;
+        while (at < 240) {
+            if (closeHalfway && at == 90) {
+                QTest::keyClick(window, Qt::Key_Escape);
+                QVERIFY(!r.panel->controller().isVisible());
+                closed = true;
+            }
+            animations.step(30ms);
+            at += 30;
+            if (!closed)
+                drawFrame();
+        }
+        const QString seen = describe();
+        for (const Frame &frame : std::as_const(frames)) {
+            const QString all = frame.texts.join(QStringLiteral(" | "));
+            // The answer, in the held streaming view or in the result, in every frame.
+            QVERIFY2(all.contains(QLatin1String("Yesterday I ")) && all.contains(QLatin1String("to the market")),
+                     qPrintable(seen));
+            // The held view keeps its last look: the streamed words, no grey bars.
+            if (frame.streamingPart > 0) {
+                QVERIFY2(!frame.streamed.isEmpty() && frame.streamed == frames.first().streamed
+                             && frame.texts.contains(frame.streamed.simplified()),
+                         qPrintable(seen));
+            }
+            // Nothing drawn lighter than the two together would.
+            QVERIFY2(frame.streamingPart + frame.resultPart > 0.999, qPrintable(seen));
+        }
+        QCOMPARE(frames.first().streamingPart, 1.0);
+        QCOMPARE(frames.first().resultPart, 0.0);
+        for (qsizetype i = 1; i < frames.size(); ++i) {
+            const Frame &frame = frames.at(i);
+            if (frame.at < 180) {
+                QVERIFY2(frame.streamingPart > 0 && frame.resultPart > frames.at(i - 1).resultPart
+                             && frame.resultPart < 1 && frame.texts.contains(QStringLiteral("Copy")),
+                         qPrintable(seen));
+            } else {
+                QVERIFY2(frame.streamingPart == 0 && frame.resultPart == 1, qPrintable(seen));
+            }
+        }
+        // Ease-out: more than halfway in at half the time.
+        for (const Frame &frame : std::as_const(frames)) {
+            if (frame.at == 90)
+                QVERIFY2(frame.resultPart > 0.6, qPrintable(seen));
+        }
+        // The fade changed nothing of the measured content, and ends with its held view gone.
+        QCOMPARE(r.panel->controller().surface()->contentHeight(), settledHeight);
+        QVERIFY(!streaming->isVisible());
+        QVERIFY(!streaming->property("active").toBool());
+        QCOMPARE(result->opacity(), 1.0);
+        if (closeHalfway) {
+            r.f.session->reset(std::nullopt);
+            r.panel->controller().show();
+            const QRect opened = window->geometry();
+            const QRect visible = window->screen()->availableGeometry();
+            QCOMPARE(opened, PanelGeometry::frame(visible, int(std::ceil(r.panel->controller().surface()->contentHeight()))));
+            QVERIFY2(opened.height() < 400, qPrintable(QString::number(opened.height())));
+        }
     }
 
     // The cursor stands right after the streamed text's last character, on its last line,

@@ -4,10 +4,12 @@
 #include "app/panel/TranslateResultModel.h"
 #include "app/platform/fake/FakeClipboard.h"
 #include "app/session/TranslateSession.h"
+#include "app/shell/ObservationLog.h"
 #include "app/ui/Theme.h"
 #include "core/text/NativeLanguage.h"
 #include "tests/app/panel/PanelRendering.h"
 #include "tests/app/session/SessionFixture.h"
+#include "tests/support/SteppedAnimations.h"
 #include "tests/support/TestRegistry.h"
 
 #include <QDir>
@@ -181,6 +183,114 @@ private Q_SLOTS:
         QVERIFY(!r.panel->controller().isVisible());
         r.f.clock.advance(TranslatePanelModel::copiedFor);
         SessionFixture::settle();
+    }
+
+    // The answer eases in over 180 ms, ease-out, over the loading look it ends, which
+    // fades out in place: every frame shows the loader or the answer (never the bar
+    // alone), the answer more than halfway in at half the time, the panel as tall as
+    // before. Closed with Escape halfway, the fade still ends, and the next opening shows
+    // the answer at once.
+    void theAnswerEasesIn_data()
+    {
+        QTest::addColumn<bool>("closeHalfway");
+        QTest::newRow("to its end") << false;
+        QTest::newRow("closed with Escape halfway") << true;
+    }
+    void theAnswerEasesIn()
+    {
+        using namespace std::chrono_literals;
+        QFETCH(bool, closeHalfway);
+        SteppedAnimations animations;
+        TranslateRender r(QStringLiteral("loading"));
+        QQuickWindow *window = r.showActive();
+        QVERIFY(window);
+        QQuickItem *loading = PanelRendering::itemNamed(window->contentItem(), QStringLiteral("translate.loading"));
+        QQuickItem *answer = PanelRendering::itemNamed(window->contentItem(), QStringLiteral("translate.answer"));
+        QVERIFY(loading && answer);
+        // How much of an item shows: nothing when it or an item around it is hidden.
+        const auto shownPart = [](QQuickItem *item) {
+            double part = 1;
+            for (QQuickItem *each = item; each; each = each->parentItem()) {
+                if (!each->isVisible())
+                    return 0.0;
+                part *= each->opacity();
+            }
+            return part;
+        };
+        const double loadingHeight = r.panel->controller().surface()->contentHeight();
+        r.f.offlineAPI->translateCalls.last().answer.resolve(meetingAnswer());
+        QVERIFY(AsyncTest::waitUntil([&] { return r.translate->phase() == QLatin1String("done"); }));
+
+        struct Frame
+        {
+            int at;
+            QStringList texts;
+            double loadingPart;
+            double answerPart;
+        };
+        QList<Frame> frames;
+        int at = 0;
+        const auto drawFrame = [&] {
+            keepRender(window->grabWindow(), QStringLiteral("translate-answer-%1ms").arg(at, 3, 10, QLatin1Char('0')));
+            frames.append({at, ObservationLog::visibleTexts(*window), shownPart(loading), shownPart(answer)});
+        };
+        const auto describe = [&] {
+            QStringList lines;
+            for (const Frame &frame : std::as_const(frames))
+                lines.append(QStringLiteral("%1 ms: loading %2, answer %3: %4")
+                                 .arg(frame.at)
+                                 .arg(frame.loadingPart)
+                                 .arg(frame.answerPart)
+                                 .arg(frame.texts.join(QStringLiteral(" | "))));
+            return lines.join(u'\n');
+        };
+        drawFrame();
+        bool closed = false;
+        while (at < 240) {
+            if (closeHalfway && at == 90) {
+                QTest::keyClick(window, Qt::Key_Escape);
+                QVERIFY(!r.panel->controller().isVisible());
+                closed = true;
+            }
+            animations.step(30ms);
+            at += 30;
+            if (!closed)
+                drawFrame();
+        }
+        const QString seen = describe();
+        const QString translation = meetingAnswer().translation;
+        for (const Frame &frame : std::as_const(frames)) {
+            // The loader and the answer together are never drawn lighter than one alone.
+            QVERIFY2(frame.loadingPart + frame.answerPart > 0.999, qPrintable(seen));
+            if (frame.loadingPart > 0)
+                QVERIFY2(frame.texts.contains(TranslateResultModel::loaderLabel()), qPrintable(seen));
+            if (frame.answerPart > 0)
+                QVERIFY2(frame.texts.contains(translation), qPrintable(seen));
+            QVERIFY2(frame.texts.contains(QStringLiteral("Copy")), qPrintable(seen));
+        }
+        QCOMPARE(frames.first().loadingPart, 1.0);
+        QCOMPARE(frames.first().answerPart, 0.0);
+        for (qsizetype i = 1; i < frames.size(); ++i) {
+            const Frame &frame = frames.at(i);
+            if (frame.at < 180)
+                QVERIFY2(frame.answerPart > frames.at(i - 1).answerPart && frame.answerPart < 1, qPrintable(seen));
+            else
+                QVERIFY2(frame.loadingPart == 0 && frame.answerPart == 1, qPrintable(seen));
+            // Ease-out: more than halfway in at half the time.
+            if (frame.at == 90)
+                QVERIFY2(frame.answerPart > 0.6, qPrintable(seen));
+        }
+        // The fade moved nothing of the panel's measure, and ends with the loader gone.
+        QCOMPARE(r.panel->controller().surface()->contentHeight(), loadingHeight);
+        QVERIFY(!loading->isVisible());
+        QCOMPARE(answer->opacity(), 1.0);
+        if (closeHalfway) {
+            QVERIFY(r.showActive());
+            QQuickItem *shown = PanelRendering::itemNamed(window->contentItem(), QStringLiteral("translate.answer"));
+            QVERIFY(shown);
+            QCOMPARE(shownPart(shown), 1.0);
+            QCOMPARE(r.panel->controller().surface()->contentHeight(), loadingHeight);
+        }
     }
 
     // The field opens with the text it kept: what the user types goes after it, never in
