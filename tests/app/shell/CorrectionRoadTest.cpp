@@ -346,9 +346,12 @@ private Q_SLOTS:
         }
 
         xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+d")});
+        // The answer eases in over the loading look, which the first frames of the finished
+        // panel still show: the answer is read once that has gone.
         QString shown;
         QVERIFY2(waitForObserved([&](const QString &line) {
-            if (!line.startsWith(QLatin1String("panel text:")) || !line.contains(QLatin1String("Copy & Close")))
+            if (!line.startsWith(QLatin1String("panel text:")) || !line.contains(QLatin1String("Copy & Close"))
+                || line.contains(QStringLiteral("Translating…")))
                 return false;
             shown = line;
             return true;
@@ -400,7 +403,8 @@ private Q_SLOTS:
         if (live)
             QCOMPARE(QString::fromUtf8(copied), liveTranslation);
         else
-            QVERIFY2(shown.contains(QString::fromUtf8(copied)) && !copied.isEmpty(), copied.constData());
+            QVERIFY2(shown.contains(QString::fromUtf8(copied)) && !copied.isEmpty(),
+                     qPrintable(QString::fromUtf8(copied) + QStringLiteral(" not in: ") + shown));
         m_program = nullptr;
     }
 };
