@@ -219,7 +219,10 @@ private Q_SLOTS:
         };
         const double loadingHeight = r.panel->controller().surface()->contentHeight();
         r.f.offlineAPI->translateCalls.last().answer.resolve(meetingAnswer());
-        QVERIFY(AsyncTest::waitUntil([&] { return r.translate->phase() == QLatin1String("done"); }));
+        // The view follows the model's phase a turn later and starts the fade there, and Qt
+        // takes a started animation in at the turn after that.
+        QVERIFY(AsyncTest::waitUntil([&] { return r.translate->phase() == QLatin1String("done") && answer->isVisible(); }));
+        QCoreApplication::processEvents();
 
         struct Frame
         {
