@@ -18,13 +18,13 @@
 #include "app/ui/LoaderClock.h"
 #include "app/ui/Theme.h"
 #include "core/text/NativeLanguage.h"
+#include "tests/app/panel/FadeFrames.h"
 #include "tests/app/panel/PanelRendering.h"
 #include "tests/app/session/SessionFixture.h"
 #include "tests/support/SteppedAnimations.h"
 #include "tests/support/TestRegistry.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QQmlEngine>
@@ -516,12 +516,10 @@ private Q_SLOTS:
             answer += QStringLiteral("went%1 ").arg(k % 89);
         for (qsizetype at = 0; at < 100'000; at += 20)
             producer.yield(StreamEvent::delta(answer.mid(at, 20)));
-        QElapsedTimer clock;
-        clock.start();
+        // How soon is the stream benchmark's to measure (escapeFromHostileStream).
         QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
         QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
         QTRY_VERIFY_WITH_TIMEOUT(!r.panel->controller().isVisible(), 5000);
-        QVERIFY2(clock.elapsed() < 1000, qPrintable(QStringLiteral("closed after %1 ms").arg(clock.elapsed())));
         // Closed during the run, which the close cancelled: nothing finished it.
         QCOMPARE(r.f.session->phase(), CorrectionPhase::streaming());
         QVERIFY(!r.f.session->result());
@@ -668,15 +666,6 @@ private Q_SLOTS:
         QQuickItem *streaming = itemNamed(window->contentItem(), QStringLiteral("phase.streaming"));
         QQuickItem *result = itemNamed(window->contentItem(), QStringLiteral("phase.result"));
         QVERIFY(streaming && result);
-        // How much of an item shows: nothing when it or an item around it is hidden.
-        const auto shownPart = [](QQuickItem *item) {
-            if (!item->isVisible())
-                return 0.0;
-            double part = 1;
-            for (QQuickItem *each = item; each; each = each->parentItem())
-                part *= each->opacity();
-            return part;
-        };
         auto producer = r.f.liveAPI->calls.last().producer;
         producer.yield(StreamEvent::result(marketAnswer()));
         producer.yield(StreamEvent::done(10, 5, QStringLiteral("run-1")));
@@ -697,76 +686,41 @@ private Q_SLOTS:
         };
         const double settledHeight = r.panel->controller().surface()->contentHeight();
 
-        struct Frame
-        {
-            int at;
-            QStringList texts;
-            QString streamed;
-            double streamingPart;
-            double resultPart;
-        };
-        QList<Frame> frames;
-        int at = 0;
-        const auto drawFrame = [&] {
-            const QImage image = window->grabWindow();
-            keepRender(image, QStringLiteral("answer-end-%1ms").arg(at, 3, 10, QLatin1Char('0')));
-            frames.append({at, ObservationLog::visibleTexts(*window), streamedShown(), shownPart(streaming),
-                           shownPart(result)});
-        };
-        const auto describe = [&] {
-            QStringList lines;
-            for (const Frame &frame : std::as_const(frames))
-                lines.append(QStringLiteral("%1 ms: streaming %2, result %3: %4")
-                                 .arg(frame.at)
-                                 .arg(frame.streamingPart)
-                                 .arg(frame.resultPart)
-                                 .arg(frame.texts.join(QStringLiteral(" | "))));
-            return lines.join(u'\n');
-        };
-        drawFrame();
-        bool closed = false;
-        while (at < 240) {
-            if (closeHalfway && at == 90) {
-                QTest::keyClick(window, Qt::Key_Escape);
-                QVERIFY(!r.panel->controller().isVisible());
-                closed = true;
-            }
-            animations.step(30ms);
-            at += 30;
-            if (!closed)
-                drawFrame();
-        }
-        const QString seen = describe();
-        for (const Frame &frame : std::as_const(frames)) {
+        const std::optional<QList<FadeFrames::Frame>> drawn = FadeFrames::stepThrough(
+            animations, r.panel->controller(), streaming, result, QStringLiteral("answer-end"), closeHalfway, streamedShown);
+        QVERIFY(drawn);
+        const QList<FadeFrames::Frame> &frames = *drawn;
+        const QString seen = FadeFrames::describe(frames, QStringLiteral("streaming"), QStringLiteral("result"));
+        for (const FadeFrames::Frame &frame : std::as_const(frames)) {
             const QString all = frame.texts.join(QStringLiteral(" | "));
             // The answer, in the held streaming view or in the result, in every frame.
             QVERIFY2(all.contains(QLatin1String("Yesterday I ")) && all.contains(QLatin1String("to the market")),
                      qPrintable(seen));
             // The held view keeps its last look: the streamed words, no grey bars.
-            if (frame.streamingPart > 0) {
-                QVERIFY2(!frame.streamed.isEmpty() && frame.streamed == frames.first().streamed
-                             && frame.texts.contains(frame.streamed.simplified()),
+            if (frame.leaving > 0) {
+                QVERIFY2(!frame.extra.isEmpty() && frame.extra == frames.first().extra
+                             && frame.texts.contains(frame.extra.simplified()),
                          qPrintable(seen));
             }
             // Nothing drawn lighter than the two together would.
-            QVERIFY2(frame.streamingPart + frame.resultPart > 0.999, qPrintable(seen));
+            QVERIFY2(frame.leaving + frame.coming > 0.999, qPrintable(seen));
         }
-        QCOMPARE(frames.first().streamingPart, 1.0);
-        QCOMPARE(frames.first().resultPart, 0.0);
+        QCOMPARE(frames.first().leaving, 1.0);
+        QCOMPARE(frames.first().coming, 0.0);
         for (qsizetype i = 1; i < frames.size(); ++i) {
-            const Frame &frame = frames.at(i);
+            const FadeFrames::Frame &frame = frames.at(i);
             if (frame.at < 180) {
-                QVERIFY2(frame.streamingPart > 0 && frame.resultPart > frames.at(i - 1).resultPart
-                             && frame.resultPart < 1 && frame.texts.contains(QStringLiteral("Copy")),
+                QVERIFY2(frame.leaving > 0 && frame.coming > frames.at(i - 1).coming
+                             && frame.coming < 1 && frame.texts.contains(QStringLiteral("Copy")),
                          qPrintable(seen));
             } else {
-                QVERIFY2(frame.streamingPart == 0 && frame.resultPart == 1, qPrintable(seen));
+                QVERIFY2(frame.leaving == 0 && frame.coming == 1, qPrintable(seen));
             }
         }
         // Ease-out: more than halfway in at half the time.
-        for (const Frame &frame : std::as_const(frames)) {
+        for (const FadeFrames::Frame &frame : std::as_const(frames)) {
             if (frame.at == 90)
-                QVERIFY2(frame.resultPart > 0.6, qPrintable(seen));
+                QVERIFY2(frame.coming > 0.6, qPrintable(seen));
         }
         // The fade changed nothing of the measured content, and ends with its held view gone.
         QCOMPARE(r.panel->controller().surface()->contentHeight(), settledHeight);

@@ -7,6 +7,7 @@
 #include "app/shell/ObservationLog.h"
 #include "app/ui/Theme.h"
 #include "core/text/NativeLanguage.h"
+#include "tests/app/panel/FadeFrames.h"
 #include "tests/app/panel/PanelRendering.h"
 #include "tests/app/session/SessionFixture.h"
 #include "tests/support/SteppedAnimations.h"
@@ -207,16 +208,6 @@ private Q_SLOTS:
         QQuickItem *loading = PanelRendering::itemNamed(window->contentItem(), QStringLiteral("translate.loading"));
         QQuickItem *answer = PanelRendering::itemNamed(window->contentItem(), QStringLiteral("translate.answer"));
         QVERIFY(loading && answer);
-        // How much of an item shows: nothing when it or an item around it is hidden.
-        const auto shownPart = [](QQuickItem *item) {
-            double part = 1;
-            for (QQuickItem *each = item; each; each = each->parentItem()) {
-                if (!each->isVisible())
-                    return 0.0;
-                part *= each->opacity();
-            }
-            return part;
-        };
         const double loadingHeight = r.panel->controller().surface()->contentHeight();
         r.f.offlineAPI->translateCalls.last().answer.resolve(meetingAnswer());
         // The view follows the model's phase a turn later and starts the fade there, and Qt
@@ -224,64 +215,32 @@ private Q_SLOTS:
         QVERIFY(AsyncTest::waitUntil([&] { return r.translate->phase() == QLatin1String("done") && answer->isVisible(); }));
         QCoreApplication::processEvents();
 
-        struct Frame
-        {
-            int at;
-            QStringList texts;
-            double loadingPart;
-            double answerPart;
-        };
-        QList<Frame> frames;
-        int at = 0;
-        const auto drawFrame = [&] {
-            keepRender(window->grabWindow(), QStringLiteral("translate-answer-%1ms").arg(at, 3, 10, QLatin1Char('0')));
-            frames.append({at, ObservationLog::visibleTexts(*window), shownPart(loading), shownPart(answer)});
-        };
-        const auto describe = [&] {
-            QStringList lines;
-            for (const Frame &frame : std::as_const(frames))
-                lines.append(QStringLiteral("%1 ms: loading %2, answer %3: %4")
-                                 .arg(frame.at)
-                                 .arg(frame.loadingPart)
-                                 .arg(frame.answerPart)
-                                 .arg(frame.texts.join(QStringLiteral(" | "))));
-            return lines.join(u'\n');
-        };
-        drawFrame();
-        bool closed = false;
-        while (at < 240) {
-            if (closeHalfway && at == 90) {
-                QTest::keyClick(window, Qt::Key_Escape);
-                QVERIFY(!r.panel->controller().isVisible());
-                closed = true;
-            }
-            animations.step(30ms);
-            at += 30;
-            if (!closed)
-                drawFrame();
-        }
-        const QString seen = describe();
+        const std::optional<QList<FadeFrames::Frame>> drawn = FadeFrames::stepThrough(
+            animations, r.panel->controller(), loading, answer, QStringLiteral("translate-answer"), closeHalfway);
+        QVERIFY(drawn);
+        const QList<FadeFrames::Frame> &frames = *drawn;
+        const QString seen = FadeFrames::describe(frames, QStringLiteral("loading"), QStringLiteral("answer"));
         const QString translation = meetingAnswer().translation;
-        for (const Frame &frame : std::as_const(frames)) {
+        for (const FadeFrames::Frame &frame : std::as_const(frames)) {
             // The loader and the answer together are never drawn lighter than one alone.
-            QVERIFY2(frame.loadingPart + frame.answerPart > 0.999, qPrintable(seen));
-            if (frame.loadingPart > 0)
+            QVERIFY2(frame.leaving + frame.coming > 0.999, qPrintable(seen));
+            if (frame.leaving > 0)
                 QVERIFY2(frame.texts.contains(TranslateResultModel::loaderLabel()), qPrintable(seen));
-            if (frame.answerPart > 0)
+            if (frame.coming > 0)
                 QVERIFY2(frame.texts.contains(translation), qPrintable(seen));
             QVERIFY2(frame.texts.contains(QStringLiteral("Copy")), qPrintable(seen));
         }
-        QCOMPARE(frames.first().loadingPart, 1.0);
-        QCOMPARE(frames.first().answerPart, 0.0);
+        QCOMPARE(frames.first().leaving, 1.0);
+        QCOMPARE(frames.first().coming, 0.0);
         for (qsizetype i = 1; i < frames.size(); ++i) {
-            const Frame &frame = frames.at(i);
+            const FadeFrames::Frame &frame = frames.at(i);
             if (frame.at < 180)
-                QVERIFY2(frame.answerPart > frames.at(i - 1).answerPart && frame.answerPart < 1, qPrintable(seen));
+                QVERIFY2(frame.coming > frames.at(i - 1).coming && frame.coming < 1, qPrintable(seen));
             else
-                QVERIFY2(frame.loadingPart == 0 && frame.answerPart == 1, qPrintable(seen));
+                QVERIFY2(frame.leaving == 0 && frame.coming == 1, qPrintable(seen));
             // Ease-out: more than halfway in at half the time.
             if (frame.at == 90)
-                QVERIFY2(frame.answerPart > 0.6, qPrintable(seen));
+                QVERIFY2(frame.coming > 0.6, qPrintable(seen));
         }
         // The fade moved nothing of the panel's measure, and ends with the loader gone.
         QCOMPARE(r.panel->controller().surface()->contentHeight(), loadingHeight);
@@ -291,7 +250,7 @@ private Q_SLOTS:
             QVERIFY(r.showActive());
             QQuickItem *shown = PanelRendering::itemNamed(window->contentItem(), QStringLiteral("translate.answer"));
             QVERIFY(shown);
-            QCOMPARE(shownPart(shown), 1.0);
+            QCOMPARE(FadeFrames::shownPart(shown), 1.0);
             QCOMPARE(r.panel->controller().surface()->contentHeight(), loadingHeight);
         }
     }
