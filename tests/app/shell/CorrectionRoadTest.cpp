@@ -21,6 +21,7 @@ const QString typed = QStringLiteral("Yesterday I go home");
 const QString liveFix = QStringLiteral("Yesterday I went home.");
 const QString turkish = QStringLiteral("Haftaya kısaca görüşelim, bu işte ilerleme sağlayabilir miyiz?");
 const QString liveTranslation = QStringLiteral("Let's meet briefly next week: can we make progress on this?");
+const QString offlineNote = QStringLiteral("Offline — this is a local answer");
 const QStringList userTargets{QStringLiteral("text/plain"), QStringLiteral("text/html"), QStringLiteral("image/png")};
 
 QList<QByteArray> readTargets()
@@ -232,14 +233,16 @@ private Q_SLOTS:
             fromObserved(stored.section(QStringLiteral(" corrected="), 1).section(QStringLiteral(" source="), 0, 0));
         if (after.isEmpty())
             after = fixed;
-        // The finished answer eases in from transparent: its first frame shows only the frame.
+        // The finished answer fades in over the stream's last look, which holds the same
+        // words: the result's own lines come with later frames than the text.
         QString done;
         QVERIFY2(waitForObserved([&](const QString &line) {
             if (!line.startsWith(QLatin1String("panel text:")) || !line.contains(QLatin1String(" | Copy | "))
                 || !showsInOrder(line, fixed))
                 return false;
-            // The closing line comes with a later frame than the text.
             if (nothingToFix && !line.contains(QLatin1String("Looks good. Nothing to fix.")))
+                return false;
+            if (!live && !line.contains(offlineNote))
                 return false;
             done = line;
             return true;
@@ -253,7 +256,7 @@ private Q_SLOTS:
         QCOMPARE(fixed == checked(selected), nothingToFix);
         // The result view draws the change over the original: every word of the fix, in order.
         QVERIFY2(showsInOrder(done, fixed), qPrintable(done));
-        QCOMPARE(done.contains(QStringLiteral("Offline — this is a local answer")), !live);
+        QCOMPARE(done.contains(offlineNote), !live);
         QCOMPARE(done.contains(QStringLiteral("Looks good. Nothing to fix.")), nothingToFix);
 
         // It streamed: before the answer, the panel drew part of it with the typing cursor.

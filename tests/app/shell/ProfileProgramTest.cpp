@@ -52,6 +52,17 @@ class ProfileProgramTest : public QObject
     {
         return title + QStringLiteral(": ") + windowText(title) + QLatin1Char('\n') + program.standardError().right(3000);
     }
+    // The profile's window once the desktop shows it: what it draws is told before the
+    // window is mapped, so a window found by its text may not be on screen yet.
+    QString profileWindow()
+    {
+        QString window;
+        AsyncTest::waitUntil([&] {
+            window = windowsNamed(profileTitle).value(0);
+            return !window.isEmpty();
+        }, std::chrono::seconds(60));
+        return window;
+    }
     void press(const QString &keys) { xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys}); }
     void click(const QString &window, int x, int y, int button = 1)
     {
@@ -137,7 +148,7 @@ private Q_SLOTS:
 
     void everyPageIsVisited()
     {
-        const QString window = windowsNamed(profileTitle).value(0);
+        const QString window = profileWindow();
         QVERIFY(!window.isEmpty());
         // The sidebar's rows, 30 pixels apart from the top: Today, Overview, Chunk bank.
         click(window, 60, 84);
@@ -156,7 +167,7 @@ private Q_SLOTS:
     // that row's sentence, although translate was the panel's last mode.
     void tryAgainOpensTheFixPanelInRetry()
     {
-        const QString window = windowsNamed(profileTitle).value(0);
+        const QString window = profileWindow();
         QVERIFY(!window.isEmpty());
         // Today's first row, below the page's title bar, right of the sidebar.
         click(window, 420, 80, 3);
