@@ -180,26 +180,16 @@ Rectangle {
                     // (holding its last look) fades out under the result fading in, so every
                     // frame shows the answer. Every other change shows at once.
                     property Item wasShown: null
-                    property real resultIn: 1
                     onShownChanged: {
-                        if (shown === resultSlot && wasShown === streamingSlot && !root.warmingUp) {
-                            resultIn = 0
-                            answerEnd.restart()
-                        } else {
-                            answerEnd.stop()
-                            resultIn = 1
-                        }
+                        if (shown === resultSlot && wasShown === streamingSlot && !root.warmingUp)
+                            answerEnd.begin()
+                        else
+                            answerEnd.settle()
                         wasShown = shown
                     }
                     Component.onCompleted: wasShown = shown
-                    NumberAnimation {
+                    AnswerFade {
                         id: answerEnd
-                        target: phaseContent
-                        property: "resultIn"
-                        from: 0
-                        to: 1
-                        duration: 180
-                        easing.type: Easing.OutQuad
                     }
 
                     Loader {
@@ -219,7 +209,7 @@ Rectangle {
                         width: parent.width
                         active: root.warmingUp || phaseContent.shown === this || leaving
                         visible: root.warmingUp || phaseContent.shown === this || leaving
-                        opacity: leaving ? 1 - phaseContent.resultIn : 1
+                        opacity: leaving ? 1 - answerEnd.progress : 1
                         sourceComponent: streamingContent
                     }
                     Loader {
@@ -231,7 +221,7 @@ Rectangle {
                         // not before the answer streams, so the panel's first frame comes first.
                         asynchronous: phaseContent.phase === "streaming"
                         visible: root.warmingUp || phaseContent.shown === this
-                        opacity: phaseContent.resultIn
+                        opacity: answerEnd.progress
                         sourceComponent: resultContent
                     }
                     Loader {

@@ -18,26 +18,16 @@ Item {
     // out once, where it stays. Every other change of phase shows at once.
     readonly property string phase: model.phase
     property string wasPhase
-    property real answerIn: 1
     onPhaseChanged: {
-        if (phase === "done" && wasPhase === "loading") {
-            answerIn = 0
-            answerEnd.restart()
-        } else {
-            answerEnd.stop()
-            answerIn = 1
-        }
+        if (phase === "done" && wasPhase === "loading")
+            answerEnd.begin()
+        else
+            answerEnd.settle()
         wasPhase = phase
     }
     Component.onCompleted: wasPhase = phase
-    NumberAnimation {
+    AnswerFade {
         id: answerEnd
-        target: view
-        property: "answerIn"
-        from: 0
-        to: 1
-        duration: 180
-        easing.type: Easing.OutQuad
     }
 
     // Loading.
@@ -47,7 +37,7 @@ Item {
         width: parent.width
         spacing: view.model.rowSpacing
         visible: view.phase === "loading" || answerEnd.running
-        opacity: view.phase === "loading" ? 1 : 1 - view.answerIn
+        opacity: view.phase === "loading" ? 1 : 1 - answerEnd.progress
 
         FexloLoader {
             label: view.model.loaderLabel
@@ -91,7 +81,7 @@ Item {
         width: parent.width
         spacing: view.model.rowSpacing
         visible: view.phase !== "loading"
-        opacity: view.answerIn
+        opacity: answerEnd.progress
 
         // Failed.
         Text {

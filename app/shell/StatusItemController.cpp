@@ -281,9 +281,10 @@ bool StatusItemController::eventFilter(QObject *watched, QEvent *event)
     // may end after the popover opened. While the popover asks for or holds the keyboard
     // and pointer no other application takes input, so that close is refused; Escape and
     // a click elsewhere still close it.
-    const bool turningInactive = QGuiApplication::applicationState() != Qt::ApplicationActive
-        && m_announcedState == Qt::ApplicationActive;
-    if (event->type() == QEvent::Close && turningInactive && m_popoverGrabbing) {
+    const auto turningInactive = [this] {
+        return QGuiApplication::applicationState() != Qt::ApplicationActive && m_announcedState == Qt::ApplicationActive;
+    };
+    if (event->type() == QEvent::Close && m_popoverGrabbing && turningInactive()) {
         event->ignore();
         return true;
     }

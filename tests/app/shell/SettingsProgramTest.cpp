@@ -180,15 +180,18 @@ class SettingsProgramTest : public QObject
             log += QString::fromUtf8(r.path) + QLatin1Char(' ') + QString::fromUtf8(r.body.left(200)) + QLatin1Char('\n');
         return log;
     }
+    // What a failed step saw, the shortest first: a test's message is cut after about a
+    // thousand characters.
     QString failure()
     {
         const QStringList lines = program.standardError().split(QLatin1Char('\n'));
-        // The program's own lines first: a long message is cut at its end.
         const QString own = lines.filter(QRegularExpression(QStringLiteral("^(?!ai.tessolt.fexlo.mac.observe)")))
                                 .join(QLatin1Char('\n'))
                                 .right(1500);
-        return own + QStringLiteral("\n---\n") + program.newestPanelLine().left(300) + QStringLiteral("\nsettings: ")
-            + settingsText().left(300);
+        const QString focused = QString::fromUtf8(
+            run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")}));
+        return QStringLiteral("focus: ") + focused.trimmed() + QStringLiteral("\nsettings: ") + settingsText().left(300)
+            + QStringLiteral("\n") + program.newestPanelLine().left(200) + QStringLiteral("\n---\n") + own;
     }
 
     static void press(const QString &keys) { xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys}); }
@@ -349,7 +352,7 @@ private Q_SLOTS:
         press(QStringLiteral("ctrl+alt+u"));
         const QString key = QStringLiteral("globalShortcuts/checkText");
         QVERIFY2(AsyncTest::waitUntil([&] { return stored(key).toString() == newShortcut; }),
-                 qPrintable(stored(key).toString() + failure()));
+                 qPrintable(stored(key).toString() + QLatin1Char('\n') + failure()));
 
         QVERIFY2(checkWithServer(QStringLiteral("ctrl+alt+u"), sentences.at(2)), qPrintable(failure()));
         QVERIFY2(corrected(sentences.at(2)), qPrintable(requestLog()));

@@ -23,7 +23,8 @@ QByteArray serverEvent(const QByteArray &name, const QJsonObject &data)
 
 // How long the keyring's silence held the program before: its look-ups give up after
 // 10 s. A panel or a check that waits for one cannot come sooner than that.
-constexpr auto wellBeforeTheKeyringGivesUp = 5s;
+constexpr auto beforeTheKeyringGivesUp = 9s;
+const QString gaveUp = QStringLiteral("device token lookup failed");
 
 } // namespace
 
@@ -81,7 +82,19 @@ private Q_SLOTS:
         QProcessEnvironment env = program.environment();
         env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("ai.tessolt.fexlo.mac.observe.debug=true"));
         program.start({QStringLiteral("--in-memory")}, env);
-        const auto failure = [&] { return qPrintable(program.standardError().right(4000)); };
+        // The message is kept until the check that shows it has read it.
+        QByteArray message;
+        const auto failure = [&] {
+            message = program.standardError().right(4000).toLocal8Bit();
+            return message.constData();
+        };
+        // Whether `line` came before any look-up gave up, in what the program wrote from `from`.
+        const auto beforeAnyGiveUp = [&](qsizetype from, const QString &line) {
+            const QString written = program.standardError().mid(from);
+            const qsizetype at = written.indexOf(line);
+            const qsizetype given = written.indexOf(gaveUp);
+            return at >= 0 && (given < 0 || at < given);
+        };
         QVERIFY2(AsyncTest::waitUntil([&] {
             return program.standardError().contains(QLatin1String("watchdog started: checkText=ok"));
         }, 20s), failure());
@@ -91,19 +104,23 @@ private Q_SLOTS:
         for (int round = 1; round <= 3; ++round) {
             const qsizetype shown = program.observed().filter(QStringLiteral("panel text: ")).size();
             const qsizetype hidden = program.observed().count(QStringLiteral("panel hidden"));
+            const qsizetype pressedAt = program.standardError().size();
             press(QStringLiteral("ctrl+alt+y"));
             QVERIFY2(AsyncTest::waitUntil([&] {
                 return program.observed().filter(QStringLiteral("panel text: ")).size() > shown
                     && program.newestPanelLine() != QLatin1String("panel hidden");
-            }, wellBeforeTheKeyringGivesUp), failure());
+            }, beforeTheKeyringGivesUp), failure());
+            QVERIFY2(beforeAnyGiveUp(pressedAt, QStringLiteral("panel text: ")), failure());
 
             // The first opening takes a check; later ones show its result again.
             if (round == 1) {
                 xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), typed});
+                const qsizetype checkedAt = program.standardError().size();
                 press(QStringLiteral("Return"));
                 QVERIFY2(AsyncTest::waitUntil([&] {
                     return program.newestObserved(QStringLiteral("store: ")).startsWith(QStringLiteral("checks=1 "));
-                }, wellBeforeTheKeyringGivesUp), failure());
+                }, beforeTheKeyringGivesUp), failure());
+                QVERIFY2(beforeAnyGiveUp(checkedAt, QStringLiteral("store: checks=1 ")), failure());
             }
 
             press(QStringLiteral("Escape"));
