@@ -9,6 +9,7 @@
 #include "tests/app/shell/ProgramRun.h"
 #include "tests/app/shell/QuietBus.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/SettingsFileValue.h"
 #include "tests/support/TestAPI.h"
 #include "tests/support/TestRegistry.h"
 
@@ -155,7 +156,7 @@ class SettingsProgramTest : public QObject
     // Each step starts where the one before ended.
     bool stepFailed = false;
 
-    QVariant stored(const QString &key) { return QSettings(program.settingsFile(), QSettings::IniFormat).value(key); }
+    QVariant stored(const QString &key) { return settingsFileValue(program.settingsFile(), key); }
     // Whether the service was asked to correct `text`.
     bool corrected(const QString &text) const
     {

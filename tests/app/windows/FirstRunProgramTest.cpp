@@ -5,6 +5,7 @@
 #include "tests/app/platform/DesktopHelpers.h"
 #include "tests/app/shell/ProgramRun.h"
 #include "tests/app/windows/FirstRunFixture.h"
+#include "tests/support/SettingsFileValue.h"
 #include "tests/support/TestRegistry.h"
 
 #include <QQmlEngine>
@@ -99,7 +100,7 @@ class FirstRunProgramTest : public QObject
 
     QVariant stored(const QString &key) const
     {
-        return QSettings(settingsFile, QSettings::IniFormat).value(key);
+        return settingsFileValue(settingsFile, key);
     }
 
     QString diagnostics() { return program.standardError(); }
