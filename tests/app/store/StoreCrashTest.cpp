@@ -4,6 +4,7 @@
 #include "tests/support/AsyncTest.h"
 #include "tests/support/TestRegistry.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -108,14 +110,30 @@ class StoreCrashTest : public QObject
     // How long one erase takes here and now, so that the kills fall inside it whatever
     // the machine's load.
     std::chrono::microseconds m_eraseTime{0};
+    // The seeded store and settings, made once: each erase starts from a copy (seeding
+    // costs more than the erase it is killed in).
+    QTemporaryDir m_seeded;
+
+    bool copySeeded(const QTemporaryDir &to) const
+    {
+        const QDir from(m_seeded.path());
+        const QStringList files = from.entryList(QDir::Files);
+        return !files.isEmpty() && std::all_of(files.cbegin(), files.cend(), [&](const QString &file) {
+            return QFile::copy(from.filePath(file), to.filePath(file));
+        });
+    }
 
 private Q_SLOTS:
     void initTestCase()
     {
+        QVERIFY(m_seeded.isValid());
+        seedErase(m_seeded.filePath(QStringLiteral("store.sqlite")), m_seeded.filePath(QStringLiteral("settings.ini")));
+        if (QTest::currentTestFailed())
+            return;
         QTemporaryDir dir;
+        QVERIFY(copySeeded(dir));
         const QString store = dir.filePath(QStringLiteral("store.sqlite"));
         const QString settings = dir.filePath(QStringLiteral("settings.ini"));
-        seedErase(store, settings);
         QProcess child;
         QVERIFY(startErase(child, store, settings, "erasing"));
         QElapsedTimer timer;
@@ -150,11 +168,9 @@ private Q_SLOTS:
         QFETCH(int, percent);
         QFETCH(int, expected);
         QTemporaryDir dir;
+        QVERIFY(copySeeded(dir));
         const QString store = dir.filePath(QStringLiteral("store.sqlite"));
         const QString settings = dir.filePath(QStringLiteral("settings.ini"));
-        seedErase(store, settings);
-        if (QTest::currentTestFailed())
-            return;
 
         QProcess child;
         QVERIFY(startErase(child, store, settings, percent < 0 ? "erased" : "erasing"));
