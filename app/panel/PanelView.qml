@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import QtQuick.Window
 import Fexlo
 
 // The fix-mode panel: header row, phase content, bottom strip, and the actions list over
@@ -190,6 +191,7 @@ Rectangle {
                     Component.onCompleted: wasShown = shown
                     AnswerFade {
                         id: answerEnd
+                        onScreen: root.Window.window !== null && root.Window.window.visible
                     }
 
                     Loader {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import QtQuick.Window
 import Fexlo
 
 // The middle of the translate panel: the loader while a translation comes, the failure
@@ -28,6 +29,7 @@ Item {
     Component.onCompleted: wasPhase = phase
     AnswerFade {
         id: answerEnd
+        onScreen: view.Window.window !== null && view.Window.window.visible
     }
 
     // Loading.

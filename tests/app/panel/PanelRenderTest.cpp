@@ -737,6 +737,38 @@ private Q_SLOTS:
         }
     }
 
+    // An answer that ends while the panel is hidden had nothing on screen to fade from:
+    // the panel opens on the result alone, whatever time the fade would have taken.
+    void anAnswerThatEndsHiddenOpensOnTheResult()
+    {
+        SteppedAnimations animations;
+        RenderFixture r(QStringLiteral("streaming"));
+        QQuickWindow *window = r.showActive();
+        QVERIFY(window);
+        r.panel->controller().close();
+        QVERIFY(AsyncTest::waitUntil([&] { return !window->isVisible(); }));
+        // The next check streams and ends with the panel hidden.
+        TestAPI::Script script;
+        script.events = {StreamEvent::delta(QStringLiteral("Yesterday I went to the market")),
+                         StreamEvent::result(marketAnswer()), StreamEvent::done(10, 5, QStringLiteral("run-2"))};
+        r.f.liveAPI->scripts.push_back(script);
+        r.f.session->reset(SourceContext{QStringLiteral("Text Editor"), QStringLiteral("org.example.editor"), 9, true});
+        SessionFixture::settle();
+        r.panel->inputModel().editText(typed);
+        r.panel->inputModel().submitText();
+        QVERIFY(r.f.waitForEnd());
+        SessionFixture::settle();
+        QCOMPARE(r.panel->panelModel().phaseName(), QStringLiteral("done"));
+        SessionFixture::settle();
+        QVERIFY(r.showActive());
+        QQuickItem *streaming = itemNamed(window->contentItem(), QStringLiteral("phase.streaming"));
+        QQuickItem *result = itemNamed(window->contentItem(), QStringLiteral("phase.result"));
+        QVERIFY(streaming && result);
+        QVERIFY(!streaming->isVisible());
+        QVERIFY(result->isVisible());
+        QCOMPARE(result->opacity(), 1.0);
+    }
+
     // The cursor stands right after the streamed text's last character, on its last line,
     // whenever the text or its width changes: also for an answer that came in one piece,
     // which is laid out before the panel has given it its width.
