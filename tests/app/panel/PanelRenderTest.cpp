@@ -206,6 +206,15 @@ struct RenderFixture
     }
 
     QQuickWindow *showActive() { return PanelRendering::showActive(panel->controller()); }
+    // Ends the streaming check with the market answer; true once the session has ended.
+    bool endWithMarketAnswer(const QString &runID)
+    {
+        auto producer = f.liveAPI->calls.last().producer;
+        producer.yield(StreamEvent::result(marketAnswer()));
+        producer.yield(StreamEvent::done(10, 5, runID));
+        producer.finish();
+        return f.waitForEnd();
+    }
     QImage render(const QString &name) { return PanelRendering::render(panel->controller(), name); }
 };
 
@@ -538,10 +547,7 @@ private Q_SLOTS:
         QTRY_VERIFY((early = itemNamed(window->contentItem(), QStringLiteral("result.corrected"))));
         QPointer<QQuickItem> made(early);
         QVERIFY(!early->isVisible());
-        producer.yield(StreamEvent::result(marketAnswer()));
-        producer.yield(StreamEvent::done(10, 5, QStringLiteral("run-1")));
-        producer.finish();
-        QVERIFY(r.f.waitForEnd());
+        QVERIFY(r.endWithMarketAnswer(QStringLiteral("run-1")));
         // The views show the session's end as the event loop's next turn renews them.
         SessionFixture::settle();
         QCOMPARE(itemNamed(window->contentItem(), QStringLiteral("result.corrected")), made.data());
@@ -625,11 +631,7 @@ private Q_SLOTS:
             Qt::DirectConnection);
         // Frames still come after the checks (the answer's end fades): the record ends first.
         const auto stopRecording = qScopeGuard([&] { disconnect(recording); });
-        auto producer = r.f.liveAPI->calls.last().producer;
-        producer.yield(StreamEvent::result(marketAnswer()));
-        producer.yield(StreamEvent::done(10, 5, QStringLiteral("run-1")));
-        producer.finish();
-        QVERIFY(r.f.waitForEnd());
+        QVERIFY(r.endWithMarketAnswer(QStringLiteral("run-1")));
         // The result's closing status row shows once the answer has been drawn, and a few
         // frames after that.
         QTRY_VERIFY(std::any_of(frames.cbegin(), frames.cend(),
@@ -666,11 +668,7 @@ private Q_SLOTS:
         QQuickItem *streaming = itemNamed(window->contentItem(), QStringLiteral("phase.streaming"));
         QQuickItem *result = itemNamed(window->contentItem(), QStringLiteral("phase.result"));
         QVERIFY(streaming && result);
-        auto producer = r.f.liveAPI->calls.last().producer;
-        producer.yield(StreamEvent::result(marketAnswer()));
-        producer.yield(StreamEvent::done(10, 5, QStringLiteral("run-1")));
-        producer.finish();
-        QVERIFY(r.f.waitForEnd());
+        QVERIFY(r.endWithMarketAnswer(QStringLiteral("run-1")));
         SessionFixture::settle();
         QCOMPARE(r.panel->panelModel().phaseName(), QStringLiteral("done"));
         // The text the streaming view shows (as much of the answer as had streamed).
@@ -1055,11 +1053,7 @@ private Q_SLOTS:
                                                         QStringLiteral("the market near our home"));
         SessionFixture::settle();
         QCOMPARE(r.panel->panelModel().phaseName(), QStringLiteral("streaming"));
-        EventStream<StreamEvent>::Producer &producer = r.f.liveAPI->calls.last().producer;
-        producer.yield(StreamEvent::result(marketAnswer()));
-        producer.yield(StreamEvent::done(10, 5, QStringLiteral("run-8")));
-        producer.finish();
-        QVERIFY(r.f.waitForEnd());
+        QVERIFY(r.endWithMarketAnswer(QStringLiteral("run-8")));
         SessionFixture::settle();
         QCOMPARE(r.panel->panelModel().phaseName(), QStringLiteral("done"));
         more = itemNamed(window->contentItem(), QStringLiteral("result.more"));
