@@ -11,9 +11,12 @@ ColumnLayout {
 
     spacing: 4
 
-    // The result view outlives what it shows (it is made while the next answer streams,
-    // and hidden while the fix is rewritten): once off screen the list starts collapsed.
-    onVisibleChanged: if (!visible) open = false
+    // The result view outlives what it shows: it is made while the next answer streams,
+    // hidden while the fix is rewritten, and kept in the closed panel for the same answer
+    // to come back. Once off screen, by its own visibility or its window's, the list
+    // starts collapsed.
+    readonly property bool onScreen: visible && Window.window !== null && Window.window.visible
+    onOnScreenChanged: if (!onScreen) open = false
 
     Item {
         implicitWidth: header.implicitWidth
