@@ -164,6 +164,62 @@ private Q_SLOTS:
         QVERIFY(!model->loginOn());
     }
 
+    // A control that goes away while it has the keys, pressed or hidden by a change made
+    // elsewhere, hands them on to the step's next control, else to the step's main button,
+    // with the ring, so that the next key works where the user sees it.
+    void keysOfAControlThatGoesAway_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<bool>("shortcutSet"); // before the window opens
+        QTest::addColumn<bool>("allowed");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("change"); // a key pressed on the control, or a change elsewhere
+        QTest::addColumn<QString>("keysGoTo");
+        QTest::newRow("Space on the suggestion") << 1 << false << true << "Use Ctrl+Alt+Y" << "Space" << "Continue";
+        QTest::newRow("Return on the suggestion") << 1 << false << true << "Use Ctrl+Alt+Y" << "Return" << "Continue";
+        QTest::newRow("the suggestion, a shortcut set elsewhere")
+            << 1 << false << true << "Use Ctrl+Alt+Y" << "shortcut set" << "Continue";
+        QTest::newRow("Skip, a shortcut set elsewhere") << 1 << false << true << "Skip" << "shortcut set" << "Continue";
+        QTest::newRow("clearing the shortcut brings the suggestion back")
+            << 1 << true << true << "shortcutField.clear" << "Space" << "Use Ctrl+Alt+Y";
+        QTest::newRow("Skip, I'll Paste, the permission given")
+            << 2 << false << false << "Skip, I'll Paste" << "allowed" << "Continue";
+    }
+    void keysOfAControlThatGoesAway()
+    {
+        QFETCH(int, step);
+        QFETCH(bool, shortcutSet);
+        QFETCH(bool, allowed);
+        QFETCH(QString, control);
+        QFETCH(QString, change);
+        QFETCH(QString, keysGoTo);
+        FirstRunFixture f;
+        const QKeyCombination shortcut(Qt::ControlModifier | Qt::AltModifier, Qt::Key_K);
+        if (shortcutSet)
+            f.shortcuts.setShortcut(ShortcutName::checkText, shortcut);
+        f.trust.trusted = allowed;
+        Window w(onboarding(f, step));
+        QVERIFY2(reachWithTab(w.widget(), control), qPrintable(focusedName(w.widget())));
+        QQuickItem *gone = focused(w.widget());
+        if (change == QLatin1String("Space")) {
+            w.press(Qt::Key_Space);
+        } else if (change == QLatin1String("Return")) {
+            w.press(Qt::Key_Return);
+        } else if (change == QLatin1String("shortcut set")) {
+            f.shortcuts.setShortcut(ShortcutName::checkText, shortcut);
+        } else if (change == QLatin1String("allowed")) {
+            f.trust.trusted = true;
+            f.access.refresh();
+        } else {
+            QFAIL(qPrintable(change));
+        }
+        QTRY_VERIFY(!gone->isVisible());
+        QTRY_COMPARE(focusedName(w.widget()), keysGoTo);
+        QVERIFY(ringShown(focused(w.widget())));
+        QCOMPARE(static_cast<OnboardingViewModel *>(w.host->viewModel())->step(), step);
+        QVERIFY(f.calls.isEmpty());
+    }
+
     // A key on the control Tab reached (none: on the step as it opens) and what it did.
     void onboardingKeys_data()
     {
