@@ -115,10 +115,11 @@ private Q_SLOTS:
 
     // Each step opens with the keys on its first control, its ring shown without a Tab (a
     // step with no control of its own: on its main button), also when Return went on to it;
-    // Return there is still the step's main button, as on a step with nothing focused.
+    // Return there is still the step's main button, as on a step with nothing focused. The
+    // consent sheet opens with them on its main button.
     void stepsOpenOnTheirFirstControl_data()
     {
-        QTest::addColumn<int>("step");
+        QTest::addColumn<int>("step"); // -1: the consent sheet
         QTest::addColumn<bool>("allowed");
         QTest::addColumn<bool>("fromTheStepBefore"); // reached with Return, not opened on
         QTest::addColumn<QString>("control");
@@ -133,6 +134,7 @@ private Q_SLOTS:
         QTest::newRow("starting at login") << 3 << true << false << "onboarding.openAtLogin" << "finished";
         QTest::newRow("starting at login, after Return")
             << 3 << true << true << "onboarding.openAtLogin" << "finished";
+        QTest::newRow("consent sheet") << -1 << true << false << "Agree and Continue" << "agreed";
     }
     void stepsOpenOnTheirFirstControl()
     {
@@ -143,8 +145,9 @@ private Q_SLOTS:
         QFETCH(QString, afterReturn);
         FirstRunFixture f;
         f.trust.trusted = allowed;
-        Window w(onboarding(f, fromTheStepBefore ? step - 1 : step));
-        auto *model = static_cast<OnboardingViewModel *>(w.host->viewModel());
+        Window w(step < 0 ? FirstRunWindows::consent(engine, f.prefs, f.routes())
+                          : onboarding(f, fromTheStepBefore ? step - 1 : step));
+        auto *model = qobject_cast<OnboardingViewModel *>(w.host->viewModel());
         if (fromTheStepBefore) {
             w.press(Qt::Key_Return);
             QCOMPARE(model->step(), step);
@@ -153,6 +156,11 @@ private Q_SLOTS:
         QVERIFY(ringShown(focused(w.widget())));
         QVERIFY(f.calls.isEmpty());
         w.press(Qt::Key_Return);
+        if (afterReturn == QLatin1String("agreed")) {
+            QCOMPARE(f.calls, (QStringList{"close consent", "refresh router", "check text"}));
+            QCOMPARE(f.prefs.aiConsentVersion(), 1);
+            return;
+        }
         if (afterReturn == QLatin1String("finished")) {
             QCOMPARE(f.calls.value(0), QStringLiteral("close onboarding"));
         } else {
