@@ -14,6 +14,10 @@ Rectangle {
     color: Theme.windowBackground
     focus: true
     Keys.onPressed: event => { event.accepted = view.model.handleKey(event.key, event.modifiers) }
+    // The sheet opens with the keys and their ring on "Agree and Continue", as an
+    // onboarding step opens on its first control; once the window has given the view its
+    // focus, which it does after making the view.
+    Component.onCompleted: Qt.callLater(() => agreeButton.forceActiveFocus(Qt.TabFocusReason))
 
     Item {
         id: content
@@ -146,6 +150,7 @@ Rectangle {
                         onClicked: view.model.notNow()
                     }
                     WindowButton {
+                        id: agreeButton
                         prominent: true
                         text: view.model.agreeText
                         onClicked: view.model.agree()

@@ -16,7 +16,13 @@ Rectangle {
     color: Theme.windowBackground
     focus: true
     Keys.onPressed: event => { event.accepted = view.model.handleKey(event.key, event.modifiers) }
-    FocusHome { home: view }
+    // A control that goes away hands the keys to the step's next control, else to the
+    // step's main button.
+    FocusHome {
+        home: view
+        area: stepArea
+        fallback: primaryButton
+    }
 
     // A new step eases in over 0.18 s, and the window's height follows it on the same curve.
     readonly property int shownStep: view.model.step

@@ -115,10 +115,11 @@ private Q_SLOTS:
 
     // Each step opens with the keys on its first control, its ring shown without a Tab (a
     // step with no control of its own: on its main button), also when Return went on to it;
-    // Return there is still the step's main button, as on a step with nothing focused.
+    // Return there is still the step's main button, as on a step with nothing focused. The
+    // consent sheet opens with them on its main button.
     void stepsOpenOnTheirFirstControl_data()
     {
-        QTest::addColumn<int>("step");
+        QTest::addColumn<int>("step"); // -1: the consent sheet
         QTest::addColumn<bool>("allowed");
         QTest::addColumn<bool>("fromTheStepBefore"); // reached with Return, not opened on
         QTest::addColumn<QString>("control");
@@ -133,6 +134,7 @@ private Q_SLOTS:
         QTest::newRow("starting at login") << 3 << true << false << "onboarding.openAtLogin" << "finished";
         QTest::newRow("starting at login, after Return")
             << 3 << true << true << "onboarding.openAtLogin" << "finished";
+        QTest::newRow("consent sheet") << -1 << true << false << "Agree and Continue" << "agreed";
     }
     void stepsOpenOnTheirFirstControl()
     {
@@ -143,8 +145,9 @@ private Q_SLOTS:
         QFETCH(QString, afterReturn);
         FirstRunFixture f;
         f.trust.trusted = allowed;
-        Window w(onboarding(f, fromTheStepBefore ? step - 1 : step));
-        auto *model = static_cast<OnboardingViewModel *>(w.host->viewModel());
+        Window w(step < 0 ? FirstRunWindows::consent(engine, f.prefs, f.routes())
+                          : onboarding(f, fromTheStepBefore ? step - 1 : step));
+        auto *model = qobject_cast<OnboardingViewModel *>(w.host->viewModel());
         if (fromTheStepBefore) {
             w.press(Qt::Key_Return);
             QCOMPARE(model->step(), step);
@@ -153,6 +156,11 @@ private Q_SLOTS:
         QVERIFY(ringShown(focused(w.widget())));
         QVERIFY(f.calls.isEmpty());
         w.press(Qt::Key_Return);
+        if (afterReturn == QLatin1String("agreed")) {
+            QCOMPARE(f.calls, (QStringList{"close consent", "refresh router", "check text"}));
+            QCOMPARE(f.prefs.aiConsentVersion(), 1);
+            return;
+        }
         if (afterReturn == QLatin1String("finished")) {
             QCOMPARE(f.calls.value(0), QStringLiteral("close onboarding"));
         } else {
@@ -162,6 +170,62 @@ private Q_SLOTS:
         // Not the focused control's own action.
         QVERIFY(!model->recorder()->recording());
         QVERIFY(!model->loginOn());
+    }
+
+    // A control that goes away while it has the keys, pressed or hidden by a change made
+    // elsewhere, hands them on to the step's next control, else to the step's main button,
+    // with the ring, so that the next key works where the user sees it.
+    void keysOfAControlThatGoesAway_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<bool>("shortcutSet"); // before the window opens
+        QTest::addColumn<bool>("allowed");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("change"); // a key pressed on the control, or a change elsewhere
+        QTest::addColumn<QString>("keysGoTo");
+        QTest::newRow("Space on the suggestion") << 1 << false << true << "Use Ctrl+Alt+Y" << "Space" << "Continue";
+        QTest::newRow("Return on the suggestion") << 1 << false << true << "Use Ctrl+Alt+Y" << "Return" << "Continue";
+        QTest::newRow("the suggestion, a shortcut set elsewhere")
+            << 1 << false << true << "Use Ctrl+Alt+Y" << "shortcut set" << "Continue";
+        QTest::newRow("Skip, a shortcut set elsewhere") << 1 << false << true << "Skip" << "shortcut set" << "Continue";
+        QTest::newRow("clearing the shortcut brings the suggestion back")
+            << 1 << true << true << "shortcutField.clear" << "Space" << "Use Ctrl+Alt+Y";
+        QTest::newRow("Skip, I'll Paste, the permission given")
+            << 2 << false << false << "Skip, I'll Paste" << "allowed" << "Continue";
+    }
+    void keysOfAControlThatGoesAway()
+    {
+        QFETCH(int, step);
+        QFETCH(bool, shortcutSet);
+        QFETCH(bool, allowed);
+        QFETCH(QString, control);
+        QFETCH(QString, change);
+        QFETCH(QString, keysGoTo);
+        FirstRunFixture f;
+        const QKeyCombination shortcut(Qt::ControlModifier | Qt::AltModifier, Qt::Key_K);
+        if (shortcutSet)
+            f.shortcuts.setShortcut(ShortcutName::checkText, shortcut);
+        f.trust.trusted = allowed;
+        Window w(onboarding(f, step));
+        QVERIFY2(reachWithTab(w.widget(), control), qPrintable(focusedName(w.widget())));
+        QQuickItem *gone = focused(w.widget());
+        if (change == QLatin1String("Space")) {
+            w.press(Qt::Key_Space);
+        } else if (change == QLatin1String("Return")) {
+            w.press(Qt::Key_Return);
+        } else if (change == QLatin1String("shortcut set")) {
+            f.shortcuts.setShortcut(ShortcutName::checkText, shortcut);
+        } else if (change == QLatin1String("allowed")) {
+            f.trust.trusted = true;
+            f.access.refresh();
+        } else {
+            QFAIL(qPrintable(change));
+        }
+        QTRY_VERIFY(!gone->isVisible());
+        QTRY_COMPARE(focusedName(w.widget()), keysGoTo);
+        QVERIFY(ringShown(focused(w.widget())));
+        QCOMPARE(static_cast<OnboardingViewModel *>(w.host->viewModel())->step(), step);
+        QVERIFY(f.calls.isEmpty());
     }
 
     // A key on the control Tab reached (none: on the step as it opens) and what it did.
