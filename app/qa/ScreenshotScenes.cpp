@@ -90,8 +90,12 @@ MenuBarViewModel::Routes popoverRoutes(AppModel &model)
 std::unique_ptr<QWidget> popover(Run &run, ModelContainer &container)
 {
     AppModel &model = run.model;
-    return LearningWindows::popover(StandardWindows::engine(), container.mainContext(), model.prefs(), model.router(),
-                                    *model.services().clock, popoverRoutes(model));
+    std::unique_ptr<QWidget> window =
+        LearningWindows::popover(StandardWindows::engine(), container.mainContext(), model.prefs(), model.router(),
+                                 *model.services().clock, popoverRoutes(model));
+    // As the tray shows it: no frame, its rounded outline the picture's edge.
+    window->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    return window;
 }
 
 std::unique_ptr<QWidget> drill(Run &run, ModelContainer &container, std::optional<DrillViewModel::Preset> preset)

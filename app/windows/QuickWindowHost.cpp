@@ -111,13 +111,15 @@ void QuickWindowHost::updateCorners()
         clearMask();
         return;
     }
-    // A decorated window (the popover's form without a tray) keeps the frame's square
-    // corners, and its view is drawn square up to them: a rounded outline would leave the
-    // corners transparent, which a desktop without a compositor draws black.
-    const bool popup = windowType() == Qt::Popup;
+    // Without a window manager's frame (a pop-up, or a frameless window such as the one a
+    // screenshot draws) the view's outline is the window's edge. A decorated window (the
+    // popover's form without a tray) keeps the frame's square corners, and its view is
+    // drawn square up to them: a rounded outline would leave the corners transparent,
+    // which a desktop without a compositor draws black.
+    const bool frameless = windowType() == Qt::Popup || windowFlags().testFlag(Qt::FramelessWindowHint);
     if (m_view)
-        m_view->setProperty("radius", popup ? m_cornerRadius : 0);
-    if (!popup) {
+        m_view->setProperty("radius", frameless ? m_cornerRadius : 0);
+    if (!frameless) {
         clearMask();
         return;
     }

@@ -31,10 +31,11 @@ public:
     QObject *viewModel() const { return m_viewModel.get(); }
     // The size the view asks for.
     QSize contentSize() const;
-    // Shows the window, as a pop-up, with corners rounded to `radius`: outside the rounded
-    // outline the window is transparent and cut away (a desktop without a compositor
-    // would draw the transparent corners black). The view's root item (a Rectangle) draws
-    // the outline: the host sets its `radius`, 0 while the window is an ordinary one.
+    // Shows the window, while it has no frame (a pop-up or a frameless window), with
+    // corners rounded to `radius`: outside the rounded outline the window is transparent
+    // and cut away (a desktop without a compositor would draw the transparent corners
+    // black). The view's root item (a Rectangle) draws the outline: the host sets its
+    // `radius`, 0 while the window is a decorated one.
     void setCornerRadius(int radius);
 
 protected:

@@ -28,6 +28,10 @@ const QStringList everyScene{
     "16-profile-empty", "17-onboarding-step1", "18-onboarding-step2", "19-onboarding-step3", "20-onboarding-step4",
     "25-ai-consent", "21-settings-general", "22-settings-learning", "23-settings-profile", "24-settings-advanced"};
 
+// The scenes of the tray popover: drawn as the tray shows it, clipped to its rounded
+// outline. Every other picture is a window's or the panel's content, square up to its edges.
+const QStringList popoverScenes{"10-menubar", "11-menubar-first-run"};
+
 QStringList selected(const QString &filter)
 {
     QStringList names;
@@ -169,6 +173,8 @@ private Q_SLOTS:
                 const QSize size = expectedSize(name, image.size());
                 QVERIFY2(image.size() == size, qPrintable(QStringLiteral("%1: %2x%3").arg(name).arg(image.width()).arg(image.height())));
                 QVERIFY2(!isBlank(image), qPrintable(name));
+                const QString corners = cornersFault(image, popoverScenes.contains(name));
+                QVERIFY2(corners.isEmpty(), qPrintable(appearances[i] + QLatin1Char(' ') + name + QStringLiteral(": ") + corners));
             }
             QCOMPARE(shots.entryList(QDir::Files).size(), names.size());
         }
@@ -189,6 +195,28 @@ private:
         if (name.contains(QLatin1String("-panel-")))
             return actual.height() >= 100 && actual.height() <= 600 ? QSize(620, actual.height()) : QSize();
         return actual.width() >= 280 && actual.height() >= 150 ? actual : QSize();
+    }
+    // What is wrong with the picture's corners, or nothing. Rounded: each corner pixel is
+    // transparent, and the picture is opaque where the outline's arcs begin (12 pixels in
+    // from each corner) and in its middle. Square: the corner pixels are opaque.
+    static QString cornersFault(const QImage &image, bool rounded)
+    {
+        const int right = image.width() - 1;
+        const int bottom = image.height() - 1;
+        QString fault;
+        auto expect = [&](QPoint at, int alpha) {
+            if (image.pixelColor(at).alpha() != alpha)
+                fault += QStringLiteral("alpha %1 at %2,%3 (want %4); ")
+                             .arg(image.pixelColor(at).alpha()).arg(at.x()).arg(at.y()).arg(alpha);
+        };
+        for (const QPoint corner : {QPoint(0, 0), QPoint(right, 0), QPoint(0, bottom), QPoint(right, bottom)})
+            expect(corner, rounded ? 0 : 255);
+        if (rounded) {
+            for (const QPoint inside : {QPoint(12, 12), QPoint(right - 12, 12), QPoint(12, bottom - 12),
+                                        QPoint(right - 12, bottom - 12), QPoint(right / 2, bottom / 2)})
+                expect(inside, 255);
+        }
+        return fault;
     }
     // A picture with one colour all over shows nothing.
     static bool isBlank(const QImage &image)

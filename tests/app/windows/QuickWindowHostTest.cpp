@@ -7,10 +7,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-// A host with rounded corners (the tray popover's) as a pop-up and as an ordinary window,
-// rendered offscreen: the pop-up's corners are transparent outside the outline, cut away
-// by its mask; the window's corners are the view's own colour, since a transparent pixel
-// there is drawn black on a desktop without a compositor.
+// A host with rounded corners (the tray popover's) in each of its forms, rendered
+// offscreen: without a frame (a pop-up, or a frameless window) its corners are
+// transparent outside the outline, cut away by its mask; as a decorated window its
+// corners are the view's own colour, since a transparent pixel there is drawn black on a
+// desktop without a compositor.
 class QuickWindowHostTest : public QObject
 {
     Q_OBJECT
@@ -35,29 +36,34 @@ private Q_SLOTS:
 
     void corners_data()
     {
-        QTest::addColumn<bool>("popup");
-        QTest::addColumn<bool>("squareFromTheStart"); // made a window before it first shows
-        QTest::newRow("pop-up") << true << false;
-        QTest::newRow("window") << false << true;
-        QTest::newRow("pop-up, then window") << false << false;
+        QTest::addColumn<Qt::WindowFlags>("shownFirst"); // empty: not shown before
+        QTest::addColumn<Qt::WindowFlags>("form");
+        QTest::addColumn<bool>("rounded");
+        const Qt::WindowFlags popup = Qt::Popup | Qt::FramelessWindowHint;
+        const Qt::WindowFlags frameless = Qt::Window | Qt::FramelessWindowHint;
+        QTest::newRow("pop-up") << Qt::WindowFlags() << popup << true;
+        QTest::newRow("window") << Qt::WindowFlags() << Qt::WindowFlags(Qt::Window) << false;
+        QTest::newRow("pop-up, then window") << popup << Qt::WindowFlags(Qt::Window) << false;
+        QTest::newRow("window, then pop-up") << Qt::WindowFlags(Qt::Window) << popup << true;
+        // The popover drawn for a picture: a window of its own, without a frame.
+        QTest::newRow("frameless window") << Qt::WindowFlags() << frameless << true;
     }
     void corners()
     {
-        QFETCH(bool, popup);
-        QFETCH(bool, squareFromTheStart);
+        QFETCH(Qt::WindowFlags, shownFirst);
+        QFETCH(Qt::WindowFlags, form);
+        QFETCH(bool, rounded);
         QQmlEngine engine;
         QuickWindowHost host(engine, QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("RoundedView.qml"))),
                              std::make_unique<QObject>(), QStringLiteral("Rounded"));
-        host.setWindowFlags(squareFromTheStart ? Qt::Window : Qt::Popup | Qt::FramelessWindowHint);
         host.setCornerRadius(12);
-        if (!squareFromTheStart) {
+        if (shownFirst) {
+            host.setWindowFlags(shownFirst);
             host.show();
             QVERIFY(QTest::qWaitForWindowExposed(&host));
-            if (!popup) {
-                host.hide();
-                host.setWindowFlags(Qt::Window);
-            }
+            host.hide();
         }
+        host.setWindowFlags(form);
         host.show();
         QVERIFY(QTest::qWaitForWindowExposed(&host));
         QTRY_VERIFY(host.quickWidget()->grabFramebuffer().size() == QSize(120, 90));
@@ -65,12 +71,12 @@ private Q_SLOTS:
         const QColor inside(0x33, 0x66, 0x99);
         QCOMPARE(image.pixelColor(60, 45), inside);
         for (const QPoint corner : {QPoint(0, 0), QPoint(119, 0), QPoint(0, 89), QPoint(119, 89)}) {
-            if (popup)
+            if (rounded)
                 QCOMPARE(image.pixelColor(corner).alpha(), 0);
             else
                 QCOMPARE(image.pixelColor(corner), inside);
         }
-        QCOMPARE(host.mask().isEmpty(), !popup);
+        QCOMPARE(host.mask().isEmpty(), !rounded);
     }
 };
 
