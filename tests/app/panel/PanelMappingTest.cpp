@@ -199,6 +199,9 @@ private Q_SLOTS:
                      qPrintable(QStringLiteral("opening %1: %2").arg(opening).arg(lines.join(QLatin1Char('\n')))));
             controller.close();
             QVERIFY(watch.waitForRelease());
+            // Qt hears of the unmapping when its event loop runs, as it does between two
+            // openings of the program.
+            QTRY_VERIFY(!surface.isExposed());
         }
     }
 };
