@@ -82,6 +82,7 @@ void PanelController::show()
     }
     surface.setOpacity(1);
     m_shownAt = m_clock.now();
+    m_showMaps = !surface.isVisible();
     surface.orderFront(m_closesOnResignKey);
     PanelTiming::armFirstFrame(surface.quickWindow());
     const quint64 serial = ++m_showSerial;
@@ -99,8 +100,19 @@ void PanelController::verifyVisible(quint64 serial)
     if (!m_surface || serial != m_showSerial)
         return;
     PanelSurface &surface = *m_surface;
+    // Until the window manager has mapped the panel its frame is the one asked for, or a
+    // place it passes through on the way (a new window-manager frame sits at the screen's
+    // corner until it is placed): judged then, the panel would be "put back" where it
+    // already is.
+    if (surface.isVisible() && !surface.isExposed()) {
+        m_checkAtMapping = serial;
+        return;
+    }
+    m_checkAtMapping.reset();
     const auto screens = m_screens->screens();
-    const QRect frame = surface.frame();
+    // Where the window manager put a panel it has just mapped is asked of the display
+    // server; a panel already on screen is where the last frame asked for put it.
+    const QRect frame = m_showMaps ? surface.frameOnScreen() : surface.frame();
     // The visible area of the screen the panel is on, else of the primary screen.
     QRect visible;
     std::optional<PanelScreens::Screen> primary;
@@ -145,6 +157,12 @@ void PanelController::verifyVisible(quint64 serial)
     surface.setOpacity(1);
     surface.orderFront(m_closesOnResignKey);
     Q_EMIT verified(false);
+}
+
+void PanelController::surfaceMapped()
+{
+    if (m_checkAtMapping)
+        verifyVisible(*m_checkAtMapping);
 }
 
 void PanelController::applyContentHeight(double height)

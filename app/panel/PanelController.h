@@ -51,7 +51,8 @@ public:
     // Builds the panel and renders it once without mapping it, so the first opening
     // finds the content ready. Nothing when the panel exists.
     void warmUp();
-    // Places, sizes and raises the panel; checks a turn later that it is really on screen.
+    // Places, sizes and raises the panel; checks a turn later that it is really on screen
+    // (once the window manager has mapped it, when this show maps it).
     // The check belongs to this show: a close or another show before it runs drops it.
     void show();
     // The panel takes the keyboard focus again after lending it to another application
@@ -85,8 +86,8 @@ public:
     PanelSurface *surface() const { return m_surface.get(); }
 
 Q_SIGNALS:
-    // One event-loop turn after show(), once the visibility check ran (not when a close
-    // or a later show dropped it).
+    // One event-loop turn after show(), or at the panel's mapping when that comes later,
+    // once the visibility check ran (not when a close or a later show dropped it).
     void verified(bool wasOnScreen);
     // The panel was closed (by the user, a key, a shortcut or a wake).
     void closed();
@@ -96,6 +97,7 @@ private:
     void surfaceCancelRequested() override { handleEscape(); }
     void surfaceFocusLost() override { handleFocusLost(); }
     void surfaceMoved() override { handleMoved(); }
+    void surfaceMapped() override;
     PanelSurface &ensureSurface();
     void verifyVisible(quint64 serial);
 
@@ -111,4 +113,8 @@ private:
     std::optional<QDateTime> m_closedAt;
     // Counts shows and closes; a queued visibility check runs only while it is unchanged.
     quint64 m_showSerial = 0;
+    // The show whose check waits for the window manager to map the panel.
+    std::optional<quint64> m_checkAtMapping;
+    // The last show found the panel hidden: the window manager places it as it maps it.
+    bool m_showMaps = false;
 };

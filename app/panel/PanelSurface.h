@@ -15,6 +15,8 @@ public:
     virtual void surfaceCancelRequested() = 0;
     virtual void surfaceFocusLost() = 0;
     virtual void surfaceMoved() = 0;
+    // The window manager mapped the window: it is on screen now.
+    virtual void surfaceMapped() = 0;
 };
 
 // What the panel controller needs of the panel's window, in Qt's screen coordinates
@@ -24,8 +26,12 @@ class PanelSurface
 public:
     virtual ~PanelSurface();
 
+    // The frame as last asked for or reported by the window system, which can lag behind
+    // the screen: it may name a place the window only passed through as it was mapped.
     virtual QRect frame() const = 0;
     virtual void setFrame(const QRect &frame) = 0;
+    // Where the window is on screen now, asked of the display server where it can be.
+    virtual QRect frameOnScreen() const { return frame(); }
     // Mapped and not hidden.
     virtual bool isVisible() const = 0;
     // Mapped and exposed: at least part of it is really drawn.

@@ -1,6 +1,7 @@
 #include "app/panel/QuickPanelSurface.h"
 
 #include "app/panel/PanelGeometry.h"
+#include "app/platform/x11/X11WindowFrame.h"
 #include "app/ui/Theme.h"
 
 #include <QCursor>
@@ -12,6 +13,7 @@
 #include <QScreen>
 
 #include <stdexcept>
+#include <utility>
 
 QuickPanelSurface::QuickPanelSurface(QQmlEngine &engine, const QVariantMap &properties, QObject *parent)
     : QObject(parent)
@@ -39,16 +41,18 @@ QuickPanelSurface::QuickPanelSurface(QQmlEngine &engine, const QVariantMap &prop
         if (m_listener && !m_window->isActive() && m_window->isVisible())
             m_listener->surfaceFocusLost();
     });
-    // Only the user moves the panel, by dragging it with a button held. As the window
-    // manager maps the window it can report a passing position (the corner of a frame not
-    // placed yet); taken for the panel's place, the next change of height would move the
-    // panel there for good.
+    // Only the user moves the panel, by dragging it with a button held, and only once it
+    // is on screen. As the window manager maps the window Qt can report a passing position
+    // (the corner of a frame not placed yet), and Qt's button state can be stale (a
+    // release that went to another client while the tray's pop-up held the pointer);
+    // taken for the panel's place, that corner is where the panel would be put back.
     const auto moved = [this] {
-        if (m_listener && QGuiApplication::mouseButtons() != Qt::NoButton)
+        if (m_listener && m_window->isExposed() && QGuiApplication::mouseButtons() != Qt::NoButton)
             m_listener->surfaceMoved();
     };
     connect(m_window.get(), &QWindow::xChanged, this, moved);
     connect(m_window.get(), &QWindow::yChanged, this, moved);
+    m_window->installEventFilter(this);
     const int cancelIndex = m_window->metaObject()->indexOfSignal("cancelRequested()");
     if (cancelIndex >= 0) {
         const QMetaMethod cancel = m_window->metaObject()->method(cancelIndex);
@@ -58,6 +62,18 @@ QuickPanelSurface::QuickPanelSurface(QQmlEngine &engine, const QVariantMap &prop
 }
 
 QuickPanelSurface::~QuickPanelSurface() = default;
+
+bool QuickPanelSurface::eventFilter(QObject *watched, QEvent *event)
+{
+    // The window is exposed from its mapping until it is unmapped; a mapped window's
+    // later expose events only ask for a repaint.
+    if (watched == m_window.get() && event->type() == QEvent::Expose) {
+        const bool mapped = !std::exchange(m_mapped, m_window->isExposed()) && m_mapped;
+        if (mapped && m_listener)
+            m_listener->surfaceMapped();
+    }
+    return false;
+}
 
 void QuickPanelSurface::relayCancel()
 {
@@ -74,6 +90,11 @@ QQuickItem *QuickPanelSurface::content() const
 QRect QuickPanelSurface::frame() const
 {
     return m_window->geometry();
+}
+
+QRect QuickPanelSurface::frameOnScreen() const
+{
+    return X11WindowFrame::of(*m_window).value_or(m_window->geometry());
 }
 
 void QuickPanelSurface::setFrame(const QRect &frame)

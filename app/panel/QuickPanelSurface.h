@@ -27,6 +27,7 @@ public:
 
     QRect frame() const override;
     void setFrame(const QRect &frame) override;
+    QRect frameOnScreen() const override;
     bool isVisible() const override;
     bool isExposed() const override;
     double opacity() const override;
@@ -39,6 +40,9 @@ public:
     QQuickWindow *quickWindow() const override { return m_window.get(); }
     void setListener(PanelSurfaceListener *listener) override { m_listener = listener; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private Q_SLOTS:
     void relayCancel();
 
@@ -47,6 +51,7 @@ private:
 
     std::unique_ptr<QQuickWindow> m_window;
     PanelSurfaceListener *m_listener = nullptr;
+    bool m_mapped = false;
 };
 
 // The screens as Qt sees them.

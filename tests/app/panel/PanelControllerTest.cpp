@@ -23,6 +23,9 @@ struct FakeSurfaceState
     bool activated = false;
     // A window manager that puts the window somewhere else than asked.
     std::optional<QRect> forcedFrame;
+    // Where the display server has the window while the window system reports `frame`.
+    std::optional<QRect> onScreen;
+    PanelSurfaceListener *listener = nullptr;
 };
 
 class FakeSurface : public PanelSurface
@@ -30,9 +33,11 @@ class FakeSurface : public PanelSurface
 public:
     explicit FakeSurface(std::shared_ptr<FakeSurfaceState> state) : m(std::move(state)) { }
     QRect frame() const override { return m->frame; }
+    QRect frameOnScreen() const override { return m->onScreen.value_or(m->frame); }
     void setFrame(const QRect &frame) override
     {
         m->frame = m->forcedFrame ? *std::exchange(m->forcedFrame, std::nullopt) : frame;
+        m->onScreen.reset();
         ++m->setFrameCalls;
     }
     bool isVisible() const override { return m->visible; }
@@ -54,7 +59,7 @@ public:
     void orderOut() override { m->visible = false; }
     void renderUnmapped() override { ++m->renders; }
     QQuickWindow *quickWindow() const override { return nullptr; }
-    void setListener(PanelSurfaceListener *) override { }
+    void setListener(PanelSurfaceListener *listener) override { m->listener = listener; }
 
 private:
     std::shared_ptr<FakeSurfaceState> m;
@@ -353,6 +358,60 @@ private Q_SLOTS:
         QVERIFY(verified.wait(1000));
         QCOMPARE(verified.first().first().toBool(), true);
         QCOMPARE(f.surface->orderFronts, 1);
+    }
+
+    // The window manager maps the panel some time after the show, and until its notice
+    // comes the window system may report a place the window only passed through, such as
+    // the corner of a window-manager frame not placed yet.
+    void thePlaceIsJudgedWhereTheWindowManagerMappedThePanel_data()
+    {
+        QTest::addColumn<QRect>("reported");
+        QTest::addColumn<QRect>("onScreen");
+        QTest::addColumn<bool>("placedAgain");
+        const QRect placed(330, 223, 620, 160);
+        const QRect corner(0, 0, 620, 160);
+        QTest::newRow("reported at the corner, mapped in place") << corner << placed << false;
+        QTest::newRow("reported in place, mapped at the corner") << placed << corner << true;
+    }
+    void thePlaceIsJudgedWhereTheWindowManagerMappedThePanel()
+    {
+        QFETCH(QRect, reported);
+        QFETCH(QRect, onScreen);
+        QFETCH(bool, placedAgain);
+        Fixture f;
+        int turns = 0;
+        f.controller->setHooks({{}, {}, {}, [&turns] { ++turns; }, {}});
+        f.surface->exposedWhenVisible = false;
+        QSignalSpy verified(f.controller.get(), &PanelController::verified);
+        f.controller->show();
+        const int framesAsked = f.surface->setFrameCalls;
+        f.surface->frame = reported;
+        QTRY_COMPARE(turns, 1);
+        QCOMPARE(verified.size(), 0);
+
+        f.surface->onScreen = onScreen;
+        f.surface->exposedWhenVisible = true;
+        f.surface->listener->surfaceMapped();
+        QCOMPARE(verified.size(), 1);
+        QCOMPARE(verified.first().first().toBool(), true);
+        QCOMPARE(f.surface->setFrameCalls - framesAsked, int(placedAgain));
+        QCOMPARE(f.surface->onScreen.value_or(f.surface->frame).topLeft(), QPoint(330, 223));
+    }
+
+    void aPanelAlreadyOnScreenIsJudgedWhereItWasAskedToGo()
+    {
+        // Shown again while on screen, the panel moves at the window manager's next turn;
+        // the display server still has it at the old place for a moment.
+        Fixture f;
+        f.controller->show();
+        f.screens->pointer = QPoint(1400, 300);
+        QSignalSpy verified(f.controller.get(), &PanelController::verified);
+        f.controller->show();
+        const int framesAsked = f.surface->setFrameCalls;
+        f.surface->onScreen = QRect(330, 223, 620, 160);
+        QVERIFY(verified.wait(1000));
+        QCOMPARE(verified.first().first().toBool(), true);
+        QCOMPARE(f.surface->setFrameCalls, framesAsked);
     }
 
     // Each step runs without an event-loop turn in between; the queued checks run after.
