@@ -1,5 +1,7 @@
 #include "core/client/HostConnectionLimit.h"
 
+#include "core/client/HttpRequest.h"
+
 #include "core/system/Completion.h"
 
 #include <QNetworkAccessManager>
@@ -86,22 +88,16 @@ HostConnectionLimit &HostConnectionLimit::of(QNetworkAccessManager *session)
     return owner->limit;
 }
 
-QString HostConnectionLimit::hostKey(const QUrl &url)
-{
-    return url.scheme().toLower() + QLatin1String("://") + url.host().toLower() + QLatin1Char(':')
-        + QString::number(url.port(url.scheme() == QLatin1String("https") ? 443 : 80));
-}
-
 int HostConnectionLimit::active(const QUrl &url) const
 {
-    const auto it = m_state->hosts.find(hostKey(url));
+    const auto it = m_state->hosts.find(HttpRequest::origin(url));
     return it == m_state->hosts.end() ? 0 : it->second.active;
 }
 
 QCoro::Task<HostConnectionLimit::Slot> HostConnectionLimit::acquire(QUrl url, CancellationToken token)
 {
     token.throwIfCancelled();
-    const QString key = hostKey(url);
+    const QString key = HttpRequest::origin(url);
     std::shared_ptr<State> state = m_state;
     HostState &host = state->hosts[key];
     if (host.active >= perHost || !host.waiters.empty()) {

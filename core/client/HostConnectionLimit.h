@@ -52,7 +52,6 @@ public:
 
 private:
     HostConnectionLimit();
-    static QString hostKey(const QUrl &url);
     std::shared_ptr<State> m_state;
     friend struct LimitOwner;
 };

@@ -47,3 +47,10 @@ bool HttpRequest::mayCarryToken(const QUrl &url)
     const QHostAddress address(host);
     return !address.isNull() && address.isLoopback();
 }
+
+QString HttpRequest::origin(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return scheme + "://"_L1 + url.host().toLower() + u':'
+        + QString::number(url.port(scheme == "https"_L1 ? 443 : 80));
+}

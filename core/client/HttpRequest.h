@@ -39,4 +39,8 @@ struct FEXLOCORE_EXPORT HttpRequest
 
     // Whether a bearer token may travel to `url`: over https, or over http to this machine.
     static bool mayCarryToken(const QUrl &url);
+
+    // The origin of `url` as one text, "scheme://host:port" in lower case with the
+    // scheme's default port filled in: equal for addresses that share a connection.
+    static QString origin(const QUrl &url);
 };

@@ -1,6 +1,7 @@
 #include "core/client/LiveAPIClient.h"
 
 #include "core/client/HostConnectionLimit.h"
+#include "core/client/HttpSession.h"
 #include "core/client/NetworkError.h"
 #include "core/client/ReplyHandle.h"
 #include "core/system/Completion.h"
@@ -60,7 +61,7 @@ QNetworkAccessManager *LiveAPIClient::warmSession()
     // Parented to the application so that it goes away with it; the limit of four
     // requests per host lives with it (HostConnectionLimit).
     static QNetworkAccessManager *session = [] {
-        auto *manager = new QNetworkAccessManager(QCoreApplication::instance());
+        auto *manager = new HttpSession(QCoreApplication::instance());
         manager->setCache(nullptr);
         return manager;
     }();

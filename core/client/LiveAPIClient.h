@@ -81,8 +81,9 @@ public:
     QNetworkAccessManager *session() const { return m_session; }
     StreamLimits streamLimits() const { return m_limits; }
 
-    // The one session every client shares: made on first use (on the main thread), no
-    // cache, at most four requests per host at once. Connections stay warm between clients.
+    // The one session every client shares: made on first use (on the main thread), the
+    // client's own HTTP/1.1 transport (HttpSession), no cache, at most four requests per
+    // host at once. Connections stay warm between clients.
     static QNetworkAccessManager *warmSession();
 
     // Process-wide hooks, set by the application at start-up. Safe to read and call from

@@ -20,7 +20,7 @@ namespace {
 
 constexpr auto correctTimeout = 30s;
 // How the answer is read: a slice at a time, for at most a turn's share of the main
-// thread, with at most a buffer's worth waiting unread in Qt's network thread.
+// thread, with at most a buffer's worth waiting unread in the reply.
 constexpr qint64 sliceBytes = 16 << 10;
 constexpr auto turnShare = 4ms;
 constexpr qint64 unreadBufferBytes = 1 << 20;
@@ -52,8 +52,8 @@ QCoro::Task<OpenAnswer> openStream(QNetworkAccessManager *session, LiveAPIClient
     OpenAnswer open{ReplyHandle(LiveAPIClient::start(session, request)), std::move(slot)};
     const ReplyHandle &reply = open.reply;
     QNetworkReply *raw = reply.get();
-    // Qt's network thread stops taking bytes from the socket once this much waits
-    // unread, so a service faster than the reader fills the socket, not our memory.
+    // The reply stops taking bytes from its connection once this much waits unread, so
+    // a service faster than the reader fills the socket, not our memory.
     raw->setReadBufferSize(unreadBufferBytes);
     QObject::connect(raw, &QNetworkReply::metaDataChanged, [head]() mutable { head.resolve(); });
     QObject::connect(raw, &QNetworkReply::finished, [head]() mutable { head.resolve(); });

@@ -157,6 +157,14 @@ LoopbackHttpServer::Answer &LoopbackHttpServer::Answer::keepAlive()
     return *this;
 }
 
+LoopbackHttpServer::Answer &LoopbackHttpServer::Answer::flood(const QByteArray &bytes)
+{
+    // Repeated to a write of about 64 KiB, so that the flood costs the server little.
+    const qsizetype copies = std::max<qsizetype>(1, (qsizetype(64) << 10) / std::max<qsizetype>(1, bytes.size()));
+    m_steps.append({Kind::Flood, bytes.repeated(copies)});
+    return *this;
+}
+
 QByteArray LoopbackHttpServer::Answer::head() const
 {
     if (m_status == 0)
@@ -242,6 +250,12 @@ void LoopbackHttpServer::onNewConnection()
         m_connections.push_back(std::move(connection));
         connect(socket, &QTcpSocket::readyRead, this, [this, raw] { onReadyRead(raw); });
         connect(socket, &QTcpSocket::disconnected, this, [this, raw] { onDisconnected(raw); });
+        // A flooding answer writes more whenever the client has taken some.
+        connect(socket, &QTcpSocket::bytesWritten, this, [this, raw] {
+            const auto &steps = raw->answer.m_steps;
+            if (raw->answering && raw->step < steps.size() && steps[raw->step].kind == Answer::Kind::Flood)
+                runSteps(raw);
+        });
         if (socket->bytesAvailable() > 0)
             onReadyRead(raw);
     }
@@ -387,6 +401,12 @@ void LoopbackHttpServer::runSteps(Connection *connection)
             return;
         }
         case Answer::Kind::Stall:
+            return;
+        case Answer::Kind::Flood:
+            // Stays on this step: each write the client takes brings the next.
+            --connection->step;
+            while (connection->socket->bytesToWrite() < (qsizetype(1) << 20))
+                writeBytes(connection, step.bytes);
             return;
         }
     }

@@ -77,10 +77,13 @@ public:
         Answer &stall();
         // After a normal end the connection stays open for the next request.
         Answer &keepAlive();
+        // Ends the script by sending `bytes` again and again, as fast as the client takes
+        // them, until the client closes the connection.
+        Answer &flood(const QByteArray &bytes);
 
     private:
         friend class LoopbackHttpServer;
-        enum class Kind { Write, Pause, Hold, Drop, Stall };
+        enum class Kind { Write, Pause, Hold, Drop, Stall, Flood };
         struct Step
         {
             Kind kind;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/client/HttpSession.h"
 #include "core/client/LiveAPIClient.h"
 #include "core/models/APIError.h"
 #include "core/text/NativeLanguage.h"
@@ -21,12 +22,21 @@ inline QByteArray httpReply(int status, const QByteArray &body, const QByteArray
         + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
 }
 
-// A loopback server, a session of its own and a client of user "user-1" on it. The fake
-// clock finishes retry pauses at once (set `autoAdvance` false to hold them).
+// A 200 event-stream head whose header fields, a thousand bytes each, never end: sent as
+// fast as the client takes them, until it closes the connection.
+inline Answer endlessHead()
+{
+    return Answer::raw("HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\n")
+        .flood("X-Filler: " + QByteArray(988, 'z') + "\r\n");
+}
+
+// A loopback server, a session of its own (the program's transport) and a client of user
+// "user-1" on it. The fake clock finishes retry pauses at once (set `autoAdvance` false to
+// hold them).
 struct ClientFixture
 {
     LoopbackHttpServer server;
-    QNetworkAccessManager session;
+    HttpSession session;
     FakeClock clock;
     LiveAPIClient client{server.baseUrl(), QStringLiteral("user-1"), &session, clock};
     QTimer advancer;

@@ -416,7 +416,7 @@ private Q_SLOTS:
         LoopbackHttpServer server;
         FakeClock clock;
         server.enqueue(Answer::events().write(sse("delta", R"({"text":"Hel"})")).hold());
-        auto session = std::make_unique<QNetworkAccessManager>();
+        auto session = std::make_unique<HttpSession>();
         LiveAPIClient client(server.baseUrl(), QStringLiteral("user-1"), session.get(), clock);
         std::optional<EventStream<StreamEvent>> stream(client.correct(sampleRequest()));
         const auto first = AsyncTest::run([](EventStream<StreamEvent> &s) -> QCoro::Task<std::optional<StreamEvent>> {
@@ -483,6 +483,23 @@ private Q_SLOTS:
             QCOMPARE(f.server.requestCount(), 1);
         }
         // The reader lets go of its slot once it has run to its end, right after the consumer.
+        QVERIFY(AsyncTest::waitUntil([&] { return HostConnectionLimit::of(&f.session).active(f.server.baseUrl()) == 0; }));
+    }
+
+    // A head that never ends, sent as fast as the client takes it: each attempt of the
+    // opening fails once the head passes its bound, the run ends as out of reach long
+    // before the head's time bound, and both connections are closed.
+    void aHeadThatNeverEndsIsUnreachable()
+    {
+        ClientFixture f;
+        f.server.setHandler([](const LoopbackHttpServer::Request &) { return endlessHead(); });
+        const auto drained = AsyncTest::run(drain(f.client.correct(sampleRequest())));
+        QVERIFY(drained->events.isEmpty());
+        const auto error = apiErrorOf(drained->error);
+        QVERIFY(error);
+        QVERIFY(error->isOffline());
+        QCOMPARE(f.server.requestCount(), 2);
+        QVERIFY(AsyncTest::waitUntil([&] { return f.server.closedByClientMidAnswer() == 2; }));
         QVERIFY(AsyncTest::waitUntil([&] { return HostConnectionLimit::of(&f.session).active(f.server.baseUrl()) == 0; }));
     }
 

@@ -242,6 +242,32 @@ private Q_SLOTS:
         QVERIFY(AsyncTest::waitUntil([&] { return f.server.closedByClientMidAnswer() == 1; }));
     }
 
+    // A head that never ends, sent as fast as the client takes it: the request fails as
+    // out of reach once the head passes its bound (each attempt), and every connection it
+    // opened is closed; nothing of it runs on.
+    void aHeadThatNeverEndsFailsTheRequest_data()
+    {
+        QTest::addColumn<bool>("health"); // the health probe, else a whole answer that is tried twice
+        QTest::newRow("whole answer") << false;
+        QTest::newRow("health probe") << true;
+    }
+    void aHeadThatNeverEndsFailsTheRequest()
+    {
+        QFETCH(bool, health);
+        ClientFixture f;
+        f.server.setHandler([](const LoopbackHttpServer::Request &) { return endlessHead(); });
+        if (health) {
+            QCOMPARE(AsyncTest::run(f.client.health()), std::optional<bool>(false));
+            QCOMPARE(f.server.requestCount(), 1);
+        } else {
+            const auto error = apiFailure(f.client.me());
+            QVERIFY(error);
+            QVERIFY(error->isOffline());
+            QCOMPARE(f.server.requestCount(), 2);
+        }
+        QVERIFY(AsyncTest::waitUntil([&] { return f.server.closedByClientMidAnswer() == f.server.requestCount(); }));
+    }
+
     void cancellingWhileLoadingAbortsTheRequest()
     {
         ClientFixture f;
@@ -307,7 +333,7 @@ private Q_SLOTS:
         QFETCH(bool, cancelledFirst);
         LoopbackHttpServer server;
         server.enqueue(Answer::stalled());
-        auto session = std::make_unique<QNetworkAccessManager>();
+        auto session = std::make_unique<HttpSession>();
         CancellationSource source;
         auto loading = LiveAPIClient::load(session.get(), LiveAPIClient::Request::make(server.baseUrl(), "GET", 10s),
                                            source.token());
