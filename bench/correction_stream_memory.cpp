@@ -9,6 +9,7 @@
 #include "app/services/SettingsValues.h"
 #include "app/session/CorrectionSession.h"
 #include "core/client/FakeAPIClient.h"
+#include "core/client/HttpSession.h"
 #include "core/client/LiveAPIClient.h"
 #include "tests/support/AsyncTest.h"
 #include "tests/support/TempSettings.h"
@@ -18,7 +19,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QNetworkAccessManager>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -96,7 +96,7 @@ void tooLongAnswer(benchmark::State &state)
     const qsizetype total = qsizetype(state.range(0)) << 20;
     TempSettings settings;
     StreamingService service(total);
-    QNetworkAccessManager network;
+    HttpSession network;
     Preferences prefs(SettingsValues::openDomain(QStringLiteral("stream-memory")), [] { return QStringList(); });
     prefs.setAiConsentVersion(1);
     prefs.setBaseURL(service.baseUrl().toString());

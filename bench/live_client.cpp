@@ -4,12 +4,12 @@
 //    bytes read by a bare QTcpSocket (the floor set by the kernel and the event loop);
 //  - one whole request (GET "me", JSON reply on a kept-alive connection), beside the
 //    same exchange done by hand on a bare socket.
+#include "core/client/HttpSession.h"
 #include "core/client/LiveAPIClient.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QNetworkAccessManager>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -105,7 +105,7 @@ CorrectRequest sampleRequest()
 void BM_StreamEventLatency(benchmark::State &state)
 {
     BenchServer server(true);
-    QNetworkAccessManager session;
+    HttpSession session;
     LiveAPIClient client(server.base(), QStringLiteral("bench"), &session);
     EventStream<StreamEvent> stream = client.correct(sampleRequest());
     int received = 0;
@@ -171,7 +171,7 @@ BENCHMARK(BM_RawSocketEventLatency)->UseManualTime()->Unit(benchmark::kMicroseco
 void BM_RequestRoundTrip(benchmark::State &state)
 {
     BenchServer server(false);
-    QNetworkAccessManager session;
+    HttpSession session;
     LiveAPIClient client(server.base(), QStringLiteral("bench"), &session);
     for (auto _ : state) {
         bool done = false;

@@ -32,6 +32,7 @@
 #include "bench/LoopbackStreamService.h"
 #include "bench/ProcessMemory.h"
 #include "core/client/FakeAPIClient.h"
+#include "core/client/HttpSession.h"
 #include "core/client/LiveAPIClient.h"
 #include "tests/app/session/SessionFixture.h"
 
@@ -40,7 +41,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
-#include <QNetworkAccessManager>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -350,7 +350,7 @@ std::optional<HostileFigures> hostileOnce(Hostile kind, bool escape, QString &er
                                   kind == Hostile::tinyEvents ? 200'000 : (qsizetype(400) << 20) / 4'031);
     TempSettings settings;
     FakeClock clock;
-    QNetworkAccessManager network;
+    HttpSession network;
     Preferences prefs(SettingsValues::openDomain(QStringLiteral("hostile-stream")), [] { return QStringList(); });
     prefs.setAiConsentVersion(1);
     prefs.setBaseURL(service.baseUrl().toString());

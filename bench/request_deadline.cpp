@@ -2,12 +2,12 @@
 // long enough for the transfer timeout): the health probe and the mistakes list with
 // their deadlines, beside the same requests without one (a deadline of a day stands in
 // for none; those are given up on after `patience`, reported as time = patience).
+#include "core/client/HttpSession.h"
 #include "core/client/LiveAPIClient.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QNetworkAccessManager>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -76,7 +76,7 @@ double secondsUntilItEnds(QCoro::Task<T> task, CancellationSource &giveUp)
 void run(benchmark::State &state, bool health, bool withDeadline)
 {
     TrickleServer server;
-    QNetworkAccessManager session;
+    HttpSession session;
     double seconds = 0;
     for (auto _ : state) {
         LiveAPIClient client(server.base(), QStringLiteral("u-1"), &session);

@@ -49,6 +49,20 @@ QNetworkReply::NetworkError replyError(QAbstractSocket::SocketError error)
     }
 }
 
+// A header written as it is: a line break or a NUL in a name or value (a user id or token
+// that came from outside, say) would end the header early and start one of its own.
+bool headersFitOnTheirLines(const QNetworkRequest &request)
+{
+    const auto fits = [](const QByteArray &bytes) {
+        return !bytes.contains('\r') && !bytes.contains('\n') && !bytes.contains('\0');
+    };
+    for (const QByteArray &name : request.rawHeaderList()) {
+        if (!fits(name) || !fits(request.rawHeader(name)))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 HttpReply::HttpReply(QNetworkAccessManager::Operation operation, const QNetworkRequest &request, Exchange exchange,
@@ -90,6 +104,10 @@ void HttpReply::send(bool mayReuse)
         return;
     if (url().host().isEmpty()) {
         fail(QNetworkReply::HostNotFoundError, u"The address %1 has no host."_s.arg(url().toDisplayString()));
+        return;
+    }
+    if (!headersFitOnTheirLines(request())) {
+        fail(QNetworkReply::ProtocolInvalidOperationError, u"A request header holds a line break."_s);
         return;
     }
     m_parser = HttpResponseParser(m_exchange.method == "HEAD");
@@ -350,6 +368,14 @@ void HttpReply::follow(int status, const QUrl &target)
         m_exchange.body.clear();
         QNetworkRequest changed = request();
         changed.setRawHeader("content-type", QByteArray());
+        setRequest(changed);
+    }
+    if (HttpRequest::origin(target) != HttpRequest::origin(url())) {
+        // The credentials were meant for the origin that was asked, not for wherever it
+        // sends the request on.
+        QNetworkRequest changed = request();
+        changed.setRawHeader("authorization", QByteArray());
+        changed.setRawHeader("cookie", QByteArray());
         setRequest(changed);
     }
     setUrl(target);

@@ -138,6 +138,7 @@ private Q_SLOTS:
         const QByteArray body = method == "POST" || method == "PUT" ? QByteArray("{\"a\":1}") : QByteArray();
         if (!body.isEmpty())
             request.setRawHeader("content-type", "application/json");
+        request.setRawHeader("authorization", "Bearer secret");
         std::unique_ptr<QNetworkReply> reply(session.sendCustomRequest(request, method, body));
         QVERIFY(finishes(reply.get()));
         QCOMPARE(reply->error(), QNetworkReply::NoError);
@@ -161,6 +162,23 @@ private Q_SLOTS:
         QCOMPARE(moved.first().method, methodAfter);
         QCOMPARE(moved.first().body, bodyAfter ? body : QByteArray());
         QCOMPARE(moved.first().hasHeader("content-type"), bodyAfter);
+        // The credentials stay with the origin they were given for.
+        QCOMPARE(moved.first().hasHeader("authorization"), !elsewhere);
+    }
+
+    // A header value with a line break would end its line early and add a header of its
+    // own: the request is refused before anything is sent.
+    void aHeaderWithALineBreakIsNotSent()
+    {
+        LoopbackHttpServer server;
+        server.setHandler([](const LoopbackHttpServer::Request &) { return Answer::json(200, R"({"ok":true})"); });
+        HttpSession session;
+        QNetworkRequest request(server.baseUrl());
+        request.setRawHeader("x-user-id", "someone\r\nx-injected: 1");
+        std::unique_ptr<QNetworkReply> reply(session.get(request));
+        QVERIFY(finishes(reply.get()));
+        QCOMPARE(reply->error(), QNetworkReply::ProtocolInvalidOperationError);
+        QCOMPARE(server.requestCount(), 0);
     }
 
     void redirectsEndAtTheirLimit()

@@ -1,3 +1,4 @@
+#include "core/client/HttpSession.h"
 #include "core/client/LiveAPIClient.h"
 #include "core/models/APIError.h"
 #include "core/speech/LiveSpeech.h"
@@ -9,7 +10,6 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
 #include <QRegularExpression>
 
 using Answer = LoopbackHttpServer::Answer;
@@ -23,7 +23,7 @@ namespace {
 struct Service
 {
     LoopbackHttpServer server;
-    QNetworkAccessManager session;
+    HttpSession session;
     FakeClock clock;
     LiveAPIClient client{server.baseUrl(), QStringLiteral("user-1"), &session, clock};
 
