@@ -150,10 +150,7 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         QTemporaryDir dir;
         const QString settings = dir.filePath(QStringLiteral("settings.ini"));
-        const auto prefsOnDisk = [&settings] {
-            return std::make_unique<Preferences>(std::make_shared<QSettings>(settings, QSettings::IniFormat),
-                                                 [] { return QStringList(); });
-        };
+        const auto prefsOnDisk = [&settings] { return prefsAt(settings); };
         const std::unique_ptr<Preferences> owned = prefsOnDisk();
         Preferences &prefs = *owned;
         prefs.setDeletedRemoteMistakeIDs({3});
