@@ -7,6 +7,10 @@
 #   1. a check with room; the disk filled; two checks; the disk freed; a check; quit.
 #   2. started on a full disk: two checks; the disk freed; a check; quit.
 #   3. as 2, with no store yet.
+#   4. a new store: a check with room; the disk filled; Ctrl+S (take the mistake out of
+#      the drill) and Ctrl+Shift+K (mark it known) on the same panel; quit on the full
+#      disk; the disk freed; the same check again and Ctrl+S; quit. Prints the status line
+#      after each step and the mistakes the file holds in the drill.
 # Needs root (mount) and a release build. Usage: bench/trial_full_disk.sh [OUTDIR]
 # (the program's logs go to OUTDIR).
 set -u
@@ -60,9 +64,14 @@ start() {
   program_pid=$!
   for _ in $(seq 1 200); do grep -q "watchdog started" "$log" && break; sleep 0.1; done
 }
-check() {
-  local window before status y sentence
-  sentence=$(sentence_of "$2")
+# The status line's drill text in the panel's last drawn texts.
+status_line() {
+  grep 'panel text:' "$log" | tail -1 \
+    | grep -o -e 'Saved to your drill[^|]*' -e 'Not saved yet[^|]*' -e 'Not in your drill[^|]*' | head -1
+}
+# Selects sentence $1 in the terminal and checks it; waits for the answer on the panel.
+ask() {
+  local window before y sentence=$1
   printf '%s\n' "$sentence" >"$work/lines"; sleep 0.3
   window=$(xdotool search --onlyvisible --name Reader | head -1)
   xdotool windowactivate --sync "$window"; sleep 0.3
@@ -70,14 +79,28 @@ check() {
     xdotool mousemove --window "$window" 40 "$y" click --repeat 3 --delay 60 1; sleep 0.2
     [[ "$(xclip -o -selection primary 2>/dev/null)" == "$sentence"* ]] && break
   done
-  [[ "$(xclip -o -selection primary 2>/dev/null)" == "$sentence"* ]] || { printf '| %s | (not selected) | |\n' "$1"; return; }
+  [[ "$(xclip -o -selection primary 2>/dev/null)" == "$sentence"* ]] || return 1
   before=$(answers)
   xdotool key --clearmodifiers ctrl+alt+y
   for _ in $(seq 1 150); do [ "$(answers)" -gt "$before" ] && break; sleep 0.1; done
   sleep 1.5
-  status=$(grep 'panel text:' "$log" | tail -1 | grep -o -e 'Saved to your drill[^|]*' -e 'Not saved yet[^|]*' | head -1)
+}
+check() {
+  local status
+  ask "$(sentence_of "$2")" || { printf '| %s | (not selected) | |\n' "$1"; return; }
+  status=$(status_line)
   xdotool key Escape; sleep 0.8
   printf '| %s | %s | %s |\n' "$1" "${status:-(no status)}" "$(rows)"
+}
+# Mistakes in the drill in the store's file (not known yet: fewer than 3 reviews or an
+# interval of 20 days or less).
+drilled() { sqlite3 -readonly "$store" 'SELECT count(*) FROM MistakeRecord WHERE reps < 3 OR intervalDays <= 20' 2>/dev/null || echo "?"; }
+# Presses keys $2 on the open panel and prints step $1, the status line and drilled().
+press() {
+  xdotool key --clearmodifiers "$2"; sleep 1
+  local status
+  status=$(status_line)
+  printf '| %s | %s | %s |\n' "$1" "${status:-(no status)}" "$(drilled)"
 }
 quit() { kill -TERM "$program_pid"; wait "$program_pid" 2>/dev/null; }
 told() { grep -c "can't be saved" "$log"; }
@@ -120,5 +143,36 @@ sleep 1
 quit
 printf '| quit | | %s |\n' "$(rows)"
 printf 'started full, no store: console lines %s, notifications %s\n' "$(told)" "$(grep -c 'History is not being saved' "$work/notify.log")"
+
+printf '\n| step | status line | mistakes in the drill in the file |\n|---|---|---|\n'
+: >"$work/notify.log"
+free_space
+rm -f "$store" "$store-wal" "$store-shm"
+start takeout
+if ask "$(sentence_of eleven)"; then
+  printf '| check 11, room | %s | %s |\n' "$(status_line)" "$(drilled)"
+  fill
+  press "Ctrl+S, disk full" ctrl+s
+  press "Ctrl+Shift+K, disk full" ctrl+shift+k
+  xdotool key Escape; sleep 0.8
+else
+  printf '| check 11, room | (not selected) | |\n'
+fi
+quit
+printf '| quit, disk full | | %s |\n' "$(drilled)"
+taken_out_told="console lines $(told), notifications $(grep -c 'History is not being saved' "$work/notify.log")"
+free_space
+start takeout-again
+printf '| started again, room | | %s |\n' "$(drilled)"
+if ask "$(sentence_of eleven)"; then
+  printf '| check 11 again | %s | %s |\n' "$(status_line)" "$(drilled)"
+  press "Ctrl+S, room" ctrl+s
+  xdotool key Escape; sleep 0.8
+else
+  printf '| check 11 again | (not selected) | |\n'
+fi
+quit
+printf '| quit | | %s |\n' "$(drilled)"
+printf 'take-out on a full disk: %s\n' "$taken_out_told"
 grep "can't be saved" "$work"/program-*.log | sed 's/^/  /'
 cp "$work"/program-*.log "$work/notify.log" "$out/"

@@ -13,34 +13,70 @@ bool sameMistake(const Mistake &mistake, const MistakeRecord &record)
         && Unicode::lowercased(record.fix) == Unicode::lowercased(mistake.fix);
 }
 
+// Puts a record taken out of the drill back as it was: at its row again while its delete
+// waits for a save, else as a new row; its server id no longer among the deleted ones.
+void putBack(const StoredDrillRecord &record, Preferences &prefs, ModelContext &context)
+{
+    if (record.chunk) {
+        context.insert(record.chunk);
+        return;
+    }
+    if (!record.mistake)
+        return;
+    context.insert(record.mistake);
+    if (record.mistake->remoteID) {
+        QSet<qint64> deleted = prefs.deletedRemoteMistakeIDs();
+        if (deleted.remove(*record.mistake->remoteID)) {
+            prefs.setDeletedRemoteMistakeIDs(deleted);
+            (void)SettingsValues::syncToDisk(prefs.defaults());
+        }
+    }
+}
+
 // Puts back the record that was taken out of the drill for this answer; false when
 // `takenOut` holds none of the answer's.
 bool restore(const CorrectionResult &result, StoredDrillRecord &takenOut, Preferences &prefs, ModelContext &context)
 {
+    const StoredDrillRecord record = takenOut;
     if (result.mistake) {
-        const std::shared_ptr<MistakeRecord> record = takenOut.mistake;
-        if (!record || !sameMistake(*result.mistake, *record))
+        if (!record.mistake || !sameMistake(*result.mistake, *record.mistake))
             return false;
-        takenOut = {};
-        context.insert(record);
-        (void)context.save();
-        // Back in the drill, its server id is no longer one the user deleted.
-        if (record->remoteID) {
-            QSet<qint64> deleted = prefs.deletedRemoteMistakeIDs();
-            if (deleted.remove(*record->remoteID)) {
-                prefs.setDeletedRemoteMistakeIDs(deleted);
-                (void)SettingsValues::syncToDisk(prefs.defaults());
-            }
-        }
-        return true;
-    }
-    const std::shared_ptr<ChunkRecord> record = takenOut.chunk;
-    if (!result.chunk || !record || Unicode::lowercased(record->english) != Unicode::lowercased(result.chunk->english))
+    } else if (!result.chunk || !record.chunk
+               || Unicode::lowercased(record.chunk->english) != Unicode::lowercased(result.chunk->english)) {
         return false;
+    }
     takenOut = {};
-    context.insert(record);
+    putBack(record, prefs, context);
     (void)context.save();
     return true;
+}
+
+// Takes the record out of the drill only when its delete reaches the store: while the store
+// can't write (a full disk) the record stays in the drill as it was, in memory as in the
+// file, and is not told as taken out.
+void takeOut(const StoredDrillRecord &stored, StoredDrillRecord &takenOut, Preferences &prefs, ModelContext &context)
+{
+    if (stored.mistake) {
+        if (!deleteMistake(stored.mistake, prefs, context))
+            return;
+    } else {
+        context.remove(stored.chunk);
+    }
+    if (context.save())
+        takenOut = stored;
+    else
+        putBack(stored, prefs, context);
+}
+
+// Gives the record the known card once that reaches the store; while the store can't
+// write, the record keeps the card it had.
+template<typename Record>
+void giveKnownCard(const std::shared_ptr<Record> &record, const ReviewCard &card, ModelContext &context)
+{
+    const ReviewCard before = record->card();
+    record->setCard(card);
+    if (!context.save())
+        record->setCard(before);
 }
 
 } // namespace
@@ -100,20 +136,11 @@ ReviewCard knownCard(const QDateTime &now, const Calendar &calendar)
 void toggleSavedToDrill(const DrillAnswer &answer, StoredDrillRecord &takenOut, Preferences &prefs,
                         ModelContext &context, const QDateTime &now, const Calendar &calendar)
 {
-    const StoredDrillRecord stored = storedRecord(answer.result, context);
-    if (stored.mistake) {
-        if (deleteMistake(stored.mistake, prefs, context))
-            takenOut = stored;
-    } else if (stored.chunk) {
-        context.remove(stored.chunk);
-        takenOut = stored;
-    } else if (answer.result && restore(*answer.result, takenOut, prefs, context)) {
-        return;
-    } else if (answer.result) {
+    if (const StoredDrillRecord stored = storedRecord(answer.result, context); !stored.isEmpty())
+        takeOut(stored, takenOut, prefs, context);
+    else if (answer.result && !restore(*answer.result, takenOut, prefs, context))
         (void)recordCheck(answer.input, *answer.result, answer.sourceApp, std::nullopt, answer.usedOffline,
                           std::nullopt, std::nullopt, false, now, context, calendar);
-    }
-    (void)context.save();
 }
 
 void markAsKnown(const std::optional<CorrectionResult> &result, ModelContext &context, const QDateTime &now,
@@ -122,8 +149,9 @@ void markAsKnown(const std::optional<CorrectionResult> &result, ModelContext &co
     const StoredDrillRecord stored = storedRecord(result, context);
     const ReviewCard card = knownCard(now, calendar);
     if (stored.mistake)
-        stored.mistake->setCard(card);
+        giveKnownCard(stored.mistake, card, context);
     else if (stored.chunk)
-        stored.chunk->setCard(card);
-    (void)context.save();
+        giveKnownCard(stored.chunk, card, context);
+    else
+        (void)context.save();
 }

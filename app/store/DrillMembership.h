@@ -57,14 +57,16 @@ struct DrillAnswer
 
 // Takes the answer's record out of the drill (a deleted mistake's server id is remembered,
 // so that sync does not bring it back), or saves the answer to it when nothing is
-// stored. The record taken out is kept in `takenOut`: saving the same answer again puts
-// that record back as it was (texts, category, counts, card, server id, which is no
-// longer among the deleted ones); other answers are recorded as new sightings. Saves;
-// a failed save is dropped.
+// stored. A record is taken out only when that reaches the store: while the store can't
+// write (a full disk, a damaged file) it stays in the drill as it was. The record taken
+// out is kept in `takenOut`: saving the same answer again puts that record back as it
+// was (texts, category, counts, card, server id, which is no longer among the deleted
+// ones); other answers are recorded as new sightings. Saves; a save of a record added
+// or put back that fails waits for the next one, and the record is not told as stored.
 void toggleSavedToDrill(const DrillAnswer &answer, StoredDrillRecord &takenOut, Preferences &prefs,
                         ModelContext &context, const QDateTime &now, const Calendar &calendar = Calendar::current());
 
 // Gives the answer's stored record the known card; nothing when nothing is stored. Saves;
-// a failed save is dropped.
+// while the store can't write, the record keeps the card it had.
 void markAsKnown(const std::optional<CorrectionResult> &result, ModelContext &context, const QDateTime &now,
                  const Calendar &calendar = Calendar::current());

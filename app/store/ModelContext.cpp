@@ -187,6 +187,12 @@ void ModelContext::insert(const std::shared_ptr<T> &record)
     Table<T> &state = table<T>();
     if (holdsRow(state, record))
         return;
+    // Removed since the last save: it goes back to its row.
+    const auto removed = state.deleted.find(record->m_rowID);
+    if (removed != state.deleted.end() && removed->second.object == record) {
+        state.registered.insert(state.deleted.extract(removed));
+        return;
+    }
     if (!state.insertedSet.contains(record.get())) {
         state.insertedSet.insert(record.get());
         state.inserted.push_back(record);
@@ -205,10 +211,8 @@ void ModelContext::remove(const std::shared_ptr<T> &record)
         state.inserted.erase(pending);
         return;
     }
-    if (holdsRow(state, record)) {
-        state.registered.erase(record->m_rowID);
-        state.deleted.insert(record->m_rowID);
-    }
+    if (holdsRow(state, record))
+        state.deleted.insert(state.registered.extract(record->m_rowID));
 }
 
 template<typename T>
@@ -239,7 +243,7 @@ bool ModelContext::isStored(const std::shared_ptr<T> &record)
 template<typename T>
 bool ModelContext::hasChanges(Table<T> &state) const
 {
-    if (state.deleteAll || !state.inserted.empty() || !state.deleted.isEmpty())
+    if (state.deleteAll || !state.inserted.empty() || !state.deleted.empty())
         return true;
     return std::any_of(state.registered.cbegin(), state.registered.cend(), [](const auto &item) {
         return item.second.object->values() != item.second.snapshot.values();
@@ -261,10 +265,10 @@ bool ModelContext::write(Table<T> &state, std::vector<std::pair<std::shared_ptr<
     if (state.deleteAll) {
         if (!query.exec(QStringLiteral("DELETE FROM %1").arg(tableName)))
             return writeFailed(query);
-    } else if (!state.deleted.isEmpty()) {
+    } else if (!state.deleted.empty()) {
         if (!query.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(tableName)))
             return writeFailed(query);
-        for (qint64 row : std::as_const(state.deleted)) {
+        for (const auto &[row, entry] : state.deleted) {
             query.addBindValue(row);
             if (!query.exec())
                 return writeFailed(query);
@@ -478,7 +482,7 @@ void ModelContext::discard(Table<T> &state)
             *entry.object = entry.snapshot;
     }
     // Deleted rows left the registry: read the table again to find them.
-    if (state.deleteAll || !state.deleted.isEmpty())
+    if (state.deleteAll || !state.deleted.empty())
         state.complete = false;
     state.deleteAll = false;
     state.deleted.clear();

@@ -47,6 +47,8 @@ public:
     // Whether any check event exists, unsaved inserts included and unsaved deletes left out.
     bool hasEvents();
 
+    // Inserts a record (at the next save). One removed since the last save stays at its
+    // row instead, with the values it was stored with: the delete is taken back.
     template<typename T>
     void insert(const std::shared_ptr<T> &record);
     // Deletes one record (at the next save).
@@ -121,7 +123,8 @@ private:
         std::map<qint64, Entry> registered;
         std::vector<std::shared_ptr<T>> inserted;
         QSet<const T *> insertedSet; // the same records, for a quick look-up
-        QSet<qint64> deleted;
+        // Rows to delete at the next save, with their records as they were registered.
+        std::map<qint64, Entry> deleted;
         bool deleteAll = false;
         // Every row of the table is registered: this context is the store's only writer,
         // so after one whole read later reads need no query.

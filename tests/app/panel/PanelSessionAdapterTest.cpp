@@ -14,6 +14,7 @@
 #include "app/store/StoreQueries.h"
 #include "core/text/Unicode.h"
 #include "tests/app/session/SessionFixture.h"
+#include "tests/app/store/FileSizeLimit.h"
 #include "tests/app/speech/SilentWav.h"
 #include "tests/app/speech/SpeechFakes.h"
 #include "tests/support/AsyncTest.h"
@@ -956,6 +957,33 @@ private Q_SLOTS:
         QCOMPARE(line(), QStringLiteral("Saved to your drill · 10th time"));
         QCOMPARE(a.f.prefs->deletedRemoteMistakeIDs(), QSet<qint64>({3}));
         QVERIFY(!context.hasChanges());
+    }
+
+    // While the store can't write (no room left for it on the disk), Ctrl+S and
+    // Ctrl+Shift+K leave the saved mistake in the drill and the line says so, as the store
+    // holds it; with room again Ctrl+S takes it out.
+    void aFullDiskKeepsTheAnswerInTheDrill()
+    {
+        QTemporaryDir dir;
+        AdapterFixture a(nullptr, dir.filePath(QStringLiteral("store.sqlite")));
+        a.f.recordInStore = [&a](CorrectionSession &run, const CorrectionResult &result, std::optional<qint64> id) {
+            return recordSessionResult(run, result, id, a.store->mainContext(), a.f.clock.now());
+        };
+        a.fixToDone();
+        const auto line = [&a] { return StatusLineModel::lineFor(a.adapter->state()).text; };
+        QCOMPARE(line(), QStringLiteral("Saved to your drill"));
+        {
+            FileSizeLimit full(4096);
+            QVERIFY(full.isSet());
+            QVERIFY(a.key(Qt::Key_S, Qt::ControlModifier));
+            QVERIFY(a.store->mainContext().failure().has_value());
+            QCOMPARE(line(), QStringLiteral("Saved to your drill"));
+            QVERIFY(a.key(Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier));
+            QCOMPARE(line(), QStringLiteral("Saved to your drill"));
+        }
+        QVERIFY(a.key(Qt::Key_S, Qt::ControlModifier));
+        QCOMPARE(line(), QStringLiteral("Not in your drill"));
+        QVERIFY(allMistakes(a.store->mainContext()).isEmpty());
     }
 
     // A finished run shows the drill membership of what it has just recorded, whether or

@@ -3,6 +3,7 @@
 #include "app/store/DrillMembership.h"
 #include "app/store/ModelContainer.h"
 #include "app/store/StoreQueries.h"
+#include "tests/app/store/FileSizeLimit.h"
 #include "tests/support/TempSettings.h"
 #include "tests/support/TestRegistry.h"
 
@@ -35,6 +36,13 @@ const auto goedWent = std::pair{QStringLiteral("I goed"), QStringLiteral("I went
 DrillAnswer shown(const std::optional<CorrectionResult> &result)
 {
     return {result, QStringLiteral("  I goed home. "), QStringLiteral("Mail"), true};
+}
+
+// Preferences over a settings file, read afresh from the disk at each call.
+std::unique_ptr<Preferences> prefsAt(const QString &file)
+{
+    return std::make_unique<Preferences>(std::make_shared<QSettings>(file, QSettings::IniFormat),
+                                         [] { return QStringList(); });
 }
 
 } // namespace
@@ -142,10 +150,7 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         QTemporaryDir dir;
         const QString settings = dir.filePath(QStringLiteral("settings.ini"));
-        const auto prefsOnDisk = [&settings] {
-            return std::make_unique<Preferences>(std::make_shared<QSettings>(settings, QSettings::IniFormat),
-                                                 [] { return QStringList(); });
-        };
+        const auto prefsOnDisk = [&settings] { return prefsAt(settings); };
         const std::unique_ptr<Preferences> owned = prefsOnDisk();
         Preferences &prefs = *owned;
         prefs.setDeletedRemoteMistakeIDs({3});
@@ -206,6 +211,102 @@ private Q_SLOTS:
             QCOMPARE(status.seenCount, qint64(10));
         }
         QCOMPARE(prefsOnDisk()->deletedRemoteMistakeIDs(), QSet<qint64>({3}));
+    }
+
+    // The disk fills after the answer's record was saved (room for the small settings
+    // file, none for the store): taking the record out of the drill, or marking it known,
+    // is refused whether a save already waits for room or the change's own save is the
+    // first to fail. The record stays in the drill as the file holds it, told as saved;
+    // a synced mistake's id is not left among the deleted ones; and after a closing on
+    // the full disk the next start finds it as it was. With room again the same change
+    // is made, and the file holds it.
+    void aFullDiskKeepsTheRecordInTheDrill_data()
+    {
+        QTest::addColumn<QString>("record"); // "mistake", "synced mistake" or "chunk"
+        QTest::addColumn<bool>("takeOut"); // else marked known
+        QTest::addColumn<bool>("failedBefore"); // another check's save waits for room
+        for (const char *record : {"mistake", "synced mistake", "chunk"}) {
+            for (const bool takeOut : {true, false}) {
+                for (const bool failedBefore : {false, true}) {
+                    QTest::addRow("%s, %s, %s", record, takeOut ? "taken out" : "marked known",
+                                  failedBefore ? "the store failing already" : "its own save failing")
+                        << QString::fromLatin1(record) << takeOut << failedBefore;
+                }
+            }
+        }
+    }
+    void aFullDiskKeepsTheRecordInTheDrill()
+    {
+        QFETCH(QString, record);
+        QFETCH(bool, takeOut);
+        QFETCH(bool, failedBefore);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("store.sqlite"));
+        const QString settings = dir.filePath(QStringLiteral("settings.ini"));
+        const std::unique_ptr<Preferences> prefs = prefsAt(settings);
+        prefs->setDeletedRemoteMistakeIDs({3});
+        QVERIFY(SettingsValues::syncToDisk(prefs->defaults()));
+        const bool chunk = record == QLatin1String("chunk");
+        const CorrectionResult result = chunk ? answer({}, QStringLiteral("on time")) : answer(goedWent);
+        const std::optional<qint64> remoteID =
+            record == QLatin1String("synced mistake") ? std::optional<qint64>(7) : std::nullopt;
+        const auto change = [&](ModelContext &context, StoredDrillRecord &takenOut) {
+            if (takeOut)
+                toggleSavedToDrill(shown(result), takenOut, *prefs, context, day2, utc);
+            else
+                markAsKnown(result, context, day2, utc);
+        };
+        const auto cardOf = [&result](ModelContext &context) {
+            const StoredDrillRecord stored = storedRecord(result, context);
+            return stored.mistake ? stored.mistake->card() : stored.chunk->card();
+        };
+        ReviewCard saved;
+        {
+            auto container = makeModelContainer(false, path);
+            ModelContext &context = container->mainContext();
+            context.setRetryInterval(std::chrono::hours(1));
+            recordCheck(QStringLiteral("I goed home."), result, QStringLiteral("Mail"), remoteID, false, std::nullopt,
+                        std::nullopt, true, day1, context, utc);
+            QVERIFY(!context.hasChanges());
+            saved = cardOf(context);
+
+            FileSizeLimit full(4096);
+            QVERIFY(full.isSet());
+            if (failedBefore) {
+                recordCheck(QStringLiteral("He have a car."), answer({{"He have", "He has"}}), std::nullopt,
+                            std::nullopt, false, std::nullopt, std::nullopt, true, day2, context, utc);
+                QVERIFY(context.failure().has_value());
+            }
+            StoredDrillRecord takenOut;
+            change(context, takenOut);
+            QVERIFY(context.failure().has_value()); // the store could not write
+            QVERIFY(takenOut.isEmpty());
+            const DrillStatus status = drillStatus(result, context);
+            QVERIFY(status.inDrill);
+            QVERIFY(status.stored);
+            QCOMPARE(cardOf(context), saved);
+            QCOMPARE(prefs->deletedRemoteMistakeIDs(), QSet<qint64>({3}));
+            QCOMPARE(prefsAt(settings)->deletedRemoteMistakeIDs(), QSet<qint64>({3}));
+            container.reset(); // the program quits while the disk is still full
+        }
+
+        // The next start, with room.
+        {
+            auto container = makeModelContainer(false, path);
+            ModelContext &context = container->mainContext();
+            QVERIFY(isInDrill(result, context));
+            QCOMPARE(cardOf(context), saved);
+            StoredDrillRecord takenOut;
+            change(context, takenOut);
+            QVERIFY(!isInDrill(result, context));
+            QVERIFY(!context.failure());
+        }
+        auto container = makeModelContainer(false, path);
+        ModelContext &context = container->mainContext();
+        QVERIFY(!isInDrill(result, context));
+        QCOMPARE(storedRecord(result, context).isEmpty(), takeOut);
+        QCOMPARE(prefsAt(settings)->deletedRemoteMistakeIDs(),
+                 takeOut && remoteID ? QSet<qint64>({3, 7}) : QSet<qint64>({3}));
     }
 
     void toggleWithoutAnythingWritesNothing()

@@ -171,6 +171,31 @@ private Q_SLOTS:
         QVERIFY(context.isStored(later));
     }
 
+    // A record removed and inserted again before a save (a delete that could not be
+    // written, taken back) is the one at its row again: nothing is left to write and it
+    // counts as stored, while a change it had beside the delete still waits for the save.
+    void aRemovalTakenBackBeforeTheSave()
+    {
+        auto container = makeModelContainer(true);
+        ModelContext &context = container->mainContext();
+        auto record = mistake(QStringLiteral("a"));
+        context.insert(record);
+        QVERIFY(context.save());
+        context.remove(record);
+        context.insert(record);
+        QVERIFY(!context.hasChanges());
+        QVERIFY(context.isStored(record));
+        QCOMPARE(context.fetchAll<MistakeRecord>(), QList<std::shared_ptr<MistakeRecord>>{record});
+
+        record->seenCount = 9;
+        context.remove(record);
+        context.insert(record);
+        QVERIFY(!context.isStored(record));
+        QVERIFY(context.save());
+        QVERIFY(context.isStored(record));
+        QCOMPARE(context.fetchAll<MistakeRecord>(), QList<std::shared_ptr<MistakeRecord>>{record});
+    }
+
     void removeAllTakesRowsNeverLoaded()
     {
         QTemporaryDir dir;
