@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -18,6 +19,7 @@ public:
         QString category;
         QtMsgType type;
         QString text;
+        bool fromQml = false; // written by the QML engine about a view
     };
 
     LogCapture()
@@ -48,22 +50,48 @@ public:
         }
         return result;
     }
+    // The texts the QML engine wrote about the views (binding loops, script errors, their
+    // console): their own faults, told from what the platform writes about itself, which
+    // differs from one platform and renderer to another.
+    QStringList qmlTexts() const
+    {
+        QStringList result;
+        for (const Line &line : m_lines) {
+            if (line.fromQml)
+                result.append(line.text);
+        }
+        return result;
+    }
     const QList<Line> &lines() const { return m_lines; }
     void clear() { m_lines.clear(); }
 
 private:
+    // The QML engine names the document a message is about as the message's file (empty
+    // for a document made from text) and writes a view's console as "qml" or "js"; Qt's
+    // own messages name no file, ours a path.
+    static bool writtenByQml(const QMessageLogContext &context, const char *category)
+    {
+        if (std::strcmp(category, "qml") == 0 || std::strcmp(category, "js") == 0)
+            return true;
+        if (!context.file)
+            return false;
+        const QByteArray document(context.file);
+        return document.isEmpty() || document.contains(":/");
+    }
+
     static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
     {
         LogCapture *self = s_current;
         if (!self)
             return;
         const char *category = context.category ? context.category : "";
+        const Line line{QString::fromUtf8(category), type, text, writtenByQml(context, category)};
         if (!self->m_category) {
-            self->m_lines.append({QString::fromUtf8(category), type, text});
+            self->m_lines.append(line);
             return;
         }
         if (std::strcmp(category, self->m_category) == 0)
-            self->m_lines.append({QString::fromUtf8(category), type, text});
+            self->m_lines.append(line);
         if (self->m_previous)
             self->m_previous(type, context, text);
     }

@@ -6,6 +6,9 @@
 
 // Drives Qt's animations by hand: while one is alive, animations move only when the test
 // steps it, by exactly the time it says, however slow the machine is.
+// Qt keeps the first driver installed: one made while a render loop's own drives the
+// animations (Qt Quick's threaded GL loop installs one) steps nothing. The test programs
+// draw with the software renderer, whose loop installs none (tests/support/TestMain.cpp).
 class SteppedAnimations final : public QAnimationDriver
 {
 public:

@@ -574,10 +574,12 @@ private Q_SLOTS:
         r.f.session->reset(std::nullopt);
         r.panel->controller().show();
         const QRect opened = window->geometry();
+        // A window manager maps the window a while after it is shown and may pass it through a
+        // place of its own on the way: the frame that counts is the one it keeps, mapped and drawn.
+        QVERIFY(QTest::qWaitForWindowExposed(window));
         (void)window->grabWindow();
         SessionFixture::settle();
-        const QRect drawn = window->geometry();
-        QCOMPARE(opened, drawn);
+        QTRY_COMPARE(window->geometry(), opened);
         const QRect visible = window->screen()->availableGeometry();
         QCOMPARE(opened, PanelGeometry::frame(visible, int(std::ceil(r.panel->controller().surface()->contentHeight()))));
         QVERIFY2(opened.height() < 400, qPrintable(QString::number(opened.height())));

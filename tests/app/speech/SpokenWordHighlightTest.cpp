@@ -135,7 +135,7 @@ private Q_SLOTS:
         player.stop();
         settle();
         QVERIFY(!mark->isVisible());
-        QVERIFY2(log.texts().isEmpty(), qPrintable(log.texts().join(u'\n')));
+        QVERIFY2(log.qmlTexts().isEmpty(), qPrintable(log.qmlTexts().join(u'\n')));
 
         // Answer what is still asked, so no wait outlives the test.
         for (auto &pending : client->speaks)
