@@ -45,7 +45,8 @@ QString writeBody(const QString &path)
 {
     return QStringLiteral("%1 could not write its settings file (is the disk full?). Changed settings are kept and "
                           "written as soon as writing works again, unless %1 quits first; until then, mistakes "
-                          "can't be taken out of the drill and local data can't be erased. The file is: %2")
+                          "already synced can't be taken out of the drill and local data can't be erased. The file "
+                          "is: %2")
         .arg(Brand::name(), path);
 }
 

@@ -43,7 +43,8 @@ QString writeBody(const QString &location, bool pending)
 {
     if (pending) {
         return QStringLiteral("%1 could not write to its history file (is the disk full?). Your checks are kept and "
-                              "written as soon as writing works again, unless %1 quits first. The file is: %2")
+                              "written as soon as writing works again, unless %1 quits first; until then, nothing "
+                              "can be taken out of the drill or marked as known. The file is: %2")
             .arg(Brand::name(), location);
     }
     return QStringLiteral("%1 found its history file damaged and stopped writing to it. Checks still work, but "
