@@ -19,18 +19,13 @@ program="$root/build/release/app/Fexlo"
 out=$(realpath -m "${1:-$root/build/trial-full-disk}")
 mkdir -p "$out"
 
-if [ -z "${FEXLO_TRIAL_INSIDE:-}" ]; then
-  work=$(mktemp -d)
-  mkdir -p "$work/home"
-  mount -t tmpfs -o size=4m,mode=0755 fexlo-trial "$work/home" || exit 1
-  trap 'kill $(jobs -p) 2>/dev/null; wait 2>/dev/null; umount "$work/home"; rm -rf "$work"' EXIT
-  . "$root/scripts/private-desktop.sh"
-  private_desktop "$work" 1280x800x24
-  FEXLO_TRIAL_INSIDE="$work" dbus-run-session -- "$0" "$out" 2>"$work/session.log"
-  exit $?
-fi
+work=$(mktemp -d)
+mkdir -p "$work/home"
+mount -t tmpfs -o size=4m,mode=0755 fexlo-trial "$work/home" || { rm -rf "$work"; exit 1; }
+. "$root/scripts/private-desktop.sh"
+trap 'private_desktop_end; umount "$work/home"; rm -rf "$work"' EXIT
+private_desktop "$work" 1280x800x24
 
-work=$FEXLO_TRIAL_INSIDE
 store="$XDG_DATA_HOME/Fexlo/store.sqlite"
 # Each check has a sentence of its own (the same selection again shows the answer it had).
 sentence_of() { printf 'Yesterday I go to office and buy %s book.' "$1"; }

@@ -5,7 +5,8 @@
 #
 # A private session: Xvfb at 1920x1080, openbox, an XEmbed tray at the bottom right
 # (trayer), a notification daemon (dunst), an unlocked keyring, scratch HOME and XDG
-# folders. The service address is a closed loopback port, so the local helper answers;
+# folders; all of it ends, and its scratch folder goes, when the trial ends, however it
+# ends. The service address is a closed loopback port, so the local helper answers;
 # nothing leaves this machine. Needs `scripts/setup.sh --desktop-trial` and a release
 # build. Usage: scripts/desktop-trial.sh [OUTDIR] [APP...]  (screenshots go to OUTDIR);
 # FEXLO_TRIAL_APPEARANCE=dark runs it in the dark appearance.
@@ -18,15 +19,10 @@ apps=("$@")
 [ ${#apps[@]} -gt 0 ] || apps=(mousepad featherpad firefox-esr xterm lxterminal popover placement)
 mkdir -p "$out"
 
-if [ -z "${FEXLO_TRIAL_INSIDE:-}" ]; then
-  work=$(mktemp -d)
-  trap 'kill $(jobs -p) 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
-  . "$root/scripts/private-desktop.sh"
-  private_desktop "$work" 1920x1080x24
-  FEXLO_TRIAL_INSIDE="$work" exec dbus-run-session -- "$0" "$out" "${apps[@]}"
-fi
-
-work=$FEXLO_TRIAL_INSIDE
+work=$(mktemp -d)
+. "$root/scripts/private-desktop.sh"
+trap 'private_desktop_end; rm -rf "$work"' EXIT
+private_desktop "$work" 1920x1080x24
 log="$work/program.log"
 sentence="Yesterday I go to office and buy three book."
 
@@ -66,7 +62,9 @@ for _ in $(seq 1 200); do grep -q "watchdog started" "$log" && break; sleep 0.1;
 checks() { grep -o 'store: checks=[0-9]*' "$log" | tail -1 | cut -d= -f2; }
 corrected() { grep 'store: checks=' "$log" | tail -1 | sed -e 's/.* corrected=//' -e 's/ source=.*//'; }
 wait_for() { local limit=$1; shift; for _ in $(seq 1 $((limit * 10))); do "$@" && return 0; sleep 0.1; done; return 1; }
-window_of() { xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -1; }
+# Waited for with a limit: an application that failed to start never shows one.
+visible_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 | grep .; }
+window_of() { wait_for 30 visible_window "$1"; }
 shot() { import -window root "$out/$1.png" 2>/dev/null; }
 clipboard() { xclip -o -selection clipboard 2>/dev/null; }
 answered() { [ "$(checks)" = "$before" ] && return 1; grep 'panel text:' "$log" | tail -1 | grep -q ' | Copy | '; }
