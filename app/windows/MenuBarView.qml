@@ -14,8 +14,6 @@ Rectangle {
     implicitHeight: column.implicitHeight
     color: Theme.windowBackground
     radius: Theme.popoverRadius
-    border.width: 0.5
-    border.color: Theme.separator
     focus: true
     Keys.onPressed: event => { event.accepted = view.model.handleKey(event.key, event.modifiers) }
 
@@ -317,5 +315,16 @@ Rectangle {
                 onActivated: view.model.quit()
             }
         }
+    }
+
+    // The outline, over the fill. As the root's own border it would take the outermost
+    // pixels from the fill, and its translucent colour over the window's transparent
+    // background shows as a black line on a desktop without a compositor.
+    Rectangle {
+        anchors.fill: parent
+        radius: view.radius
+        color: "transparent"
+        border.width: 1
+        border.color: Theme.separator
     }
 }

@@ -3,6 +3,7 @@
 #include "app/windows/ScreenFit.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainterPath>
 #include <QQmlComponent>
@@ -119,7 +120,12 @@ void QuickWindowHost::updateCorners()
     const bool frameless = windowType() == Qt::Popup || windowFlags().testFlag(Qt::FramelessWindowHint);
     if (m_view)
         m_view->setProperty("radius", frameless ? m_cornerRadius : 0);
-    if (!frameless) {
+    // Only an X server needs the mask: without a compositor it shows the transparent
+    // corners black. Drawn offscreen (screenshot mode) nothing shows the window, and that
+    // platform can't cut one. (The offscreen platform also answers to Qt's X11 interface,
+    // so the platform's name tells.)
+    const bool shownByX = QGuiApplication::platformName() == QLatin1String("xcb");
+    if (!frameless || !shownByX) {
         clearMask();
         return;
     }

@@ -33,9 +33,11 @@ public:
     QSize contentSize() const;
     // Shows the window, while it has no frame (a pop-up or a frameless window), with
     // corners rounded to `radius`: outside the rounded outline the window is transparent
-    // and cut away (a desktop without a compositor would draw the transparent corners
-    // black). The view's root item (a Rectangle) draws the outline: the host sets its
-    // `radius`, 0 while the window is a decorated one.
+    // and, on X11, cut away (a desktop without a compositor would draw the transparent
+    // corners black). The view's root item (a Rectangle) fills the window up to the
+    // outline: the host sets its `radius`, 0 while the window is a decorated one. The
+    // window is translucent in either form, so the view leaves no pixel of its area
+    // translucent: it draws any outline of its own over its fill.
     void setCornerRadius(int radius);
 
 protected:

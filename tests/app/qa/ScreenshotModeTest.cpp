@@ -2,6 +2,7 @@
 #include "app/qa/ScreenshotScenes.h"
 #include "app/qa/ScreenshotSources.h"
 #include "tests/app/shell/ProgramRun.h"
+#include "tests/support/EdgePixels.h"
 #include "tests/support/ScopedUmask.h"
 #include "tests/support/TestRegistry.h"
 
@@ -9,6 +10,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -181,6 +183,24 @@ private Q_SLOTS:
         QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QLatin1Char('\n'))));
     }
 
+    // The popover's pictures ask the offscreen platform for no window mask: nothing shows
+    // the window, and the platform, which can't set one, would say so on standard error.
+    void popoverScenesAskForNoMask()
+    {
+        ProgramRun run;
+        QTemporaryDir out;
+        QProcessEnvironment env = run.environment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+        env.insert(QStringLiteral("FEXLO_SHOTS"), popoverScenes.join(QLatin1Char(',')));
+        run.start({QStringLiteral("--screenshots"), out.path()}, env);
+        const std::optional<int> code = run.waitForExit(std::chrono::seconds(120));
+        QVERIFY2(code.has_value(), qPrintable(run.standardError()));
+        QCOMPARE(*code, 0);
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files).size(), popoverScenes.size());
+        QVERIFY2(!run.standardError().contains(QStringLiteral("window mask")), qPrintable(run.standardError()));
+    }
+
 private:
     // Panel shots are the panel's width and as tall as their content; the profile
     // window's sizes are set per scene.
@@ -196,9 +216,11 @@ private:
             return actual.height() >= 100 && actual.height() <= 600 ? QSize(620, actual.height()) : QSize();
         return actual.width() >= 280 && actual.height() >= 150 ? actual : QSize();
     }
-    // What is wrong with the picture's corners, or nothing. Rounded: each corner pixel is
-    // transparent, and the picture is opaque where the outline's arcs begin (12 pixels in
-    // from each corner) and in its middle. Square: the corner pixels are opaque.
+    // What is wrong with the picture's corners and edges, or nothing. Rounded: each corner
+    // pixel is transparent, and the picture is opaque where the outline's arcs begin (12
+    // pixels in from each corner) and in its middle. Square: the corner pixels are opaque.
+    // Either way the outermost rows and columns are opaque between the corners' arcs: a
+    // translucent edge pixel is a dark line on a desktop without a compositor.
     static QString cornersFault(const QImage &image, bool rounded)
     {
         const int right = image.width() - 1;
@@ -216,6 +238,11 @@ private:
                                         QPoint(right - 12, bottom - 12), QPoint(right / 2, bottom / 2)})
                 expect(inside, 255);
         }
+        const QList<QPoint> edge = edgePixels(image.size(), rounded ? 12 : 0);
+        const auto translucent = std::find_if(edge.cbegin(), edge.cend(),
+                                              [&](QPoint at) { return image.pixelColor(at).alpha() != 255; });
+        if (translucent != edge.cend())
+            expect(*translucent, 255);
         return fault;
     }
     // A picture with one colour all over shows nothing.

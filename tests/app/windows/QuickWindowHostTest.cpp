@@ -4,14 +4,15 @@
 #include <QFile>
 #include <QQmlEngine>
 #include <QQuickWidget>
+#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
 
-// A host with rounded corners (the tray popover's) in each of its forms, rendered
-// offscreen: without a frame (a pop-up, or a frameless window) its corners are
-// transparent outside the outline, cut away by its mask; as a decorated window its
-// corners are the view's own colour, since a transparent pixel there is drawn black on a
-// desktop without a compositor.
+// A host with rounded corners (the tray popover's) in each of its forms, shown by an X
+// server (Xvfb, openbox), where the mask matters: without a frame (a pop-up, or a
+// frameless window) its corners are transparent outside the outline, cut away by its
+// mask; as a decorated window its corners are the view's own colour, since a transparent
+// pixel there is drawn black on a desktop without a compositor.
 class QuickWindowHostTest : public QObject
 {
     Q_OBJECT
@@ -21,6 +22,7 @@ class QuickWindowHostTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software); // as the program draws
         QVERIFY(m_dir.isValid());
         QFile view(m_dir.filePath(QStringLiteral("RoundedView.qml")));
         QVERIFY(view.open(QIODevice::WriteOnly));
@@ -80,5 +82,5 @@ private Q_SLOTS:
     }
 };
 
-FEXLO_TEST(QuickWindowHostTest)
+FEXLO_TEST_X11(QuickWindowHostTest)
 #include "QuickWindowHostTest.moc"
