@@ -20,27 +20,19 @@ program=${FEXLO_PROGRAM:-$root/build/release/app/Fexlo}
 out=$(realpath -m "${1:-$root/build/trial-hostile-service}")
 mkdir -p "$out"
 
-if [ -z "${FEXLO_TRIAL_INSIDE:-}" ]; then
-  if [ -z "${FEXLO_TRIAL_NETNS:-}" ]; then
-    FEXLO_TRIAL_NETNS=1 exec unshare --net -- "$0" "$out"
-  fi
-  ip link set lo up || exit 1
-  work=$(mktemp -d)
-  trap 'kill $(jobs -p) 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
-  trap 'exit 130' INT TERM
-  . "$root/scripts/private-desktop.sh"
-  private_desktop "$work" 1280x800x24
-  FEXLO_TRIAL_INSIDE="$work" dbus-run-session -- "$0" "$out" 2>"$work/session.log"
-  exit $?
+if [ -z "${FEXLO_TRIAL_NETNS:-}" ]; then
+  FEXLO_TRIAL_NETNS=1 exec unshare --net -- "$0" "$out"
 fi
+ip link set lo up || exit 1
+work=$(mktemp -d)
+. "$root/scripts/private-desktop.sh"
+trap 'private_desktop_end; rm -rf "$work"' EXIT
+private_desktop "$work" 1280x800x24
 
-work=$FEXLO_TRIAL_INSIDE
 # Not the development address (127.0.0.1:8787): the settings never keep that one.
 port=18787
 ticks=$(getconf CLK_TCK)
 sentence='Yesterday I go to office and buy one book.'
-trap 'kill $(jobs -p) 2>/dev/null; wait 2>/dev/null' EXIT
-trap 'exit 130' INT TERM
 
 cat >"$work/standin.py" <<'EOF'
 import select, socket, sys, threading, time

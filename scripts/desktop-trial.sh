@@ -67,6 +67,11 @@ visible_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -
 window_of() { wait_for 30 visible_window "$1"; }
 shot() { import -window root "$out/$1.png" 2>/dev/null; }
 clipboard() { xclip -o -selection clipboard 2>/dev/null; }
+tray_icon_shown() {
+  local width
+  width=$(xwininfo -root -tree | sed -n 's/.*("panel" "trayer")  *\([0-9]*\)x.*/\1/p' | head -1)
+  [ "${width:-0}" -gt 10 ]
+}
 answered() { [ "$(checks)" = "$before" ] && return 1; grep 'panel text:' "$log" | tail -1 | grep -q ' | Copy | '; }
 
 # The road for one application: $1 name, $2 window title pattern, $3 select action,
@@ -150,7 +155,9 @@ EOF
       kill $pid 2>/dev/null ;;
     popover)
       # The tray icon sits in trayer's strip at the bottom right corner: a click opens the
-      # popover inside the screen, a second click on the icon closes it.
+      # popover inside the screen, a second click on the icon closes it. The strip is 2
+      # pixels wide until the icon is in it, a moment after the program is up.
+      if ! wait_for 30 tray_icon_shown; then printf '| popover | | | | no tray icon |\n'; continue; fi
       xdotool mousemove 1908 1067 click 1; sleep 1.5
       shot popover-1-open
       xdotool mousemove 1908 1067 click 1; sleep 1.5
