@@ -44,7 +44,9 @@ authLegacyInstall=false
 checkText=Ctrl+Alt+Y
 EOF
 mkfifo "$work/lines"
-printf 'while :; do read -r line <"%s"; clear; printf "%%s\\n" "$line"; done\n' "$work/lines" >"$work/terminal.sh"
+# A read that meets only the end of the last writer's data (the loop can open the fifo
+# again before that writer has closed it) shows nothing new.
+printf 'while :; do read -r line <"%s" || continue; clear; printf "%%s\\n" "$line"; done\n' "$work/lines" >"$work/terminal.sh"
 xterm -T Reader -geometry 80x12+40+40 -e sh "$work/terminal.sh" &
 printf 'ready\n' >"$work/lines"
 sleep 2
@@ -54,7 +56,7 @@ answers() { grep -c 'panel text:.* | Copy | ' "$log"; }
 fill() { dd if=/dev/zero of="$HOME/filler" bs=64k >/dev/null 2>&1; for k in $(seq 1 200); do : >"$HOME/f$k" 2>/dev/null || break; done; }
 free_space() { rm -f "$HOME"/filler "$HOME"/f[0-9]*; }
 start() {
-  log="$work/program-$1.log"
+  log="$work/program-$1.log"; : >"$log"
   QT_LOGGING_RULES="ai.tessolt.fexlo.mac.observe.debug=true" "$program" >"$log" 2>&1 &
   program_pid=$!
   for _ in $(seq 1 200); do grep -q "watchdog started" "$log" && break; sleep 0.1; done

@@ -124,7 +124,9 @@ authLegacyInstall=false
 checkText=Ctrl+Alt+Y
 EOF
 mkfifo "$work/lines"
-printf 'while :; do read -r line <"%s"; clear; printf "%%s\\n" "$line"; done\n' "$work/lines" >"$work/terminal.sh"
+# A read that meets only the end of the last writer's data (the loop can open the fifo
+# again before that writer has closed it) shows nothing new.
+printf 'while :; do read -r line <"%s" || continue; clear; printf "%%s\\n" "$line"; done\n' "$work/lines" >"$work/terminal.sh"
 xterm -T Reader -geometry 80x12+40+40 -e sh "$work/terminal.sh" &
 printf '%s\n' "$sentence" >"$work/lines"
 sleep 2
@@ -143,7 +145,7 @@ closes_after() {
 requests_of() { awk -v p="$1" '$2 == "request" && $5 == p' "$standin_log" | wc -l; }
 start() {
   standin_log="$work/standin-$1.log"; log="$work/program-$1.log"
-  : >"$standin_log"
+  : >"$standin_log"; : >"$log"
   python3 "$work/standin.py" "$port" "$2" "$3" "$standin_log" 2>>"$work/standin-errors.log" &
   standin_pid=$!
   for _ in $(seq 1 50); do ss -Htln "( sport = :$port )" | grep -q . && break; sleep 0.1; done

@@ -23,7 +23,7 @@ work=$(mktemp -d)
 . "$root/scripts/private-desktop.sh"
 trap 'private_desktop_end; rm -rf "$work"' EXIT
 private_desktop "$work" 1920x1080x24
-log="$work/program.log"
+log="$work/program.log"; : >"$log"
 sentence="Yesterday I go to office and buy three book."
 
 echo trial | gnome-keyring-daemon --foreground --unlock --components=secrets >"$work/keyring.log" 2>&1 &
