@@ -8,6 +8,7 @@
 //    cores) over the 3 s after the abort, and how much its resident memory grew by then;
 //  - wholeAnswer: a whole answer of 16 MiB (the client's cap) through LiveAPIClient::load;
 //  - roundTrip: a small answer on a kept connection.
+#include "bench/LoopbackServer.h"
 #include "bench/ProcessMemory.h"
 #include "core/client/HttpSession.h"
 #include "core/client/LiveAPIClient.h"
@@ -23,18 +24,12 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <memory>
-#include <mutex>
-#include <thread>
-#include <vector>
 
 namespace {
 
@@ -45,78 +40,24 @@ constexpr auto patience = 20s;
 
 enum class Kind { endlessHead, wholeAnswer, small };
 
-// Answers every request on 127.0.0.1 as its kind says, one thread per connection; keeps
-// small answers' connections open for the next request.
+// Answers every request on 127.0.0.1 as its kind says; keeps small answers' connections
+// open for the next request.
 class ThreadedServer
 {
 public:
     explicit ThreadedServer(Kind kind)
         : m_kind(kind)
     {
-        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof(address);
-        if (::bind(m_listener, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0
-            || ::listen(m_listener, 16) != 0
-            || ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
-            return;
-        m_port = ntohs(address.sin_port);
-        m_acceptor = std::thread([this] {
-            noteThread();
-            for (;;) {
-                const int socket = ::accept(m_listener, nullptr, nullptr);
-                if (socket < 0)
-                    return;
-                std::lock_guard lock(m_mutex);
-                m_sockets.push_back(socket);
-                m_threads.emplace_back([this, socket] { serve(socket); });
-            }
-        });
     }
-    ~ThreadedServer() { stop(); }
 
     // Ends every connection and waits for the threads.
-    void stop()
-    {
-        m_stopping = true;
-        ::shutdown(m_listener, SHUT_RDWR);
-        ::close(m_listener);
-        if (m_acceptor.joinable())
-            m_acceptor.join();
-        {
-            std::lock_guard lock(m_mutex);
-            for (int socket : m_sockets)
-                ::shutdown(socket, SHUT_RDWR);
-        }
-        for (std::thread &thread : m_threads)
-            thread.join();
-        m_threads.clear();
-    }
-
-    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/me").arg(m_port)); }
-    // Whether the thread of that id is one of the server's.
-    bool runsOn(pid_t thread) const
-    {
-        std::lock_guard lock(m_mutex);
-        return std::find(m_threadIDs.begin(), m_threadIDs.end(), thread) != m_threadIDs.end();
-    }
+    void stop() { m_server.stop(); }
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/me").arg(m_server.port())); }
+    bool runsOn(pid_t thread) const { return m_server.runsOn(thread); }
     // When the client closed the flooded connection (the epoch when it has not).
     Steady::time_point closedAt() const { return Steady::time_point(Steady::duration(m_closedAt.load())); }
 
 private:
-    static bool sendAll(int socket, const QByteArray &bytes)
-    {
-        for (qsizetype sent = 0; sent < bytes.size();) {
-            const ssize_t written = ::send(socket, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
-            if (written <= 0)
-                return false;
-            sent += written;
-        }
-        return true;
-    }
-
     // Reads one request head (the benchmarks send no bodies).
     static bool readHead(int socket)
     {
@@ -131,44 +72,29 @@ private:
         return true;
     }
 
-    void noteThread()
-    {
-        std::lock_guard lock(m_mutex);
-        m_threadIDs.push_back(pid_t(::gettid()));
-    }
-
     void serve(int socket)
     {
-        noteThread();
-        while (!m_stopping && readHead(socket)) {
+        while (!m_server.stopping() && readHead(socket)) {
             if (m_kind == Kind::endlessHead) {
                 const QByteArray lines = ("X-Filler: " + QByteArray(988, 'z') + "\r\n").repeated(64);
-                bool open = sendAll(socket, "HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\n");
-                while (open && !m_stopping)
-                    open = sendAll(socket, lines);
-                if (!m_stopping)
+                bool open = LoopbackServer::sendAll(socket, "HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\n");
+                while (open && !m_server.stopping())
+                    open = LoopbackServer::sendAll(socket, lines);
+                if (!m_server.stopping())
                     m_closedAt = Steady::now().time_since_epoch().count();
-                break;
+                return;
             }
             const QByteArray body = m_kind == Kind::wholeAnswer ? QByteArray(LiveAPIClient::maxReplyBytes, 'x')
                                                                 : QByteArray(R"({"user_id":"u1"})");
-            if (!sendAll(socket, "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
-                                     + QByteArray::number(body.size()) + "\r\n\r\n" + body))
-                break;
+            if (!LoopbackServer::sendAll(socket, "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
+                                                     + QByteArray::number(body.size()) + "\r\n\r\n" + body))
+                return;
         }
-        ::shutdown(socket, SHUT_WR);
     }
 
     Kind m_kind;
-    int m_listener = -1;
-    quint16 m_port = 0;
-    std::atomic<bool> m_stopping{false};
     std::atomic<Steady::rep> m_closedAt{0};
-    std::thread m_acceptor;
-    mutable std::mutex m_mutex;
-    std::vector<pid_t> m_threadIDs;
-    std::vector<int> m_sockets;
-    std::vector<std::thread> m_threads;
+    LoopbackServer m_server{[this](int socket) { serve(socket); }};
 };
 
 std::unique_ptr<QNetworkAccessManager> session(bool own)
@@ -192,10 +118,10 @@ void spinFor(std::chrono::milliseconds duration, const std::function<bool()> &do
     loop.exec();
 }
 
-// The CPU time so far of this process's threads, the server's left out, in seconds.
-double clientCpuSeconds(const ThreadedServer &server)
+// The CPU time so far of each of this process's threads, the server's left out, in seconds.
+std::map<int, double> clientCpuSeconds(const ThreadedServer &server)
 {
-    double seconds = 0;
+    std::map<int, double> seconds;
     const QDir tasks(QStringLiteral("/proc/self/task"));
     for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         if (server.runsOn(task.toInt()))
@@ -206,9 +132,22 @@ double clientCpuSeconds(const ThreadedServer &server)
         // The fields after the command's closing parenthesis; utime and stime are the 12th and 13th.
         const QByteArray line = stat.readAll();
         const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        seconds += double(fields.value(11).toLongLong() + fields.value(12).toLongLong()) / double(sysconf(_SC_CLK_TCK));
+        seconds[task.toInt()] = double(fields.value(11).toLongLong() + fields.value(12).toLongLong()) / double(sysconf(_SC_CLK_TCK));
     }
     return seconds;
+}
+
+// The CPU time the client's threads used since `before`, in seconds. Per thread, since a
+// thread that ends in between (a transport's own, of an earlier run) takes its whole time
+// out of a plain sum.
+double clientCpuSince(const std::map<int, double> &before, const ThreadedServer &server)
+{
+    double used = 0;
+    for (const auto &[thread, seconds] : clientCpuSeconds(server)) {
+        const auto earlier = before.find(thread);
+        used += seconds - (earlier == before.end() ? 0.0 : earlier->second);
+    }
+    return used;
 }
 
 void endlessHead(benchmark::State &state)
@@ -229,9 +168,9 @@ void endlessHead(benchmark::State &state)
         spinFor(2500ms);
         endedBefore = reply->isFinished();
         reply->abort();
-        const double cpuAtAbort = clientCpuSeconds(server);
+        const std::map<int, double> cpuAtAbort = clientCpuSeconds(server);
         spinFor(3s);
-        cores = (clientCpuSeconds(server) - cpuAtAbort) / 3.0;
+        cores = clientCpuSince(cpuAtAbort, server) / 3.0;
         grewMiB = ProcessMemory::residentMiB() - residentBefore;
         spinFor(patience - 3s - 2500ms, [&server] { return server.closedAt() != Steady::time_point(); });
         const Steady::time_point closed = server.closedAt();

@@ -32,23 +32,8 @@ sentence_of() { printf 'Yesterday I go to office and buy %s book.' "$1"; }
 dunst >/dev/null 2>&1 &
 dbus-monitor --session "type='method_call',interface='org.freedesktop.Notifications',member='Notify'" \
   >"$work/notify.log" 2>&1 &
-cat >"$XDG_CONFIG_HOME/ai.tessolt.fexlo.mac.ini" <<EOF
-[General]
-baseURL=http://127.0.0.1:9/
-onboardingDone=true
-aiConsentAsked=true
-aiConsentVersion=1
-authLegacyInstall=false
-
-[globalShortcuts]
-checkText=Ctrl+Alt+Y
-EOF
-mkfifo "$work/lines"
-# A read that meets only the end of the last writer's data (the loop can open the fifo
-# again before that writer has closed it) shows nothing new.
-printf 'while :; do read -r line <"%s" || continue; clear; printf "%%s\\n" "$line"; done\n' "$work/lines" >"$work/terminal.sh"
-xterm -T Reader -geometry 80x12+40+40 -e sh "$work/terminal.sh" &
-printf 'ready\n' >"$work/lines"
+trial_settings http://127.0.0.1:9/
+trial_reader "$work" ready
 sleep 2
 
 rows() { sqlite3 -readonly "$store" 'SELECT count(*) FROM CheckEvent' 2>/dev/null || echo "?"; }

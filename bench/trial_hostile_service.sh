@@ -112,23 +112,8 @@ EOF
 
 gnome-keyring-daemon --foreground --unlock --components=secrets <<<trial >"$work/keyring.log" 2>&1 &
 dunst >/dev/null 2>&1 &
-cat >"$XDG_CONFIG_HOME/ai.tessolt.fexlo.mac.ini" <<EOF
-[General]
-baseURL=http://127.0.0.1:$port/
-onboardingDone=true
-aiConsentAsked=true
-aiConsentVersion=1
-authLegacyInstall=false
-
-[globalShortcuts]
-checkText=Ctrl+Alt+Y
-EOF
-mkfifo "$work/lines"
-# A read that meets only the end of the last writer's data (the loop can open the fifo
-# again before that writer has closed it) shows nothing new.
-printf 'while :; do read -r line <"%s" || continue; clear; printf "%%s\\n" "$line"; done\n' "$work/lines" >"$work/terminal.sh"
-xterm -T Reader -geometry 80x12+40+40 -e sh "$work/terminal.sh" &
-printf '%s\n' "$sentence" >"$work/lines"
+trial_settings "http://127.0.0.1:$port/"
+trial_reader "$work" "$sentence"
 sleep 2
 
 now() { date +%s.%N; }

@@ -42,18 +42,7 @@ if [ "${FEXLO_TRIAL_APPEARANCE:-light}" = dark ]; then
 fi
 sleep 1
 
-cat >"$XDG_CONFIG_HOME/ai.tessolt.fexlo.mac.ini" <<EOF
-[General]
-baseURL=http://127.0.0.1:9/
-onboardingDone=true
-aiConsentAsked=true
-aiConsentVersion=1
-authLegacyInstall=false
-
-[globalShortcuts]
-checkText=Ctrl+Alt+Y
-translateText=Ctrl+Alt+U
-EOF
+trial_settings http://127.0.0.1:9/
 
 QT_LOGGING_RULES="ai.tessolt.fexlo.mac.observe.debug=true;${FEXLO_TRIAL_LOG_RULES:-}" "$program" >"$log" 2>&1 &
 program_pid=$!

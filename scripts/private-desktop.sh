@@ -47,3 +47,34 @@ private_desktop_end() {
   [ -z "$children" ] || kill $children 2>/dev/null
   wait 2>/dev/null
 }
+
+# The program's settings for a trial: set up and agreed to, the service at URL, the check
+# shortcut Ctrl+Alt+Y and the translate shortcut Ctrl+Alt+U.
+#   trial_settings URL
+trial_settings() {
+  cat >"$XDG_CONFIG_HOME/ai.tessolt.fexlo.mac.ini" <<SETTINGS
+[General]
+baseURL=$1
+onboardingDone=true
+aiConsentAsked=true
+aiConsentVersion=1
+authLegacyInstall=false
+
+[globalShortcuts]
+checkText=Ctrl+Alt+Y
+translateText=Ctrl+Alt+U
+SETTINGS
+}
+
+# A terminal titled "Reader" at the top left that shows, alone, each line written to the
+# fifo WORK/lines; it starts with LINE.
+#   trial_reader WORK LINE
+trial_reader() {
+  local work=$1
+  mkfifo "$work/lines"
+  # A read that meets only the end of the last writer's data (the loop can open the fifo
+  # again before that writer has closed it) shows nothing new.
+  printf 'while :; do read -r line <"%s" || continue; clear; printf "%%s\\n" "$line"; done\n' "$work/lines" >"$work/terminal.sh"
+  xterm -T Reader -geometry 80x12+40+40 -e sh "$work/terminal.sh" &
+  printf '%s\n' "$2" >"$work/lines"
+}
