@@ -91,12 +91,6 @@ class MarkedTextRenderTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        if (QQuickWindow::graphicsApi() != QSGRendererInterface::Software)
-            QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    }
-
     void marksStayOnTheirWords_data()
     {
         QTest::addColumn<int>("every");

@@ -17,7 +17,6 @@
 #include <QJsonObject>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickWindow>
 #include <QRegularExpression>
 
 using namespace DesktopHelpers;
@@ -262,7 +261,6 @@ class SettingsProgramTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
         notNow = notNowButton();
         QVERIFY(notNow.window.isValid());
         useAI = settingsItem(SettingsPane::advanced, named(QStringLiteral("settings.useAI")));

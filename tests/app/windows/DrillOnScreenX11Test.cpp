@@ -9,7 +9,6 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWidget>
-#include <QQuickWindow>
 #include <QScreen>
 #include <QTest>
 
@@ -31,7 +30,6 @@ class DrillOnScreenX11Test : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
         Theme::instance()->setAppearanceName(QStringLiteral("light"));
     }
     void cleanupTestCase() { Theme::instance()->setAppearanceName(QStringLiteral("system")); }

@@ -10,7 +10,6 @@
 
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickWindow>
 #include <QRegularExpression>
 
 using namespace DesktopHelpers;
@@ -108,7 +107,6 @@ class FirstRunProgramTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
         recorder = recorderOnStepOne();
         QVERIFY(recorder.windowSize.isValid());
         QProcessEnvironment env = program.environment();

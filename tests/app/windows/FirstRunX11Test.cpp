@@ -15,7 +15,6 @@
 
 #include <QApplication>
 #include <QQmlEngine>
-#include <QQuickWindow>
 
 using namespace DesktopHelpers;
 
@@ -26,9 +25,6 @@ class FirstRunX11Test : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    // Software Qt Quick, as in the other view tests: the GL driver keeps allocations of its own.
-    void initTestCase() { QQuickWindow::setGraphicsApi(QSGRendererInterface::Software); }
-
     void recordingOnTheDesktop()
     {
         TempSettings temp;

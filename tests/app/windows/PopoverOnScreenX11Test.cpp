@@ -6,7 +6,6 @@
 
 #include <QPainter>
 #include <QQmlEngine>
-#include <QQuickWindow>
 #include <QScreen>
 #include <QTest>
 
@@ -43,7 +42,6 @@ class PopoverOnScreenX11Test : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase() { QQuickWindow::setGraphicsApi(QSGRendererInterface::Software); }
     void cleanupTestCase() { Theme::instance()->setAppearanceName(QStringLiteral("system")); }
 
     void edgesShowTheOutline_data()

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QQmlEngine>
 #include <QQuickWidget>
-#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,7 +21,6 @@ class QuickWindowHostTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software); // as the program draws
         QVERIFY(m_dir.isValid());
         QFile view(m_dir.filePath(QStringLiteral("RoundedView.qml")));
         QVERIFY(view.open(QIODevice::WriteOnly));
