@@ -11,19 +11,6 @@
 
 namespace X11Display {
 
-namespace {
-
-template<typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
-template<typename T>
-Reply<T> own(T *reply)
-{
-    return Reply<T>(reply, &std::free);
-}
-
-} // namespace
-
 xcb_connection_t *connection()
 {
     if (!qGuiApp)

@@ -5,12 +5,24 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdlib>
+#include <memory>
 #include <optional>
 
 // Qt's own X connection and the small X requests the platform layer shares. Every
 // call is a synchronous round trip on the main thread (well under a millisecond
 // locally). `connection()` is null when the program doesn't run on X11.
 namespace X11Display {
+
+// An xcb reply or event, freed with the C library's free() as xcb asks.
+template<typename T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+template<typename T>
+Reply<T> own(T *reply)
+{
+    return Reply<T>(reply, &std::free);
+}
 
 xcb_connection_t *connection();
 xcb_window_t root();

@@ -27,8 +27,7 @@ quint16 numLockMask(xcb_connection_t *c)
 {
     std::unique_ptr<xcb_key_symbols_t, decltype(&xcb_key_symbols_free)> symbols(xcb_key_symbols_alloc(c),
                                                                               &xcb_key_symbols_free);
-    std::unique_ptr<xcb_keycode_t, decltype(&std::free)> numLock(
-        xcb_key_symbols_get_keycode(symbols.get(), XK_Num_Lock), &std::free);
+    const auto numLock = X11Display::own(xcb_key_symbols_get_keycode(symbols.get(), XK_Num_Lock));
     auto *reply = xcb_get_modifier_mapping_reply(c, xcb_get_modifier_mapping(c), nullptr);
     quint16 mask = 0;
     if (reply && numLock && *numLock) {

@@ -14,7 +14,7 @@ namespace X11SelectionProbe {
 
 namespace {
 
-using Event = std::unique_ptr<xcb_generic_event_t, decltype(&std::free)>;
+using Event = X11Display::Reply<xcb_generic_event_t>;
 
 xcb_atom_t internAtom(xcb_connection_t *c, const char *name)
 {
@@ -47,7 +47,7 @@ Event awaitEvent(xcb_connection_t *c, const QDeadlineTimer &deadline, const Matc
 {
     while (!xcb_connection_has_error(c)) {
         while (xcb_generic_event_t *raw = xcb_poll_for_event(c)) {
-            Event event(raw, &std::free);
+            Event event = X11Display::own(raw);
             if (matches(*event))
                 return event;
         }
@@ -56,7 +56,7 @@ Event awaitEvent(xcb_connection_t *c, const QDeadlineTimer &deadline, const Matc
         pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
         ::poll(&fd, 1, int(std::max<qint64>(1, deadline.remainingTime())));
     }
-    return Event(nullptr, &std::free);
+    return X11Display::own<xcb_generic_event_t>(nullptr);
 }
 
 // The owner of `selection` when it is another client; none when nobody or we own it.
@@ -95,16 +95,15 @@ auto answerTo(xcb_window_t requestor)
     };
 }
 
-using Property = std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)>;
+using Property = X11Display::Reply<xcb_get_property_reply_t>;
 
 // Takes the whole property off `window` (deleting it, which asks an incremental sender
 // for its next piece).
 Property takeProperty(xcb_connection_t *c, xcb_window_t window, xcb_atom_t property)
 {
-    return Property(xcb_get_property_reply(c, xcb_get_property(c, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0,
-                                                               std::numeric_limits<uint32_t>::max() / 4),
-                                           nullptr),
-                    &std::free);
+    return X11Display::own(xcb_get_property_reply(
+        c, xcb_get_property(c, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, std::numeric_limits<uint32_t>::max() / 4),
+        nullptr));
 }
 
 QByteArray bytesOf(const Property &reply)
@@ -174,7 +173,7 @@ TextAnswer readText(QClipboard::Mode mode, std::chrono::milliseconds limit)
                     return change.window == requestor && change.atom == into
                         && change.state == XCB_PROPERTY_NEW_VALUE;
                 });
-                const Property piece = next ? takeProperty(c, requestor, into) : Property(nullptr, &std::free);
+                const Property piece = next ? takeProperty(c, requestor, into) : X11Display::own<xcb_get_property_reply_t>(nullptr);
                 if (!piece)
                     break;
                 ended = xcb_get_property_value_length(piece.get()) == 0;

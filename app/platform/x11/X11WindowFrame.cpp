@@ -5,9 +5,6 @@
 #include <QScreen>
 #include <QWindow>
 
-#include <cstdlib>
-#include <memory>
-
 std::optional<QRect> X11WindowFrame::of(const QWindow &window)
 {
     xcb_connection_t *c = X11Display::connection();
@@ -17,10 +14,8 @@ std::optional<QRect> X11WindowFrame::of(const QWindow &window)
     // Both questions go out before either answer is awaited: one round trip.
     const auto placeCookie = xcb_translate_coordinates(c, id, X11Display::root(), 0, 0);
     const auto sizeCookie = xcb_get_geometry(c, id);
-    const std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> place(
-        xcb_translate_coordinates_reply(c, placeCookie, nullptr), &std::free);
-    const std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> size(
-        xcb_get_geometry_reply(c, sizeCookie, nullptr), &std::free);
+    const auto place = X11Display::own(xcb_translate_coordinates_reply(c, placeCookie, nullptr));
+    const auto size = X11Display::own(xcb_get_geometry_reply(c, sizeCookie, nullptr));
     if (!place || !size)
         return std::nullopt;
     const QRect native(place->dst_x, place->dst_y, size->width, size->height);

@@ -1,6 +1,7 @@
 #include "app/panel/CorrectionPanel.h"
 #include "app/panel/QuickPanelSurface.h"
 #include "app/platform/fake/FakeClipboard.h"
+#include "app/platform/x11/X11Display.h"
 #include "tests/app/session/SessionFixture.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestRegistry.h"
@@ -18,8 +19,6 @@
 #include <memory>
 
 namespace {
-
-using Event = std::unique_ptr<xcb_generic_event_t, decltype(&std::free)>;
 
 // Watches one top-level window from a connection of its own, as the X server tells any
 // client: the window manager taking it into a frame, and where it is on the screen when
@@ -44,8 +43,7 @@ public:
     std::optional<QPoint> hintedPosition()
     {
         const auto cookie = xcb_get_property(m_c, 0, m_window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_ANY, 0, 18);
-        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-            xcb_get_property_reply(m_c, cookie, nullptr), &std::free);
+        const auto reply = X11Display::own(xcb_get_property_reply(m_c, cookie, nullptr));
         if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 12)
             return std::nullopt;
         const auto *words = static_cast<const int32_t *>(xcb_get_property_value(reply.get()));
@@ -94,7 +92,7 @@ private:
 
     void take()
     {
-        while (Event event{xcb_poll_for_event(m_c), &std::free})
+        while (const auto event = X11Display::own(xcb_poll_for_event(m_c)))
             note(event.get());
     }
 

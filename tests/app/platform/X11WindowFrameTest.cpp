@@ -1,3 +1,4 @@
+#include "app/platform/x11/X11Display.h"
 #include "app/platform/x11/X11WindowFrame.h"
 #include "tests/support/TestRegistry.h"
 
@@ -9,12 +10,8 @@
 #include <poll.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <memory>
 
 namespace {
-
-using Event = std::unique_ptr<xcb_generic_event_t, decltype(&std::free)>;
 
 // Another client of the X server, as a window manager or any program is: what it changes
 // reaches Qt's copy of the window's place only when Qt's event loop next runs.
@@ -35,7 +32,7 @@ struct OtherClient
         xcb_flush(c);
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (std::chrono::steady_clock::now() < limit) {
-            Event event(xcb_poll_for_event(c), &std::free);
+            const auto event = X11Display::own(xcb_poll_for_event(c));
             if (!event) {
                 pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
                 ::poll(&fd, 1, 100);
